@@ -1,0 +1,40 @@
+// The pseudo-random source: a 32-bit linear congruential generator yielding 15-bit draws.
+//
+// One process-wide state word, used by one thread. The names match the C library's, so they
+// live in this namespace and are always called qualified.
+#pragma once
+
+#include <cstdint>
+
+namespace powerlaw {
+
+// Largest draw; the sampling run divides by it so that the top draw maps to exactly 1.
+constexpr int rand_max = 32767;
+
+// Step constants of the generator (multiplier is 1 mod 4 and the increment odd, so the state
+// runs through all 2^32 values before it repeats).
+constexpr std::uint32_t rand_multiplier = 22695477u;
+constexpr std::uint32_t rand_increment = 1u;
+
+inline std::uint32_t rand_state = 0;
+
+// Sets the state to seed, with its upper 16 bits zero.
+// The same seed always gives the same sequence of draws.
+inline void srand(std::uint16_t seed) { rand_state = seed; }
+
+// Advances the state one step and returns bits 16 to 30 of the new state.
+// The result lies in 0..rand_max; bit 31 is dropped.
+inline int rand() {
+    rand_state = static_cast<std::uint32_t>(rand_state * rand_multiplier + rand_increment);
+    return static_cast<int>((rand_state >> 16) & 0x7FFFu);
+}
+
+// The seed for a calendar time of `seconds` since 1970-01-01 00:00:00 UTC: its low 16 bits.
+// Times that differ by a multiple of 65536 s (18 h 12 min 16 s) give the same seed.
+std::uint16_t clock_seed(std::int64_t seconds);
+
+// Seeds from the calendar clock: srand(clock_seed(now)).
+// Two runs in the same second, or 65536 s apart, draw the same sequence.
+void randomize();
+
+} // namespace powerlaw

@@ -1,0 +1,54 @@
+// The sampling run: draws from the pseudo-random source, maps each through the inverse CDF of
+// the density proportional to x^alpha on [x0, x1], and writes one fixed-point line per sample.
+#pragma once
+
+#include "random.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace powerlaw {
+
+constexpr std::int32_t N = 300000; // draws per run, including those that write no line
+constexpr float alpha = -2.0f;     // exponent of the density
+constexpr float x0 = 1.0f;         // lower end of the sample range
+constexpr float x1 = 10.0f;        // upper end of the sample range
+constexpr char outname[] = "r.txt";
+
+// Bytes kept per line: the longest line this program writes, "10.000000\r\n", takes 11, and a
+// fixed slot lets every line be copied with one fixed-size move.
+constexpr int line_slot = 16;
+
+// Every line a run can write, indexed by the draw k that produces it.
+struct LineTable {
+    char text[rand_max + 1][line_slot];
+    std::uint8_t size[rand_max + 1]; // bytes of text[k] to write; 0 when draw k writes no line
+};
+
+// Rounds x to binary32, to nearest with ties to even.
+// The rounding happens even where float arithmetic is carried in wider registers (x87).
+float to_single(double x);
+
+// x raised to alpha + 1 (through pow in double), rounded to single: the run's p0 and p1.
+float power_end(float x);
+
+// The uniform value of draw k: k / 32767 rounded to single, so 0 for k = 0 and 1 for k = 32767.
+float uniform(int k);
+
+// The sample for a uniform value r in (0, 1]: the inverse CDF at r, rounded to single.
+// p0 and p1 are power_end(x0) and power_end(x1).
+float sample(float r, float p0, float p1);
+
+// Writes E as printf's "%f" would (six fraction digits, rounded to nearest, ties to even)
+// followed by CR LF, into out, which has line_slot bytes of room. Returns the bytes written.
+// E must lie in [1, 2^23).
+int format_line(float E, char* out);
+
+// Fills lines with the line of every draw 0..rand_max.
+void make_lines(LineTable& lines);
+
+// Makes N draws with rand() and writes the line of each to OUT, in draw order.
+// Returns false, with errno set, at the first write that fails; nothing is written after it.
+bool write_draws(std::FILE* OUT, const LineTable& lines);
+
+} // namespace powerlaw

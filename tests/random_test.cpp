@@ -1,0 +1,62 @@
+#include "random.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+struct FirstDraws {
+    std::uint16_t seed;
+    std::array<int, 6> draws; // published first draws of this generator
+};
+
+const FirstDraws first_draws[] = {
+    {0, {0, 346, 130, 10982, 1090, 11656}},
+    {1, {346, 130, 10982, 1090, 11656, 7117}},
+    {12345, {15301, 24996, 10921, 23577, 19316, 10386}},
+};
+
+TEST(Rand, FirstDrawsOfKnownSeeds) {
+    for (const auto& c : first_draws) {
+        powerlaw::srand(c.seed);
+        for (std::size_t i = 0; i < c.draws.size(); ++i)
+            EXPECT_EQ(powerlaw::rand(), c.draws[i]) << "seed " << c.seed << ", draw " << i;
+    }
+}
+
+// The first step takes state 0 to 1, so seed 0 runs one draw behind seed 1 for ever after.
+TEST(Rand, SeedZeroRunsOneDrawBehindSeedOne) {
+    std::array<int, 1000> one{};
+    powerlaw::srand(1);
+    for (auto& k : one) k = powerlaw::rand();
+    powerlaw::srand(0);
+    EXPECT_EQ(powerlaw::rand(), 0);
+    for (std::size_t i = 0; i < one.size(); ++i) ASSERT_EQ(powerlaw::rand(), one[i]) << i;
+}
+
+// The seed is the clock's low 16 bits; these catch a clock cut to 32 bits, or sign trouble.
+TEST(ClockSeed, LowSixteenBitsOfTheClock) {
+    struct Case {
+        std::int64_t seconds;
+        std::uint16_t seed;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {1, 1},
+        {1797940800, 26176}, // 2026-12-22 12:00:00 UTC
+        {2147483648, 0},     // 2038-01-19 03:14:08, one past the 32-bit clock
+        {4102444800, 22272}, // 2100-01-01
+        {-1, 65535},         // a clock set before 1970
+        {-65537, 65535},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(powerlaw::clock_seed(c.seconds), c.seed) << c.seconds;
+        EXPECT_EQ(powerlaw::clock_seed(c.seconds + 65536), c.seed) << c.seconds << " + 65536";
+        EXPECT_EQ(powerlaw::clock_seed(c.seconds + 7 * 65536), c.seed)
+            << c.seconds << " + 7 * 65536";
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The built program, run in a fresh temporary directory. The clock is held from outside with
+// faketime and failures are injected with strace, so the program itself still reads nothing.
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool found(const char* tool) { return std::string(tool).find("NOTFOUND") == std::string::npos; }
+
+class Run : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "powerlaw-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        dir = root / "work";
+        fs::create_directory(dir);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs the program in dir with `prefix` before it; returns its exit status.
+    int run(const std::string& prefix = "") {
+        const std::string cmd = "cd '" + dir.string() +
+                                "' && ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC " + prefix +
+                                " '" POWERLAW_BINARY "' >'" + (root / "stdout").string() + "' 2>'" +
+                                (root / "stderr").string() + "'";
+        const int w = std::system(cmd.c_str());
+        return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    }
+    // Holds the clock at `utc` (YYYY-MM-DD hh:mm:ss) for the whole run.
+    int run_at(const std::string& utc) {
+        EXPECT_TRUE(found(POWERLAW_FAKETIME)) << "faketime is needed (Debian package faketime)";
+        return run("'" POWERLAW_FAKETIME "' -f '@" + utc + " x0'");
+    }
+    std::string out() const { return slurp(dir / "r.txt"); }
+    std::string err() const { return slurp(root / "stderr"); }
+
+    fs::path root, dir;
+};
+
+// A run at a held second writes the lines of the seed clock mod 65536, and nothing else.
+TEST_F(Run, HeldClockGivesTheFileOfItsSeed) {
+    struct Case {
+        const char* utc;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {
+        {"2026-12-22 12:00:00", 1797940800},
+        {"2040-01-01 00:00:00", 2208988800}, // past the 32-bit clock
+        {"2040-01-01 18:12:16", 2209054336}, // 65536 s later: the same file
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run_at(c.utc), 0) << c.utc << ": " << err();
+        const std::string expected =
+            reference::file_for_seed(static_cast<std::uint16_t>(c.seconds % 65536));
+        EXPECT_TRUE(out() == expected) << c.utc << ": r.txt differs from the expected "
+                                       << expected.size() << " bytes (has " << out().size() << ")";
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(slurp(root / "stdout"), "");
+    }
+}
+
+TEST_F(Run, ReplacesALongerFile) {
+    std::ofstream(dir / "r.txt", std::ios::binary) << std::string(4 << 20, 'x');
+    ASSERT_EQ(run_at("2026-12-22 12:00:00"), 0) << err();
+    EXPECT_TRUE(out() == reference::file_for_seed(1797940800 % 65536));
+}
+
+TEST_F(Run, DirectoryInTheWayIsReportedAndNothingIsWritten) {
+    fs::create_directory(dir / "r.txt");
+    EXPECT_EQ(run(), 255);
+    EXPECT_EQ(err(), "powerlaw: cannot open r.txt: Is a directory\n");
+    EXPECT_TRUE(fs::is_empty(dir / "r.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(Run, FullDeviceFailsTheRun) {
+    fs::create_symlink("/dev/full", dir / "r.txt");
+    EXPECT_EQ(run(), 255);
+    EXPECT_EQ(err(), "powerlaw: cannot write r.txt: No space left on device\n");
+}
+
+// The disk is full for one moment: the fifth write fails, the close still succeeds.
+TEST_F(Run, OneFailedWriteFailsTheRunThoughTheCloseSucceeds) {
+    ASSERT_TRUE(found(POWERLAW_STRACE)) << "strace is needed (Debian package strace)";
+    const fs::path log = root / "strace.log";
+    EXPECT_EQ(run("'" POWERLAW_STRACE "' -o '" + log.string() +
+                  "' -e trace=write,close -e inject=write:error=ENOSPC:when=5"),
+              255);
+    EXPECT_EQ(err(), "powerlaw: cannot write r.txt: No space left on device\n");
+    const std::string trace = slurp(log);
+    // The fault fired on a write to the sample file, and the file's close went through.
+    EXPECT_TRUE(std::regex_search(trace, std::regex(R"(write\((\d+), .*ENOSPC.*\(INJECTED\))")))
+        << trace;
+    std::smatch fd;
+    ASSERT_TRUE(std::regex_search(trace, fd, std::regex(R"(write\((\d+), .*\(INJECTED\))")));
+    EXPECT_TRUE(std::regex_search(trace, std::regex("close\\(" + fd[1].str() + "\\) += 0")))
+        << trace;
+    EXPECT_LE(out().size(), 4u * (65536 + 16)) << "written on after the failed write";
+}
+
+} // namespace
