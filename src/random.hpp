@@ -22,11 +22,29 @@ inline std::uint32_t rand_state = 0;
 // The same seed always gives the same sequence of draws.
 inline void srand(std::uint16_t seed) { rand_state = seed; }
 
-// Advances the state one step and returns bits 16 to 30 of the new state.
-// The result lies in 0..rand_max; bit 31 is dropped.
+// The state that follows `state`: state * 22695477 + 1 modulo 2^32.
+// rand() is this step on the process-wide state; a loop may carry a copy in a local.
+constexpr std::uint32_t rand_next(std::uint32_t state) {
+    return static_cast<std::uint32_t>(state * rand_multiplier + rand_increment);
+}
+
+// The state two steps after `state`, in one step: rand_next(rand_next(state)). Two draws then
+// hang on one multiply-add, so a loop need not wait for each step before the next.
+constexpr std::uint32_t rand_next2(std::uint32_t state) {
+    constexpr auto multiplier2 = static_cast<std::uint32_t>(rand_multiplier * rand_multiplier);
+    constexpr auto increment2 =
+        static_cast<std::uint32_t>(rand_multiplier * rand_increment + rand_increment);
+    return static_cast<std::uint32_t>(state * multiplier2 + increment2);
+}
+
+// The draw that a state yields: bits 16 to 30, so 0..rand_max; bit 31 is dropped.
+constexpr int rand_draw(std::uint32_t state) { return static_cast<int>((state >> 16) & 0x7FFFu); }
+
+// Advances the process-wide state one step and returns the draw of the new state.
+// The result lies in 0..rand_max.
 inline int rand() {
-    rand_state = static_cast<std::uint32_t>(rand_state * rand_multiplier + rand_increment);
-    return static_cast<int>((rand_state >> 16) & 0x7FFFu);
+    rand_state = rand_next(rand_state);
+    return rand_draw(rand_state);
 }
 
 // The seed for a calendar time of `seconds` since 1970-01-01 00:00:00 UTC: its low 16 bits.

@@ -1,5 +1,6 @@
 #include "sampling.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -7,23 +8,47 @@ namespace powerlaw {
 
 namespace {
 
-// Lines are gathered here and written in chunks of about this size, so that a run makes a
-// few dozen write calls in all.
-constexpr int out_chunk = 64 * 1024;
+// Lines are gathered and written in chunks of this size: a dozen write calls for a run.
+constexpr int out_chunk = 256 * 1024;
 
 constexpr std::uint32_t pow10_6 = 1000000; // "%f" writes six fraction digits
+
+// The eight decimal digits of n < 10^8 as ASCII, most significant in the lowest byte. The
+// digits are split in parallel within one 64-bit word, halving lane by lane: 4 + 4 digits in
+// 32-bit lanes, 2 + 2 in 16-bit lanes, 1 + 1 in bytes. Each multiply-shift divides exactly
+// over its lane's range (by 100 for n < 10^4, by 10 for n < 100) and no lane spills into the
+// next.
+std::uint64_t decimal_digits(std::uint32_t n) {
+    std::uint64_t v = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    std::uint64_t q = ((v * 5243) >> 19) & 0x0000007F0000007Full;
+    v = q | ((v - q * 100) << 16);
+    q = ((v * 103) >> 10) & 0x000F000F000F000Full;
+    v = q | ((v - q * 10) << 8);
+    return v + 0x3030303030303030ull; // '0' in every byte
+}
 
 // Writes n bytes of buf to OUT; false, with errno set, when the stream takes fewer.
 bool write_all(std::FILE* OUT, const char* buf, std::size_t n) {
     return std::fwrite(buf, 1, n, OUT) == n;
 }
 
+// Writes the eight bytes of v to p, lowest byte first. Spelled byte by byte so that it means
+// the same on every byte order; compilers make it one store where that is the machine's own.
+void put_bytes(char* p, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+
 } // namespace
 
 float to_single(double x) {
-    // A store to memory is where x87 code rounds; volatile keeps the compiler from skipping it.
-    volatile float rounded = static_cast<float>(x);
-    return rounded;
+    if constexpr (FLT_EVAL_METHOD == 0) {
+        return static_cast<float>(x); // floats are carried as floats: the conversion rounds
+    } else {
+        // Carried wider (x87): a store to memory is where the rounding happens, and volatile
+        // keeps the compiler from skipping it.
+        volatile float rounded = static_cast<float>(x);
+        return rounded;
+    }
 }
 
 float power_end(float x) {
@@ -56,61 +81,88 @@ int format_line(float E, char* out) {
     // ties to even. No floating-point step is involved, so the text is the same everywhere.
     std::uint32_t bits;
     std::memcpy(&bits, &E, sizeof bits);
-    const int e = static_cast<int>((bits >> 23) & 0xFFu) - 127; // 0..22 for E in [1, 2^23)
+    const int e = static_cast<int>((bits >> 23) & 0xFFu) - 127; // 0..6 for E in [1, 100)
     const std::uint64_t M = (bits & 0x7FFFFFu) | 0x800000u;
     const int shift = 23 - e;
     const std::uint64_t scaled = M * pow10_6;
     std::uint64_t micros = scaled >> shift;
-    const std::uint64_t rest = scaled - (micros << shift);
-    const std::uint64_t half = (std::uint64_t{1} << shift) >> 1; // 0 when shift is 0: exact
-    if (shift > 0 && (rest > half || (rest == half && (micros & 1u) != 0))) ++micros;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    micros += rest + (micros & 1u) > half; // above half, or at half with micros odd
 
-    auto whole = static_cast<std::uint32_t>(micros / pow10_6);
-    auto fraction = static_cast<std::uint32_t>(micros % pow10_6);
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    // E < 100, and its largest single gives 99.999992, so micros < 10^8: eight digits, two
+    // before the point, of which the first is a leading zero when E < 10 and is left out.
+    const std::uint64_t digits = decimal_digits(static_cast<std::uint32_t>(micros));
     char* p = out;
-    while (n > 0) *p++ = digits[--n];
+    if (static_cast<char>(digits) != '0') *p++ = static_cast<char>(digits);
+    *p++ = static_cast<char>(digits >> 8);
     *p++ = '.';
-    for (int i = 5; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    p += 6;
-    *p++ = '\r'; // CR LF on every platform: the stream is binary and writes bytes as they are
-    *p++ = '\n';
-    return static_cast<int>(p - out);
+    // The six fraction digits and CR LF make eight bytes. CR LF on every platform: the stream
+    // is binary and writes bytes as they are.
+    put_bytes(p, (digits >> 16) | std::uint64_t{'\r'} << 48 | std::uint64_t{'\n'} << 56);
+    return static_cast<int>(p + 8 - out);
 }
 
 void make_lines(LineTable& lines) {
     const float p0 = power_end(x0);
     const float p1 = power_end(x1);
-    std::memset(&lines, 0, sizeof lines);
+    // Two passes, the samples and then their text: each loop's body is short enough that the
+    // processor works on several draws at once, which one long body would not allow.
+    static float E[rand_max + 1]; // 0 for a draw that writes no line
     for (int k = 0; k <= rand_max; ++k) {
         const float r = uniform(k);
-        if (r == 0.0f) continue; // no line, though the draw still counts towards N
-        lines.size[k] = static_cast<std::uint8_t>(format_line(sample(r, p0, p1), lines.text[k]));
+        E[k] = r == 0.0f ? 0.0f : sample(r, p0, p1); // r = 0 still counts towards N
+    }
+    for (int k = 0; k <= rand_max; ++k) {
+        Line& line = lines.line[k];
+        const int size = E[k] == 0.0f ? 0 : format_line(E[k], line.text);
+        line.size = static_cast<std::uint8_t>(size);
     }
 }
 
 bool write_draws(std::FILE* OUT, const LineTable& lines) {
-    // A chunk plus one slot, so that a whole slot can be copied past the chunk's end.
-    char buf[out_chunk + line_slot];
+    // A chunk plus room for two Lines, so that two whole Lines can be copied past its end.
+    // Writes are whole chunks at offsets that are multiples of the chunk size: the kernel's
+    // page cache takes aligned writes in large folios, and a file written unaligned costs
+    // more to write and later to truncate.
+    static char buf[out_chunk + 2 * sizeof(Line)];
+    char* const end = buf + out_chunk;
     char* p = buf;
-    for (std::int32_t i = 0; i < N; ++i) {
-        const int k = rand();
-        std::memcpy(p, lines.text[k], line_slot);
-        p += lines.size[k];
-        if (p >= buf + out_chunk) {
-            if (!write_all(OUT, buf, static_cast<std::size_t>(p - buf))) return false;
-            p = buf;
-        }
+    const auto put = [&](std::uint32_t state) {
+        const Line& line = lines.line[static_cast<std::size_t>(rand_draw(state))];
+        std::memcpy(p, &line, sizeof line);
+        p += line.size;
+    };
+    const auto write_full_chunk = [&] {
+        if (p < end) return true;
+        const bool ok = write_all(OUT, buf, out_chunk);
+        const auto spill = static_cast<std::size_t>(p - end); // lines past the chunk's end
+        std::memcpy(buf, end, spill);
+        p = buf + spill;
+        return ok;
+    };
+
+    // The state is stepped in a local and stored back at the end: kept in rand_state itself,
+    // it would go through memory on every draw, as the compiler cannot tell it apart from
+    // the buffer's bytes. Draws go in pairs, both from the pair's starting state, so that the
+    // next pair's step need not wait for the first draw.
+    std::uint32_t state = rand_state;
+    bool ok = true;
+    std::int32_t i = 0;
+    for (; i + 1 < N && ok; i += 2) {
+        const std::uint32_t first = rand_next(state);
+        state = rand_next2(state);
+        put(first);
+        put(state);
+        ok = write_full_chunk();
     }
-    return write_all(OUT, buf, static_cast<std::size_t>(p - buf));
+    if (i < N && ok) { // an odd N
+        state = rand_next(state);
+        put(state);
+        ok = write_full_chunk();
+    }
+    rand_state = state;
+    return ok && write_all(OUT, buf, static_cast<std::size_t>(p - buf));
 }
 
 } // namespace powerlaw

@@ -15,14 +15,17 @@ constexpr float x0 = 1.0f;         // lower end of the sample range
 constexpr float x1 = 10.0f;        // upper end of the sample range
 constexpr char outname[] = "r.txt";
 
-// Bytes kept per line: the longest line this program writes, "10.000000\r\n", takes 11, and a
-// fixed slot lets every line be copied with one fixed-size move.
-constexpr int line_slot = 16;
+// One line as the run keeps it: the text, and in the last byte its length. A line fits in 15
+// bytes (the longest this run writes, "10.000000\r\n", takes 11), so every line is copied with
+// one 16-byte move and its length comes from the same cache line.
+struct Line {
+    char text[15];
+    std::uint8_t size; // bytes of text to write; 0 when the draw writes no line
+};
 
 // Every line a run can write, indexed by the draw k that produces it.
 struct LineTable {
-    char text[rand_max + 1][line_slot];
-    std::uint8_t size[rand_max + 1]; // bytes of text[k] to write; 0 when draw k writes no line
+    Line line[rand_max + 1];
 };
 
 // Rounds x to binary32, to nearest with ties to even.
@@ -40,8 +43,8 @@ float uniform(int k);
 float sample(float r, float p0, float p1);
 
 // Writes E as printf's "%f" would (six fraction digits, rounded to nearest, ties to even)
-// followed by CR LF, into out, which has line_slot bytes of room. Returns the bytes written.
-// E must lie in [1, 2^23).
+// followed by CR LF, into out, which has room for a Line's text. Returns the bytes written.
+// E must lie in [1, 100).
 int format_line(float E, char* out);
 
 // Fills lines with the line of every draw 0..rand_max.

@@ -97,23 +97,43 @@ TEST_F(Run, FullDeviceFailsTheRun) {
     EXPECT_EQ(err(), "powerlaw: cannot write r.txt: No space left on device\n");
 }
 
-// The disk is full for one moment: the fifth write fails, the close still succeeds.
+// The disk is full for one moment: the second write fails, the close still succeeds.
 TEST_F(Run, OneFailedWriteFailsTheRunThoughTheCloseSucceeds) {
     ASSERT_TRUE(found(POWERLAW_STRACE)) << "strace is needed (Debian package strace)";
     const fs::path log = root / "strace.log";
-    EXPECT_EQ(run("'" POWERLAW_STRACE "' -o '" + log.string() +
-                  "' -e trace=write,close -e inject=write:error=ENOSPC:when=5"),
+    // LeakSanitizer, in the sanitizer build, cannot run under ptrace.
+    EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 '" POWERLAW_STRACE "' -o '" + log.string() +
+                  "' -e trace=openat,write,close -e inject=write:error=ENOSPC:when=2"),
               255);
     EXPECT_EQ(err(), "powerlaw: cannot write r.txt: No space left on device\n");
-    const std::string trace = slurp(log);
-    // The fault fired on a write to the sample file, and the file's close went through.
-    EXPECT_TRUE(std::regex_search(trace, std::regex(R"(write\((\d+), .*ENOSPC.*\(INJECTED\))")))
-        << trace;
-    std::smatch fd;
-    ASSERT_TRUE(std::regex_search(trace, fd, std::regex(R"(write\((\d+), .*\(INJECTED\))")));
-    EXPECT_TRUE(std::regex_search(trace, std::regex("close\\(" + fd[1].str() + "\\) += 0")))
-        << trace;
-    EXPECT_LE(out().size(), 4u * (65536 + 16)) << "written on after the failed write";
+
+    // Follow the sample file's descriptor through the trace: the fault fired on one of its
+    // writes, nothing more was written to it, and its close went through.
+    std::ifstream trace(log);
+    const std::regex open_re(R"(^openat\(.*"r\.txt".* = (\d+)$)");
+    const std::regex write_re(R"(^write\((\d+), .* = (-?\d+)( .*)?$)");
+    const std::regex close_re(R"(^close\((\d+)\) += (-?\d+)$)");
+    std::string fd, line;
+    std::size_t written = 0;
+    bool injected = false, written_after = false, closed = false;
+    for (std::smatch m; std::getline(trace, line);) {
+        if (std::regex_match(line, m, open_re)) fd = m[1];
+        if (std::regex_match(line, m, write_re) && m[1] == fd) {
+            if (injected) written_after = true;
+            if (m[3].str().find("ENOSPC") != std::string::npos &&
+                m[3].str().find("(INJECTED)") != std::string::npos)
+                injected = true;
+            else if (!injected)
+                written += std::stoul(m[2]);
+        }
+        if (std::regex_match(line, m, close_re) && m[1] == fd) closed = m[2] == "0";
+    }
+    EXPECT_FALSE(fd.empty()) << "r.txt was not opened";
+    EXPECT_TRUE(injected) << "the fault did not fire";
+    EXPECT_FALSE(written_after) << "the run wrote on after the failed write";
+    EXPECT_TRUE(closed) << "the close did not succeed";
+    EXPECT_EQ(out().size(), written);
+    EXPECT_GT(written, 0u);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 namespace {
 
 std::string format(float E) {
-    char buf[powerlaw::line_slot];
+    char buf[sizeof(powerlaw::Line::text)];
     const int n = powerlaw::format_line(E, buf);
     return std::string(buf, static_cast<std::size_t>(n));
 }
@@ -38,7 +38,8 @@ TEST(FormatLine, MatchesPrintfFixedPoint) {
         {"carry out of the fraction lost", 1.9999998807907104f, "2.000000\r\n"},
         // largest single below 10 = 9.99999904632568359375
         {"largest value below 10 rounded up to 10", 9.9999990463256836f, "9.999999\r\n"},
-        {"long integer part overruns the slot", 8388607.5f, "8388607.500000\r\n"},
+        // largest single below 100 = 99.99999237060546875
+        {"second integer digit lost", 99.99999237060546875f, "99.999992\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(format(c.E), c.text) << c.fault;
 }
@@ -61,7 +62,7 @@ const powerlaw::LineTable& table() {
     return lines;
 }
 
-std::string line_of(int k) { return std::string(table().text[k], table().size[k]); }
+std::string line_of(int k) { return std::string(table().line[k].text, table().line[k].size); }
 
 TEST(Lines, KnownDraws) {
     struct Case {
