@@ -8,8 +8,8 @@ namespace powerlaw {
 
 namespace {
 
-// Lines are gathered and written in chunks of this size: a dozen write calls for a run.
-constexpr int out_chunk = 256 * 1024;
+// Lines are gathered and written in chunks of this size: some fifty write calls for a run.
+constexpr int out_chunk = 64 * 1024;
 
 constexpr std::uint32_t pow10_6 = 1000000; // "%f" writes six fraction digits
 
@@ -107,16 +107,29 @@ void make_lines(LineTable& lines) {
     const float p0 = power_end(x0);
     const float p1 = power_end(x1);
     // Two passes, the samples and then their text: each loop's body is short enough that the
-    // processor works on several draws at once, which one long body would not allow.
-    static float E[rand_max + 1]; // 0 for a draw that writes no line
+    // processor works on several draws at once, which one long body would not allow. Between
+    // the passes head[k] holds the sample's bits, or 0 for a draw that writes no line.
     for (int k = 0; k <= rand_max; ++k) {
         const float r = uniform(k);
-        E[k] = r == 0.0f ? 0.0f : sample(r, p0, p1); // r = 0 still counts towards N
+        const float E = r == 0.0f ? 0.0f : sample(r, p0, p1); // r = 0 still counts towards N
+        std::uint32_t bits;
+        std::memcpy(&bits, &E, sizeof bits);
+        lines.head[k] = bits;
     }
     for (int k = 0; k <= rand_max; ++k) {
-        Line& line = lines.line[k];
-        const int size = E[k] == 0.0f ? 0 : format_line(E[k], line.text);
-        line.size = static_cast<std::uint8_t>(size);
+        Line line{};
+        if (lines.head[k] != 0) {
+            const auto bits = static_cast<std::uint32_t>(lines.head[k]);
+            float E;
+            std::memcpy(&E, &bits, sizeof E);
+            line.size = static_cast<std::uint8_t>(format_line(E, line.text));
+        }
+        if (line.size == sizeof lines.head[k] + 2) {
+            std::memcpy(&lines.head[k], line.text, sizeof lines.head[k]);
+        } else {
+            lines.head[k] = 0;
+            lines.other[k] = line;
+        }
     }
 }
 
@@ -125,13 +138,11 @@ bool write_draws(std::FILE* OUT, const LineTable& lines) {
     // Writes are whole chunks at offsets that are multiples of the chunk size: the kernel's
     // page cache takes aligned writes in large folios, and a file written unaligned costs
     // more to write and later to truncate.
-    static char buf[out_chunk + 2 * sizeof(Line)];
+    char buf[out_chunk + 2 * sizeof(Line)];
     char* const end = buf + out_chunk;
     char* p = buf;
     const auto put = [&](std::uint32_t state) {
-        const Line& line = lines.line[static_cast<std::size_t>(rand_draw(state))];
-        std::memcpy(p, &line, sizeof line);
-        p += line.size;
+        p += put_line(lines, static_cast<std::size_t>(rand_draw(state)), p);
     };
     const auto write_full_chunk = [&] {
         if (p < end) return true;

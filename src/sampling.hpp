@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace powerlaw {
 
@@ -15,18 +16,33 @@ constexpr float x0 = 1.0f;         // lower end of the sample range
 constexpr float x1 = 10.0f;        // upper end of the sample range
 constexpr char outname[] = "r.txt";
 
-// One line as the run keeps it: the text, and in the last byte its length. A line fits in 15
-// bytes (the longest this run writes, "10.000000\r\n", takes 11), so every line is copied with
-// one 16-byte move and its length comes from the same cache line.
+// One line in full: its text, and in the last byte its length. A line fits in 15 bytes (the
+// longest this run writes, "10.000000\r\n", takes 11), so it is copied with one 16-byte move.
 struct Line {
     char text[15];
     std::uint8_t size; // bytes of text to write; 0 when the draw writes no line
 };
 
-// Every line a run can write, indexed by the draw k that produces it.
+// Every line a run can write, indexed by the draw k that produces it. All lines but two
+// ("10.000000" and the empty line of k = 0) take ten bytes: eight, then CR LF. Those keep just
+// their first eight bytes, in head, so that the table the draws read is 256 KiB and stays in
+// a processor's cache; the others have head 0 (no line starts with a NUL) and are kept whole
+// in other, whose unused entries are never touched and so take no memory.
 struct LineTable {
-    Line line[rand_max + 1];
+    std::uint64_t head[rand_max + 1]; // bytes in order as in memory, not a number
+    Line other[rand_max + 1];
 };
+
+// Copies the line of draw k to out, which has room for sizeof(Line) bytes; returns its length.
+inline std::size_t put_line(const LineTable& lines, std::size_t k, char* out) {
+    if (const std::uint64_t head = lines.head[k]; head != 0) [[likely]] {
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + sizeof head, "\r\n", 2);
+        return sizeof head + 2;
+    }
+    std::memcpy(out, &lines.other[k], sizeof(Line));
+    return lines.other[k].size;
+}
 
 // Rounds x to binary32, to nearest with ties to even.
 // The rounding happens even where float arithmetic is carried in wider registers (x87).

@@ -62,7 +62,11 @@ const powerlaw::LineTable& table() {
     return lines;
 }
 
-std::string line_of(int k) { return std::string(table().line[k].text, table().line[k].size); }
+std::string line_of(int k) {
+    char text[sizeof(powerlaw::Line)];
+    const std::size_t n = powerlaw::put_line(table(), static_cast<std::size_t>(k), text);
+    return std::string(text, n);
+}
 
 TEST(Lines, KnownDraws) {
     struct Case {
