@@ -1,5 +1,6 @@
 #include "sampling.hpp"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -32,10 +33,32 @@ bool write_all(std::FILE* OUT, const char* buf, std::size_t n) {
     return std::fwrite(buf, 1, n, OUT) == n;
 }
 
-// Writes the eight bytes of v to p, lowest byte first. Spelled byte by byte so that it means
-// the same on every byte order; compilers make it one store where that is the machine's own.
+// Writes the eight bytes of v to p, lowest byte first, whatever the machine's byte order.
 void put_bytes(char* p, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(v >> (8 * i));
+    }
+}
+
+// E * 10^6 rounded to an integer like "%f" rounds: to nearest, ties to even. E in [1, 100).
+std::uint32_t micros_of(float E) {
+    // E is exactly M * 2^(e - 23) with a 24-bit M; E * 10^6 = M * 10^6 / 2^(23 - e) is then
+    // worked out in 64-bit integers (M * 10^6 < 2^44). No floating-point step is involved,
+    // so the text is the same everywhere.
+    std::uint32_t bits;
+    std::memcpy(&bits, &E, sizeof bits);
+    const int e = static_cast<int>((bits >> 23) & 0xFFu) - 127; // 0..6 for E in [1, 100)
+    const std::uint64_t M = (bits & 0x7FFFFFu) | 0x800000u;
+    const int shift = 23 - e;
+    const std::uint64_t scaled = M * pow10_6;
+    const std::uint64_t micros = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    // Up when above half, or at half with micros odd. The largest single below 100 gives
+    // 99999992, so the result fits in 32 bits with room.
+    return static_cast<std::uint32_t>(micros + (rest + (micros & 1u) > half));
 }
 
 } // namespace
@@ -76,23 +99,9 @@ float sample(float r, float p0, float p1) {
 }
 
 int format_line(float E, char* out) {
-    // E is exactly M * 2^(e - 23) with a 24-bit M; E * 10^6 = M * 10^6 / 2^(23 - e) is then
-    // worked out in 64-bit integers (M * 10^6 < 2^44) and rounded like "%f": to nearest,
-    // ties to even. No floating-point step is involved, so the text is the same everywhere.
-    std::uint32_t bits;
-    std::memcpy(&bits, &E, sizeof bits);
-    const int e = static_cast<int>((bits >> 23) & 0xFFu) - 127; // 0..6 for E in [1, 100)
-    const std::uint64_t M = (bits & 0x7FFFFFu) | 0x800000u;
-    const int shift = 23 - e;
-    const std::uint64_t scaled = M * pow10_6;
-    std::uint64_t micros = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    micros += rest + (micros & 1u) > half; // above half, or at half with micros odd
-
-    // E < 100, and its largest single gives 99.999992, so micros < 10^8: eight digits, two
-    // before the point, of which the first is a leading zero when E < 10 and is left out.
-    const std::uint64_t digits = decimal_digits(static_cast<std::uint32_t>(micros));
+    // Eight digits, two before the point, of which the first is a leading zero when E < 10
+    // and is left out.
+    const std::uint64_t digits = decimal_digits(micros_of(E));
     char* p = out;
     if (static_cast<char>(digits) != '0') *p++ = static_cast<char>(digits);
     *p++ = static_cast<char>(digits >> 8);
@@ -117,18 +126,21 @@ void make_lines(LineTable& lines) {
         lines.head[k] = bits;
     }
     for (int k = 0; k <= rand_max; ++k) {
-        Line line{};
-        if (lines.head[k] != 0) {
-            const auto bits = static_cast<std::uint32_t>(lines.head[k]);
-            float E;
-            std::memcpy(&E, &bits, sizeof E);
-            line.size = static_cast<std::uint8_t>(format_line(E, line.text));
-        }
-        if (line.size == sizeof lines.head[k] + 2) {
-            std::memcpy(&lines.head[k], line.text, sizeof lines.head[k]);
+        const auto bits = static_cast<std::uint32_t>(lines.head[k]);
+        float E;
+        std::memcpy(&E, &bits, sizeof E);
+        const std::uint32_t micros = bits == 0 ? 0 : micros_of(E);
+        if (micros >= pow10_6 && micros < 10 * pow10_6) {
+            // One digit before the point: the line is "d.dddddd" and CR LF, and its first
+            // eight bytes are made here in a register, as format_line would write them.
+            const std::uint64_t digits = decimal_digits(micros); // "0d" and six digits
+            const std::uint64_t head = (digits & ~std::uint64_t{0xFFFF}) | ((digits >> 8) & 0xFF) |
+                                       (std::uint64_t{'.'} << 8);
+            put_bytes(reinterpret_cast<char*>(&lines.head[k]), head);
         } else {
             lines.head[k] = 0;
-            lines.other[k] = line;
+            Line& line = lines.other[k];
+            line.size = static_cast<std::uint8_t>(bits == 0 ? 0 : format_line(E, line.text));
         }
     }
 }
