@@ -28,13 +28,24 @@ constexpr std::uint32_t rand_next(std::uint32_t state) {
     return static_cast<std::uint32_t>(state * rand_multiplier + rand_increment);
 }
 
-// The state two steps after `state`, in one step: rand_next(rand_next(state)). Two draws then
-// hang on one multiply-add, so a loop need not wait for each step before the next.
-constexpr std::uint32_t rand_next2(std::uint32_t state) {
-    constexpr auto multiplier2 = static_cast<std::uint32_t>(rand_multiplier * rand_multiplier);
-    constexpr auto increment2 =
-        static_cast<std::uint32_t>(rand_multiplier * rand_increment + rand_increment);
-    return static_cast<std::uint32_t>(state * multiplier2 + increment2);
+// The step n times over as one map, state -> a * state + c modulo 2^32.
+struct RandSteps {
+    std::uint32_t a, c;
+};
+consteval RandSteps rand_steps(int n) {
+    RandSteps f{1, 0};
+    for (int i = 0; i < n; ++i) {
+        f.a = static_cast<std::uint32_t>(f.a * rand_multiplier);
+        f.c = static_cast<std::uint32_t>(f.c * rand_multiplier + rand_increment);
+    }
+    return f;
+}
+
+// The state n steps after `state`, in one multiply-add: rand_next applied n times. Draws taken
+// this way from one state need not wait for each other's steps.
+template <int n> constexpr std::uint32_t rand_skip(std::uint32_t state) {
+    constexpr RandSteps f = rand_steps(n);
+    return static_cast<std::uint32_t>(f.a * state + f.c);
 }
 
 // The draw that a state yields: bits 16 to 30, so 0..rand_max; bit 31 is dropped.

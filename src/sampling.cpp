@@ -9,8 +9,13 @@ namespace powerlaw {
 
 namespace {
 
-// Lines are gathered and written in chunks of this size: some fifty write calls for a run.
-constexpr int out_chunk = 64 * 1024;
+// Lines are gathered and written in chunks of this size, a dozen write calls for a run. The
+// kernel takes a 256 KiB write at a lower cost per byte than 64 KiB ones, measurably so in
+// bench/run; beyond that the gain is lost in the noise.
+constexpr int out_chunk = 256 * 1024;
+
+// Draws are made in groups of this many, all from the group's starting state (see write_draws).
+constexpr int group = 4;
 
 constexpr std::uint32_t pow10_6 = 1000000; // "%f" writes six fraction digits
 
@@ -146,11 +151,11 @@ void make_lines(LineTable& lines) {
 }
 
 bool write_draws(std::FILE* OUT, const LineTable& lines) {
-    // A chunk plus room for two Lines, so that two whole Lines can be copied past its end.
+    // A chunk plus room for a group of whole Lines copied past its end.
     // Writes are whole chunks at offsets that are multiples of the chunk size: the kernel's
     // page cache takes aligned writes in large folios, and a file written unaligned costs
     // more to write and later to truncate.
-    char buf[out_chunk + 2 * sizeof(Line)];
+    static char buf[out_chunk + group * sizeof(Line)]; // too large for some threads' stacks
     char* const end = buf + out_chunk;
     char* p = buf;
     const auto put = [&](std::uint32_t state) {
@@ -167,19 +172,20 @@ bool write_draws(std::FILE* OUT, const LineTable& lines) {
 
     // The state is stepped in a local and stored back at the end: kept in rand_state itself,
     // it would go through memory on every draw, as the compiler cannot tell it apart from
-    // the buffer's bytes. Draws go in pairs, both from the pair's starting state, so that the
-    // next pair's step need not wait for the first draw.
+    // the buffer's bytes. Each draw of a group is one multiply-add from the group's starting
+    // state, so the draws do not wait for each other, and the next group waits on one step.
     std::uint32_t state = rand_state;
     bool ok = true;
     std::int32_t i = 0;
-    for (; i + 1 < N && ok; i += 2) {
-        const std::uint32_t first = rand_next(state);
-        state = rand_next2(state);
-        put(first);
+    for (; i + group <= N && ok; i += group) {
+        put(rand_skip<1>(state));
+        put(rand_skip<2>(state));
+        put(rand_skip<3>(state));
+        state = rand_skip<4>(state);
         put(state);
         ok = write_full_chunk();
     }
-    if (i < N && ok) { // an odd N
+    for (; i < N && ok; ++i) { // the last N % group
         state = rand_next(state);
         put(state);
         ok = write_full_chunk();
