@@ -9,8 +9,9 @@ not depend on any floating-point unit or printf:
   E    = base^-1 rounded to double (a correctly rounded pow), then to single
   text = E in fixed point with six fraction digits, rounded to nearest, ties to even.
 It also checks the claims the program's numerics rest on: the same r and E result when the
-intermediates are carried in 64-bit-significand extended precision instead of double, and every
-exact power lies far from a rounding boundary of single.
+intermediates are carried in 64-bit-significand extended precision instead of double (as on
+x87, where a value may also be rounded to double on its way), and every exact power lies far
+from a rounding boundary of single.
 
 Usage: make_lines.py > lines.txt   (checks go to stderr)
 """
@@ -67,7 +68,9 @@ def main():
     for k in range(1, 32768):
         q = Fraction(k, 32767)
         r = round_to(q, SINGLE)
+        # Carried in double, in extended, or in extended and stored as a double on the way.
         assert r == round_to(round_to(q, DOUBLE), SINGLE) == round_to(round_to(q, EXTENDED), SINGLE)
+        assert r == round_to(round_to(round_to(q, EXTENDED), DOUBLE), SINGLE)
         exact_base = (p1 - p0) * r + p0
         bases = {round_to(exact_base, DOUBLE), round_to(round_to(exact_base, EXTENDED), DOUBLE)}
         values = set()
