@@ -32,7 +32,7 @@ constexpr std::uint32_t rand_next(std::uint32_t state) {
 struct RandSteps {
     std::uint32_t a, c;
 };
-consteval RandSteps rand_steps(int n) {
+constexpr RandSteps rand_steps(int n) {
     RandSteps f{1, 0};
     for (int i = 0; i < n; ++i) {
         f.a = static_cast<std::uint32_t>(f.a * rand_multiplier);
