@@ -16,6 +16,7 @@ constexpr int rand_max = 32767;
 constexpr std::uint32_t rand_multiplier = 22695477u;
 constexpr std::uint32_t rand_increment = 1u;
 
+// The process-wide state, set by srand and advanced by rand.
 inline std::uint32_t rand_state = 0;
 
 // Sets the state to seed, with its upper 16 bits zero.

@@ -151,10 +151,9 @@ void make_lines(LineTable& lines) {
 }
 
 bool write_draws(std::FILE* OUT, const LineTable& lines) {
-    // A chunk plus room for a group of whole Lines copied past its end.
-    // Writes are whole chunks at offsets that are multiples of the chunk size: the kernel's
-    // page cache takes aligned writes in large folios, and a file written unaligned costs
-    // more to write and later to truncate.
+    // A chunk plus room for a group of whole Lines copied past its end. Writes are whole chunks at
+    // offsets that are multiples of the chunk size: the kernel's page cache takes aligned writes in
+    // large folios, and a file written unaligned costs more to write and later to truncate.
     static char buf[out_chunk + group * sizeof(Line)]; // too large for some threads' stacks
     char* const end = buf + out_chunk;
     char* p = buf;
@@ -177,6 +176,7 @@ bool write_draws(std::FILE* OUT, const LineTable& lines) {
     std::uint32_t state = rand_state;
     bool ok = true;
     std::int32_t i = 0;
+    static_assert(group == 4, "a group is the four draws below");
     for (; i + group <= N && ok; i += group) {
         put(rand_skip<1>(state));
         put(rand_skip<2>(state));

@@ -66,8 +66,9 @@ int format_line(float E, char* out);
 // Fills lines with the line of every draw 0..rand_max.
 void make_lines(LineTable& lines);
 
-// Makes N draws with rand() and writes the line of each to OUT, in draw order.
-// Returns false, with errno set, at the first write that fails; nothing is written after it.
+// Makes N draws from the pseudo-random source, the same as N calls of rand() and leaving its
+// state as they would, and writes the line of each to OUT, in draw order. Returns false, with
+// errno set, at the first write that fails; nothing is written after it.
 bool write_draws(std::FILE* OUT, const LineTable& lines);
 
 } // namespace powerlaw
