@@ -100,6 +100,8 @@ TEST_F(Run, FullDeviceFailsTheRun) {
 // The disk is full for one moment: the second write fails, the close still succeeds.
 TEST_F(Run, OneFailedWriteFailsTheRunThoughTheCloseSucceeds) {
     ASSERT_TRUE(found(POWERLAW_STRACE)) << "strace is needed (Debian package strace)";
+    if (std::system("'" POWERLAW_STRACE "' -o /dev/null true") != 0)
+        GTEST_SKIP() << "strace cannot trace processes here (ptrace is not permitted)";
     const fs::path log = root / "strace.log";
     // LeakSanitizer, in the sanitizer build, cannot run under ptrace.
     EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 '" POWERLAW_STRACE "' -o '" + log.string() +
