@@ -37,7 +37,7 @@ constexpr RandSteps rand_steps(int n) {
     RandSteps f{1, 0};
     for (int i = 0; i < n; ++i) {
         f.a = static_cast<std::uint32_t>(f.a * rand_multiplier);
-        f.c = static_cast<std::uint32_t>(f.c * rand_multiplier + rand_increment);
+        f.c = rand_next(f.c);
     }
     return f;
 }

@@ -175,18 +175,13 @@ bool write_draws(std::FILE* OUT, const LineTable& lines) {
     // state, so the draws do not wait for each other, and the next group waits on one step.
     std::uint32_t state = rand_state;
     bool ok = true;
-    std::int32_t i = 0;
     static_assert(group == 4, "a group is the four draws below");
-    for (; i + group <= N && ok; i += group) {
+    static_assert(N % group == 0, "the draws come in whole groups");
+    for (std::int32_t i = 0; i < N && ok; i += group) {
         put(rand_skip<1>(state));
         put(rand_skip<2>(state));
         put(rand_skip<3>(state));
         state = rand_skip<4>(state);
-        put(state);
-        ok = write_full_chunk();
-    }
-    for (; i < N && ok; ++i) { // the last N % group
-        state = rand_next(state);
         put(state);
         ok = write_full_chunk();
     }
