@@ -1,5 +1,6 @@
 // The straightforward run, kept to measure against: every draw is transformed and formatted
 // with one fprintf call as it comes. It writes the same bytes as powerlaw.
+#include "lines.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
 

@@ -26,10 +26,8 @@ int main() {
     // The run gathers its lines into large chunks itself; a second buffer would only copy them.
     std::setvbuf(OUT, nullptr, _IONBF, 0);
 
-    static powerlaw::LineTable lines;
-    powerlaw::make_lines(lines);
     powerlaw::randomize();
-    const bool written = powerlaw::write_draws(OUT, lines);
+    const bool written = powerlaw::write_draws(OUT);
     const int write_error = errno;
     // A write that failed leaves the file short however well the close goes.
     const bool closed = std::fclose(OUT) == 0;

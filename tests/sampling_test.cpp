@@ -1,3 +1,4 @@
+#include "lines.hpp"
 #include "reference.hpp"
 #include "sampling.hpp"
 
@@ -13,7 +14,7 @@
 namespace {
 
 std::string format(float E) {
-    char buf[sizeof(powerlaw::Line::text)];
+    char buf[sizeof(powerlaw::Line)];
     const int n = powerlaw::format_line(E, buf);
     return std::string(buf, static_cast<std::size_t>(n));
 }
@@ -44,6 +45,11 @@ TEST(FormatLine, MatchesPrintfFixedPoint) {
     for (const auto& c : cases) EXPECT_EQ(format(c.E), c.text) << c.fault;
 }
 
+// The compiler works out the table; its constant evaluation must give the documented values too.
+static_assert(powerlaw::power_end(powerlaw::x1) == 0.100000001490116119384765625f);
+static_assert(powerlaw::sample(powerlaw::uniform(6342), 1.0f, powerlaw::power_end(powerlaw::x1)) ==
+              1.2109375f);
+
 TEST(Transform, KnownValues) {
     // p1 is 0.1 rounded to single: 0.100000001490116119384765625.
     EXPECT_EQ(powerlaw::power_end(powerlaw::x1), 0.100000001490116119384765625f);
@@ -55,16 +61,9 @@ TEST(Transform, KnownValues) {
     EXPECT_EQ(powerlaw::sample(1.0f, p0, p1), 10.0f);
 }
 
-const powerlaw::LineTable& table() {
-    static powerlaw::LineTable lines;
-    static const bool made = (powerlaw::make_lines(lines), true);
-    (void)made;
-    return lines;
-}
-
 std::string line_of(int k) {
     char text[sizeof(powerlaw::Line)];
-    const std::size_t n = powerlaw::put_line(table(), static_cast<std::size_t>(k), text);
+    const std::size_t n = powerlaw::put_line(static_cast<std::size_t>(k), text);
     return std::string(text, n);
 }
 
@@ -107,7 +106,7 @@ std::string draws_from(std::uint16_t seed) {
     std::FILE* f = std::tmpfile();
     EXPECT_NE(f, nullptr);
     powerlaw::srand(seed);
-    EXPECT_TRUE(powerlaw::write_draws(f, table()));
+    EXPECT_TRUE(powerlaw::write_draws(f));
     std::string s(static_cast<std::size_t>(std::ftell(f)), '\0');
     std::rewind(f);
     EXPECT_EQ(std::fread(s.data(), 1, s.size(), f), s.size());
@@ -130,7 +129,7 @@ TEST(WriteDraws, ReportsAFailedWrite) {
     ASSERT_NE(f, nullptr);
     powerlaw::srand(1);
     errno = 0;
-    EXPECT_FALSE(powerlaw::write_draws(f, table()));
+    EXPECT_FALSE(powerlaw::write_draws(f));
     EXPECT_NE(errno, 0);
     std::fclose(f);
 }
