@@ -4,6 +4,7 @@
 #include "sampling.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,11 @@ int fail(const char* what, int error) {
 } // namespace
 
 int main() {
+#ifdef SIGXFSZ
+    // Past a file-size limit the write then fails with EFBIG and is reported like any other,
+    // where the signal would kill the run without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Binary mode: the lines carry their own CR LF, and no platform may add or drop a byte.
     std::FILE* OUT = std::fopen(powerlaw::outname, "wb");
     if (OUT == nullptr) return fail("cannot open", errno);

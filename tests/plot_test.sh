@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # plot-samples on a real run's r.txt makes an 800 x 600 PNG; a missing file or one with no
 # samples gives a clear error and a non-zero status.
-# Usage: plot_test.sh POWERLAW PLOT_SAMPLES
+# Usage: plot_test.sh POWERLAW PLOT_SAMPLES [EMULATOR...]
 set -euo pipefail
 powerlaw=$1 plot=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -12,7 +13,7 @@ fail() {
   exit 1
 }
 
-"$powerlaw"
+"$@" "$powerlaw"
 "$plot" || fail "plot-samples failed on a real r.txt"
 # A PNG starts with its 8-byte signature, then the IHDR chunk: width and height, big-endian.
 [ "$(od -An -tx1 -N8 r.png | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "r.png is not a PNG"

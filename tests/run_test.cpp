@@ -35,19 +35,26 @@ class Run : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs the program in dir with `prefix` before it; returns its exit status.
-    int run(const std::string& prefix = "") {
-        const std::string cmd = "cd '" + dir.string() +
-                                "' && ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC " + prefix +
-                                " '" POWERLAW_BINARY "' >'" + (root / "stdout").string() + "' 2>'" +
-                                (root / "stderr").string() + "'";
+    // Runs the program in dir with `prefix` before it (and its emulator, in a cross build),
+    // after the shell commands `setup`; returns its exit status.
+    int run(const std::string& prefix = "", const std::string& setup = "") {
+        const std::string cmd = "cd '" + dir.string() + "' && " + setup +
+                                "ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC " + prefix +
+                                " " POWERLAW_EMULATOR "'" POWERLAW_BINARY "' >'" +
+                                (root / "stdout").string() + "' 2>'" + (root / "stderr").string() +
+                                "'";
         const int w = std::system(cmd.c_str());
         return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
     }
     // Holds the clock at `utc` (YYYY-MM-DD hh:mm:ss) for the whole run.
-    int run_at(const std::string& utc) {
+    int run_at(const std::string& utc, const std::string& setup = "") {
         EXPECT_TRUE(found(POWERLAW_FAKETIME)) << "faketime is needed (Debian package faketime)";
-        return run("'" POWERLAW_FAKETIME "' -f '@" + utc + " x0'");
+        return run("'" POWERLAW_FAKETIME "' -f '@" + utc + " x0'", setup);
+    }
+    // Whether strace can trace a process here; some sandboxes forbid ptrace.
+    static bool can_trace() {
+        return found(POWERLAW_STRACE) &&
+               std::system("'" POWERLAW_STRACE "' -o /dev/null true") == 0;
     }
     std::string out() const { return slurp(dir / "r.txt"); }
     std::string err() const { return slurp(root / "stderr"); }
@@ -97,10 +104,47 @@ TEST_F(Run, FullDeviceFailsTheRun) {
     EXPECT_EQ(err(), "powerlaw: cannot write r.txt: No space left on device\n");
 }
 
+// Past a file-size limit a write fails (EFBIG): the run says so and fails, rather than being
+// killed by SIGXFSZ with no word. What it wrote up to the limit is the start of its file.
+TEST_F(Run, FileSizeLimitIsAFailedWrite) {
+    EXPECT_EQ(run_at("2026-12-22 12:00:00", "ulimit -f 1000 && "), 255);
+    EXPECT_EQ(err(), "powerlaw: cannot write r.txt: File too large\n");
+    const std::string expected = reference::file_for_seed(1797940800 % 65536);
+    EXPECT_GT(out().size(), 0u);
+    EXPECT_LT(out().size(), expected.size());
+    EXPECT_TRUE(expected.compare(0, out().size(), out()) == 0) << "not the start of the file";
+}
+
+// The close is the last chance to learn that the file did not reach the disk (on a network
+// file system, say): its failure fails the run.
+TEST_F(Run, FailedCloseFailsTheRun) {
+    ASSERT_TRUE(found(POWERLAW_STRACE)) << "strace is needed (Debian package strace)";
+    if (!can_trace())
+        GTEST_SKIP() << "strace cannot trace processes here (ptrace is not permitted)";
+    struct Case {
+        const char* error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"EIO", "powerlaw: cannot close r.txt: Input/output error\n"},
+        {"EDQUOT", "powerlaw: cannot close r.txt: Disk quota exceeded\n"},
+    };
+    for (const auto& c : cases) {
+        // strace follows the path to its descriptors only if the file is there at the start.
+        std::ofstream(dir / "r.txt") << "old";
+        EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 '" POWERLAW_STRACE "' -o /dev/null -P '" +
+                      (dir / "r.txt").string() +
+                      "' -e trace=close -e inject=close:error=" + c.error),
+                  255)
+            << c.error;
+        EXPECT_EQ(err(), c.message);
+    }
+}
+
 // The disk is full for one moment: the second write fails, the close still succeeds.
 TEST_F(Run, OneFailedWriteFailsTheRunThoughTheCloseSucceeds) {
     ASSERT_TRUE(found(POWERLAW_STRACE)) << "strace is needed (Debian package strace)";
-    if (std::system("'" POWERLAW_STRACE "' -o /dev/null true") != 0)
+    if (!can_trace())
         GTEST_SKIP() << "strace cannot trace processes here (ptrace is not permitted)";
     const fs::path log = root / "strace.log";
     // LeakSanitizer, in the sanitizer build, cannot run under ptrace.
