@@ -1,0 +1,148 @@
+// powerlaw-check [FILE...]: for each file (default r.txt; - is standard input) says which run
+// of powerlaw wrote it and whether it is whole, or where it first differs from that run's file.
+#include "check.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// Exit statuses: every file whole; some changed, none worse; some unknown or unreadable.
+constexpr int exit_ok = 0, exit_changed = 1, exit_unknown = 2;
+
+constexpr char usage[] =
+    "usage: powerlaw-check [FILE...]\n"
+    "Tells for each FILE (default r.txt; - reads standard input) which run of powerlaw wrote\n"
+    "it and whether it is whole. Exit status: 0 all whole, 1 some changed, 2 some unknown or\n"
+    "unreadable.\n";
+
+// A file is read to one byte past the longest a run can write, and no further: that byte is
+// enough to tell that it goes on. The buffer is the program's only large memory.
+char buffer[powerlaw::max_file_size + 1];
+
+struct Read {
+    std::size_t size;
+    int error; // 0, or the errno of the failed open or read
+};
+
+Read read_capped(std::FILE* in) {
+    std::size_t size = 0;
+    while (size < sizeof buffer) {
+        const std::size_t got = std::fread(buffer + size, 1, sizeof buffer - size, in);
+        size += got;
+        if (got == 0) break;
+    }
+    return {size, std::ferror(in) ? (errno != 0 ? errno : EIO) : 0};
+}
+
+// "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, in the proleptic
+// Gregorian calendar: days to a civil date through 400-year eras of 146097 days.
+std::string utc_text(std::int64_t t) {
+    const std::int64_t days = (t >= 0 ? t : t - 86399) / 86400, secs = t - days * 86400;
+    const std::int64_t z = days + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;                                      // [0, 146096]
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                                    // March = 0
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2);
+    char text[128]; // room for any 64-bit year
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                  static_cast<long long>(year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(secs / 3600),
+                  static_cast<long long>(secs / 60 % 60), static_cast<long long>(secs % 60));
+    return text;
+}
+
+// The latest second not after t whose low 16 bits are seed: when a run with that seed began.
+std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
+    const std::int64_t back = ((t - seed) % 65536 + 65536) % 65536;
+    return t - back;
+}
+
+// Judges one file and prints its line; returns its exit status.
+int check(const char* name) {
+    const bool from_stdin = std::strcmp(name, "-") == 0;
+    std::FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
+    Read r{0, errno};
+    if (in != nullptr) {
+        errno = 0;
+        r = read_capped(in);
+    }
+    // The modification time is the end of the run; its start is within a second or so of it.
+    struct stat st {};
+    const bool regular =
+        !from_stdin && in != nullptr && stat(name, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+    if (in != nullptr && !from_stdin) std::fclose(in);
+    if (r.error != 0 || in == nullptr) {
+        std::fprintf(stderr, "powerlaw-check: cannot read %s: %s\n", name,
+                     std::strerror(r.error != 0 ? r.error : ENOENT));
+        return exit_unknown;
+    }
+
+    const powerlaw::Judgement j = powerlaw::judge(buffer, r.size);
+    switch (j.verdict) {
+    case powerlaw::Verdict::ok: {
+        const std::int64_t when = regular ? static_cast<std::int64_t>(st.st_mtime)
+                                          : static_cast<std::int64_t>(std::time(nullptr));
+        const std::string start = utc_text(latest_start(when, j.seed));
+        std::printf("%s: OK seed %u, %ld lines; ", name, static_cast<unsigned>(j.seed),
+                    static_cast<long>(j.lines));
+        if (regular)
+            std::printf("the run started at %s UTC, or a multiple of 65536 s before; ",
+                        start.c_str());
+        std::printf("repeat it with: TZ=UTC faketime -f '@%s x0' powerlaw\n", start.c_str());
+        return exit_ok;
+    }
+    case powerlaw::Verdict::changed:
+        std::printf("%s: CHANGED seed %u: %s\n", name, static_cast<unsigned>(j.seed),
+                    j.details.c_str());
+        return exit_changed;
+    case powerlaw::Verdict::unknown:
+        break;
+    }
+    std::printf("%s: UNKNOWN: %s\n", name, j.details.c_str());
+    return exit_unknown;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY); // the file's CR LF as they are
+#endif
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
+        if (std::strcmp(argv[first], "--") == 0) {
+            ++first;
+            break;
+        }
+        if (std::strcmp(argv[first], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return exit_ok;
+        }
+        std::fprintf(stderr, "powerlaw-check: unknown option %s\n%s", argv[first], usage);
+        return exit_unknown;
+    }
+    const char* const default_file[] = {powerlaw::outname};
+    const char* const* files = first < argc ? argv + first : default_file;
+    const int count = first < argc ? argc - first : 1;
+    int status = exit_ok;
+    for (int i = 0; i < count; ++i) {
+        const int s = check(files[i]);
+        if (s > status) status = s;
+    }
+    std::fflush(stdout);
+    return std::ferror(stdout) ? exit_unknown : status;
+}

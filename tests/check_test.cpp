@@ -1,0 +1,182 @@
+// Judging files made from real runs' lines (worked out without the code under test), whole
+// and damaged in each way that copies and cuts damage them.
+#include "check.hpp"
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using powerlaw::Verdict;
+
+std::int32_t count_lines(const std::string& file) {
+    return static_cast<std::int32_t>(std::count(file.begin(), file.end(), '\n'));
+}
+
+// The offset just past line n (counting from 1) of file.
+std::size_t end_of_line(const std::string& file, int n) {
+    std::size_t pos = 0;
+    for (int i = 0; i < n; ++i) pos = file.find('\n', pos) + 1;
+    return pos;
+}
+
+// Line n of file without its line end.
+std::string line_text(const std::string& file, int n) {
+    const std::size_t start = n == 1 ? 0 : end_of_line(file, n - 1);
+    return file.substr(start, file.find_first_of("\r\n", start) - start);
+}
+
+// Changes the first digit of line n to another digit.
+std::string digit_changed(std::string file, int n) {
+    char& c = file[n == 1 ? 0 : end_of_line(file, n - 1)];
+    c = c == '9' ? '8' : static_cast<char>(c + 1);
+    return file;
+}
+
+powerlaw::Judgement judge(const std::string& file) {
+    return powerlaw::judge(file.data(), file.size());
+}
+
+// Each seed's whole file is named OK with that seed, including seeds 0 and 1, whose files are
+// the same but for seed 1's last line.
+TEST(Judge, WholeFilesNameTheirSeed) {
+    for (const std::uint16_t seed : {0, 1, 2, 12345, 26176, 65535}) {
+        const std::string file = reference::file_for_seed(seed);
+        const auto j = judge(file);
+        EXPECT_EQ(j.verdict, Verdict::ok) << "seed " << seed << ": " << j.details;
+        EXPECT_EQ(j.seed, seed);
+        EXPECT_EQ(j.lines, count_lines(file)) << "seed " << seed;
+    }
+}
+
+TEST(Judge, DamageIsNamedWithTheSeed) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const std::int32_t L = count_lines(file);
+    const std::string L_text = std::to_string(L);
+    struct Case {
+        const char* fault;
+        std::string file;
+        std::string details;
+    };
+    const Case cases[] = {
+        {"a digit changed on line 1", digit_changed(file, 1),
+         "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
+        {"a digit changed further in", digit_changed(file, 200000),
+         "line 200000 is \"" + digit_changed(line_text(file, 200000), 1) +
+             "\" where the run wrote \"" + line_text(file, 200000) + "\""},
+        {"the first five lines damaged",
+         digit_changed(digit_changed(digit_changed(digit_changed(digit_changed(file, 1), 2), 3), 4),
+                       5),
+         "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
+        {"cut at a line end", file.substr(0, end_of_line(file, 1000)),
+         "ends after line 1000 of " + L_text},
+        {"cut in the middle of a line", file.substr(0, end_of_line(file, 1000) + 4),
+         "line 1001 is cut short"},
+        {"cut before the CR LF", file.substr(0, end_of_line(file, 1000) - 2),
+         "line 1000 is cut short"},
+        {"a line added at the end", file + "1.000027\r\n", "goes on after line " + L_text},
+        {"a line inserted first", "1.000027\r\n" + file,
+         "line 1 is \"1.000027\" where the run wrote \"1.724933\""},
+        {"a line lost", file.substr(0, end_of_line(file, 9)) + file.substr(end_of_line(file, 10)),
+         "line 10 is \"" + line_text(file, 11) + "\" where the run wrote \"" + line_text(file, 10) +
+             "\""},
+        {"one line's CR lost",
+         file.substr(0, end_of_line(file, 7) - 2) + file.substr(end_of_line(file, 7) - 1),
+         "line 7 ends in LF, not CR LF"},
+        {"text-mode write, CR CR LF",
+         file.substr(0, end_of_line(file, 2) - 2) + "\r" + file.substr(end_of_line(file, 2) - 2),
+         "line 2 is \"3.190369\\r\" where the run wrote \"3.190369\""},
+        {"a NUL byte in a line", file.substr(0, 3) + '\0' + file.substr(4),
+         "line 1 is \"1.7\\x004933\" where the run wrote \"1.724933\""},
+        {"twenty files joined",
+         [&] {
+             std::string all;
+             for (int i = 0; i < 20; ++i) all += file;
+             return all.substr(0, powerlaw::max_file_size + 1); // as much as the checker reads
+         }(),
+         "goes on after line " + L_text},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.fault;
+        EXPECT_EQ(j.seed, seed) << c.fault;
+        EXPECT_EQ(j.lines, L) << c.fault;
+        EXPECT_EQ(j.details, c.details) << c.fault;
+    }
+}
+
+// A copy in text mode turns CR LF into LF throughout; the seed is still found, and so is any
+// further damage.
+TEST(Judge, LineFeedCopiesAreNamed) {
+    const auto lf_copy = [](std::string file) {
+        file.erase(std::remove(file.begin(), file.end(), '\r'), file.end());
+        return file;
+    };
+    const std::string file = lf_copy(reference::file_for_seed(12345));
+    const std::string L = std::to_string(count_lines(file));
+    struct Case {
+        const char* what;
+        std::uint16_t seed;
+        std::string file;
+        std::string details;
+    };
+    const Case cases[] = {
+        {"whole", 12345, file, "lines end in LF, not CR LF"},
+        // Seed 1's file is seed 0's with one more line: whole, it is told apart.
+        {"whole, seed 1", 1, lf_copy(reference::file_for_seed(1)), "lines end in LF, not CR LF"},
+        {"cut", 12345, file.substr(0, end_of_line(file, 1000)),
+         "lines end in LF, not CR LF; and ends after line 1000 of " + L},
+        {"changed", 12345, digit_changed(file, 5),
+         "lines end in LF, not CR LF; and line 5 is \"" + digit_changed(line_text(file, 5), 1) +
+             "\" where the run wrote \"" + line_text(file, 5) + "\""},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, c.seed) << c.what;
+        EXPECT_EQ(j.details, c.details) << c.what;
+    }
+}
+
+TEST(Judge, UnknownFiles) {
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* details;
+    };
+    const Case cases[] = {
+        {"empty", "", "no lines"},
+        {"text of another kind", "hello\r\nworld\r\n", "not this program's text"},
+        {"NUL bytes", std::string(100000, '\0'), "not this program's text"},
+        {"one line too many digits", "1.0000270\r\n", "not this program's text"},
+        // Lines of the table, but in an order no seed draws them.
+        {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
+         "no seed's file begins with these lines"},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << c.what;
+        EXPECT_EQ(j.details, c.details) << c.what;
+    }
+}
+
+// Every line of the table is found again from its text, which the seed search rests on.
+TEST(DrawOfText, EveryLineGivesItsDraw) {
+    for (int k = 1; k <= 32767; ++k) {
+        const std::string& line = reference::lines().line(k);
+        ASSERT_EQ(powerlaw::draw_of_text(line.data(), line.size() - 2), k) << line;
+    }
+    EXPECT_EQ(powerlaw::draw_of_text("1.000000", 8), -1); // k = 0 writes no line
+    EXPECT_EQ(powerlaw::draw_of_text("", 0), -1);
+}
+
+TEST(LinesOfSeed, CountsTheDrawsThatWriteALine) {
+    for (const std::uint16_t seed : {0, 1, 65535})
+        EXPECT_EQ(powerlaw::lines_of_seed(seed), count_lines(reference::file_for_seed(seed)));
+}
+
+} // namespace
