@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# powerlaw-check as a user runs it: its lines, messages and exit statuses for whole, damaged,
+# unknown and unreadable files, several at once and from standard input.
+# Usage: check_cli_test.sh LINES POWERLAW_CHECK [EMULATOR...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+lines=$1 checker=$2
+shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs the checker on ARGS with standard input from $stdin (default none); sets status, out
+# and err (a Windows program's line ends are CR LF, which are dropped here).
+stdin=/dev/null
+check() {
+  status=0
+  "$@" "$checker" "${args[@]}" <"$stdin" >out 2>err || status=$?
+  out=$(tr -d '\r' <out) err=$(tr -d '\r' <err)
+}
+# expect STATUS STDOUT STDERR: the last run's results, exactly.
+expect() {
+  [ "$status" = "$1" ] || fail "${args[*]}: status $status, expected $1"
+  [ "$out" = "$2" ] || fail "${args[*]}: stdout was
+$out
+expected
+$2"
+  [ "$err" = "$3" ] || fail "${args[*]}: stderr was
+$err
+expected
+$3"
+}
+run() { # ARGS... : checks them under the emulator, if any
+  args=("${@:2}")
+  check "${emulator[@]}"
+  expect "$1" "$expected_out" "$expected_err"
+}
+emulator=("$@")
+
+# The file of seed 26176, as a run at 2026-12-22 12:00:00 UTC writes it, ending then.
+python3 "$here/expected_file.py" "$lines" 26176 >r.txt
+touch -d '2026-12-22 12:00:00.6 UTC' r.txt
+ok_line="r.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: TZ=UTC faketime -f '@2026-12-22 12:00:00 x0' powerlaw"
+
+expected_out=$ok_line expected_err=""
+run 0
+run 0 r.txt
+
+head -c 1000 r.txt >cut.txt
+expected_out="$ok_line
+cut.txt: CHANGED seed 26176: ends after line 100 of 299992"
+run 1 r.txt cut.txt
+
+: >empty.txt
+head -c 65536 /dev/urandom >random.bin
+expected_out="cut.txt: CHANGED seed 26176: ends after line 100 of 299992
+empty.txt: UNKNOWN: no lines
+random.bin: UNKNOWN: not this program's text"
+run 2 cut.txt empty.txt random.bin
+
+for i in $(seq 20); do cat r.txt; done >joined.txt
+expected_out="joined.txt: CHANGED seed 26176: goes on after line 299992"
+run 1 joined.txt
+
+expected_out="/dev/zero: UNKNOWN: not this program's text"
+[ -e /dev/zero ] && run 2 /dev/zero
+
+mkdir dir
+expected_out="$ok_line"
+expected_err="powerlaw-check: cannot read missing.txt: No such file or directory"
+run 2 r.txt missing.txt
+args=(dir)
+check "${emulator[@]}"
+[ "$status" = 2 ] && [ -z "$out" ] && [[ $err == "powerlaw-check: cannot read dir: "* ]] ||
+  fail "a directory: status $status, stdout '$out', stderr '$err'"
+
+# Standard input has no modification time: the line names the seed and a repeat at the
+# latest second with its bits.
+stdin=r.txt args=(-)
+check "${emulator[@]}"
+[ "$status" = 0 ] && [[ $out == "-: OK seed 26176, 299992 lines; repeat it with: TZ=UTC faketime -f '@"*" x0' powerlaw" ]] ||
+  fail "standard input: status $status, stdout '$out', stderr '$err'"
+stdin=/dev/null
+
+args=(--help)
+check "${emulator[@]}"
+[ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [FILE...]"* ]] && [ -z "$err" ] ||
+  fail "--help: status $status, stdout '$out'"
+args=(-x)
+check "${emulator[@]}"
+[ "$status" = 2 ] && [ -z "$out" ] && [[ $err == "powerlaw-check: unknown option -x"$'\n'"usage: "* ]] ||
+  fail "-x: status $status, stderr '$err'"
+cp r.txt ./-r.txt
+args=(-- -r.txt)
+check "${emulator[@]}"
+[ "$status" = 0 ] && [[ $out == "-r.txt: OK seed 26176, "* ]] || fail "-- -r.txt: status $status, stdout '$out'"
+
+[ "$failures" = 0 ] || exit 1
+echo "powerlaw-check: all checks passed"
