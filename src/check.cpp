@@ -9,14 +9,9 @@ namespace powerlaw {
 
 namespace {
 
-// Lines read from the start of a file to find its seed; one or two damaged lines among them,
-// or a line added or lost, still leave enough to tell the seed.
-constexpr int window = 64;
-// The first search looks at this many lines only, for every seed; a whole file's seed shows
-// in the first of them.
-constexpr int first_lines = 2;
-// Lines a candidate seed is then scored on.
-constexpr int scored_lines = 16;
+// Lines read from the start of a file to find its seed: with most of them damaged, or a line
+// added or lost among them, the rest still tell the seed.
+constexpr int window = 16;
 // In the wider search a file's line may be this many lines off its place in the seed's file.
 constexpr int slack = 2;
 // Seeds compared with the whole file, at most: more than a handful tie only for junk.
@@ -97,16 +92,19 @@ Candidates best_seeds(const Start& s, int lines, int off, int least, const Candi
 // The first lines' seeds: the quick search on the first lines, then, if the first lines are
 // damaged, the wide one.
 Candidates find_seeds(const Start& s) {
-    // Every seed that the first lines fit, then the best of those over more lines.
-    const int quick = std::min(s.n, first_lines);
+    // Every seed whose first or second line is the file's, then the best of those over all
+    // the lines read. This first pass over all 65536 seeds is kept to a few steps each.
     Candidates c;
-    for (int i = 0; i < 65536 && quick > 0; ++i) {
-        const auto seed = static_cast<std::uint16_t>(i);
-        if (score(seed, s, quick, 0) > 0 && c.n < max_candidates) c.seed[c.n++] = seed;
+    for (std::uint32_t seed = 0; seed < 65536; ++seed) {
+        std::uint32_t state = seed;
+        int first = 0, second = 0;
+        while (first == 0) first = rand_draw(state = rand_next(state)); // 0 writes no line
+        while (second == 0) second = rand_draw(state = rand_next(state));
+        if ((first == s.k[0] || (s.n > 1 && second == s.k[1])) && c.n < max_candidates)
+            c.seed[c.n++] = static_cast<std::uint16_t>(seed);
     }
     // A seed is named on two lines in their places, or one if that is all the file has.
-    const int lines = std::min(s.n, scored_lines);
-    if (c.n > 0) c = best_seeds(s, lines, 0, std::min(2, s.valid), &c);
+    if (c.n > 0) c = best_seeds(s, s.n, 0, std::min(2, s.valid), &c);
     if (c.n > 0) return c;
     return best_seeds(s, s.n, slack, 3, nullptr);
 }
@@ -174,6 +172,16 @@ Comparison compare(std::uint16_t seed, const char* data, std::size_t size) {
         if (k == 0) continue;
         ++n;
         if (at != 0) continue; // past the first difference, only counting the lines
+        // Ten-byte lines (all but two) are compared as their head and line end.
+        if (const std::uint64_t head = line_table.head[k]; head != 0 && size - pos >= 10) {
+            std::uint64_t got;
+            std::memcpy(&got, data + pos, sizeof got);
+            if (got == head &&
+                (lf ? data[pos + 8] == '\n' : data[pos + 8] == '\r' && data[pos + 9] == '\n')) {
+                pos += lf ? 9 : 10;
+                continue;
+            }
+        }
         char line[sizeof(Line)];
         std::size_t len = put_line(static_cast<std::size_t>(k), line);
         if (lf) line[--len - 1] = '\n';
