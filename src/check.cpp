@@ -12,8 +12,9 @@ namespace {
 // Lines read from the start of a file to find its seed: with most of them damaged, or a line
 // added or lost among them, the rest still tell the seed.
 constexpr int window = 16;
-// In the wider search a file's line may be this many lines off its place in the seed's file.
-constexpr int slack = 2;
+// In the wider search a file's line may be this many lines off its place in the seed's file,
+// for lines lost or added at its start.
+constexpr int slack = 8;
 // Seeds compared with the whole file, at most: more than a handful tie only for junk.
 constexpr int max_candidates = 8;
 

@@ -81,6 +81,10 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
         {"a line added at the end", file + "1.000027\r\n", "goes on after line " + L_text},
         {"a line inserted first", "1.000027\r\n" + file,
          "line 1 is \"1.000027\" where the run wrote \"1.724933\""},
+        {"the first five lines lost", file.substr(end_of_line(file, 5)),
+         "line 1 is \"" + line_text(file, 6) + "\" where the run wrote \"1.724933\""},
+        {"lines of junk before the first", "junk\r\n\x01\x02\r\n" + file,
+         "line 1 is \"junk\" where the run wrote \"1.724933\""},
         {"a line lost", file.substr(0, end_of_line(file, 9)) + file.substr(end_of_line(file, 10)),
          "line 10 is \"" + line_text(file, 11) + "\" where the run wrote \"" + line_text(file, 10) +
              "\""},
