@@ -6,11 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lines=$1 checker=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$here/in_work_dir.sh"
 failures=0
-fail() {
+fail() { # reports, and goes on to the other checks
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }

@@ -5,13 +5,7 @@
 set -euo pipefail
 powerlaw=$1 plot=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/in_work_dir.sh"
 
 "$@" "$powerlaw"
 "$plot" || fail "plot-samples failed on a real r.txt"
