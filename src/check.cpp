@@ -3,6 +3,7 @@
 #include "check.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 namespace powerlaw {
@@ -50,10 +51,9 @@ void first_draws(std::uint16_t seed, int* out, int n) {
     }
 }
 
-// How many of the first n lines of the file are, within `off` places, lines of seed's file.
-int score(std::uint16_t seed, const Start& s, int n, int off) {
-    int draws[window + slack];
-    first_draws(seed, draws, n + off);
+// How many of the first n lines of the file are, within `off` places, lines of the seed's
+// file, whose first n + off draws that write a line are at draws.
+int score(const int* draws, const Start& s, int n, int off) {
     // Matched in order, each of the seed's lines at most once, as a file's lines stay in order
     // through any damage.
     int matches = 0, next = 0;
@@ -78,11 +78,21 @@ struct Candidates {
 
 // Seeds whose best score reaches `least`, scoring all seeds or just `among`.
 Candidates best_seeds(const Start& s, int lines, int off, int least, const Candidates* among) {
+    // Draws that are among the file's lines: a seed with fewer than `least` of them cannot
+    // score enough, and most seeds have none, so they are passed over at once.
+    std::bitset<rand_max + 1> in_file;
+    for (int i = 0; i < s.n; ++i)
+        if (s.k[i] >= 0) in_file.set(static_cast<std::size_t>(s.k[i]));
     Candidates c;
+    int draws[window + slack];
     const int count = among != nullptr ? among->n : 65536;
     for (int i = 0; i < count; ++i) {
         const auto seed = among != nullptr ? among->seed[i] : static_cast<std::uint16_t>(i);
-        const int sc = score(seed, s, lines, off);
+        first_draws(seed, draws, lines + off);
+        int hits = 0;
+        for (int j = 0; j < lines + off; ++j) hits += in_file[static_cast<std::size_t>(draws[j])];
+        if (hits < least) continue;
+        const int sc = score(draws, s, lines, off);
         if (sc < least || sc < c.best) continue;
         if (sc > c.best) c = Candidates{{}, 0, sc};
         if (c.n < max_candidates) c.seed[c.n++] = seed;
