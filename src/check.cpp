@@ -106,13 +106,12 @@ Candidates find_seeds(const Start& s) {
     // Every seed whose first or second line is the file's, then the best of those over all
     // the lines read. This first pass over all 65536 seeds is kept to a few steps each.
     Candidates c;
-    for (std::uint32_t seed = 0; seed < 65536; ++seed) {
-        std::uint32_t state = seed;
-        int first = 0, second = 0;
-        while (first == 0) first = rand_draw(state = rand_next(state)); // 0 writes no line
-        while (second == 0) second = rand_draw(state = rand_next(state));
-        if ((first == s.k[0] || (s.n > 1 && second == s.k[1])) && c.n < max_candidates)
-            c.seed[c.n++] = static_cast<std::uint16_t>(seed);
+    for (int i = 0; i < 65536; ++i) {
+        const auto seed = static_cast<std::uint16_t>(i);
+        int d[2];
+        first_draws(seed, d, 2);
+        if ((d[0] == s.k[0] || (s.n > 1 && d[1] == s.k[1])) && c.n < max_candidates)
+            c.seed[c.n++] = seed;
     }
     // A seed is named on two lines in their places, or one if that is all the file has.
     if (c.n > 0) c = best_seeds(s, s.n, 0, std::min(2, s.valid), &c);
@@ -195,7 +194,7 @@ Comparison compare(std::uint16_t seed, const char* data, std::size_t size) {
         }
         char line[sizeof(Line)];
         std::size_t len = put_line(static_cast<std::size_t>(k), line);
-        if (lf) line[--len - 1] = '\n';
+        if (lf) line[len-- - 2] = '\n'; // CR LF becomes LF
         if (size - pos >= len && std::memcmp(data + pos, line, len) == 0) {
             pos += len;
         } else {

@@ -33,7 +33,7 @@ char buffer[powerlaw::max_file_size + 1];
 
 struct Read {
     std::size_t size;
-    int error; // 0, or the errno of the failed open or read
+    int error; // 0, or the errno of the failed read
 };
 
 Read read_capped(std::FILE* in) {
@@ -75,21 +75,18 @@ std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
 int check(const char* name) {
     const bool from_stdin = std::strcmp(name, "-") == 0;
     std::FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
-    Read r{0, errno};
-    if (in != nullptr) {
-        errno = 0;
-        r = read_capped(in);
-    }
+    const auto cannot_read = [name](int error) {
+        std::fprintf(stderr, "powerlaw-check: cannot read %s: %s\n", name, std::strerror(error));
+        return exit_unknown;
+    };
+    if (in == nullptr) return cannot_read(errno);
+    errno = 0;
+    const Read r = read_capped(in);
     // The modification time is the end of the run; its start is within a second or so of it.
     struct stat st {};
-    const bool regular =
-        !from_stdin && in != nullptr && stat(name, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
-    if (in != nullptr && !from_stdin) std::fclose(in);
-    if (r.error != 0 || in == nullptr) {
-        std::fprintf(stderr, "powerlaw-check: cannot read %s: %s\n", name,
-                     std::strerror(r.error != 0 ? r.error : ENOENT));
-        return exit_unknown;
-    }
+    const bool regular = !from_stdin && stat(name, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+    if (!from_stdin) std::fclose(in);
+    if (r.error != 0) return cannot_read(r.error);
 
     const powerlaw::Judgement j = powerlaw::judge(buffer, r.size);
     switch (j.verdict) {
