@@ -1,10 +1,12 @@
 // powerlaw-check [FILE...]: for each file (default r.txt; - is standard input) says which run
 // of powerlaw wrote it and whether it is whole, or where it first differs from that run's file.
 #include "check.hpp"
+#include "quote.hpp"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +27,38 @@ constexpr char usage[] =
     "usage: powerlaw-check [FILE...]\n"
     "Tells for each FILE (default r.txt; - reads standard input) which run of powerlaw wrote\n"
     "it and whether it is whole. Exit status: 0 all whole, 1 some changed, 2 some unknown or\n"
-    "unreadable.\n";
+    "unreadable, or output that could not be written. See powerlaw-check(1).\n"
+    "  -h, --help   show this and exit\n"
+    "  --version    show the version and exit\n";
+
+constexpr char version[] = "powerlaw-check " POWERLAW_VERSION "\n";
+
+// The first failed write to standard output, or 0: a verdict that did not reach its reader
+// must not end in a status that says all is well.
+int output_error = 0;
+
+// printf to standard output, noting the first failure.
+void say(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    errno = 0;
+    if (std::vfprintf(stdout, format, args) < 0 && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
+    va_end(args);
+}
+
+// Flushes and closes standard output; status, or exit_unknown with a message if any of the
+// output was lost.
+int finish(int status) {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(stdout) != 0 && output_error == 0) output_error = errno != 0 ? errno : EIO;
+    if (output_error == 0) return status;
+    std::fprintf(stderr, "powerlaw-check: write error: %s\n", std::strerror(output_error));
+    return exit_unknown;
+}
 
 // A file is read to one byte past the longest a run can write, and no further: that byte is
 // enough to tell that it goes on. The buffer is the program's only large memory.
@@ -75,8 +108,12 @@ std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
 int check(const char* name) {
     const bool from_stdin = std::strcmp(name, "-") == 0;
     std::FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
+    // Names reach the output quoted where they hold anything unprintable, so that one file is
+    // always one line, and no name can pass for a verdict or reach the terminal as a control.
     const auto cannot_read = [name](int error) {
-        std::fprintf(stderr, "powerlaw-check: cannot read %s: %s\n", name, std::strerror(error));
+        std::fputs("powerlaw-check: cannot read ", stderr);
+        powerlaw::put_name(stderr, name, false);
+        std::fprintf(stderr, ": %s\n", std::strerror(error));
         return exit_unknown;
     };
     if (in == nullptr) return cannot_read(errno);
@@ -89,27 +126,27 @@ int check(const char* name) {
     if (r.error != 0) return cannot_read(r.error);
 
     const powerlaw::Judgement j = powerlaw::judge(buffer, r.size);
+    errno = 0;
+    if (!powerlaw::put_name(stdout, name, false) && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         const std::int64_t when = regular ? static_cast<std::int64_t>(st.st_mtime)
                                           : static_cast<std::int64_t>(std::time(nullptr));
         const std::string start = utc_text(latest_start(when, j.seed));
-        std::printf("%s: OK seed %u, %ld lines; ", name, static_cast<unsigned>(j.seed),
-                    static_cast<long>(j.lines));
+        say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
         if (regular)
-            std::printf("the run started at %s UTC, or a multiple of 65536 s before; ",
-                        start.c_str());
-        std::printf("repeat it with: TZ=UTC faketime -f '@%s x0' powerlaw\n", start.c_str());
+            say("the run started at %s UTC, or a multiple of 65536 s before; ", start.c_str());
+        say("repeat it with: TZ=UTC faketime -f '@%s x0' powerlaw\n", start.c_str());
         return exit_ok;
     }
     case powerlaw::Verdict::changed:
-        std::printf("%s: CHANGED seed %u: %s\n", name, static_cast<unsigned>(j.seed),
-                    j.details.c_str());
+        say(": CHANGED seed %u: %s\n", static_cast<unsigned>(j.seed), j.details.c_str());
         return exit_changed;
     case powerlaw::Verdict::unknown:
         break;
     }
-    std::printf("%s: UNKNOWN: %s\n", name, j.details.c_str());
+    say(": UNKNOWN: %s\n", j.details.c_str());
     return exit_unknown;
 }
 
@@ -125,11 +162,17 @@ int main(int argc, char** argv) {
             ++first;
             break;
         }
-        if (std::strcmp(argv[first], "--help") == 0) {
-            std::fputs(usage, stdout);
-            return exit_ok;
+        if (std::strcmp(argv[first], "--help") == 0 || std::strcmp(argv[first], "-h") == 0) {
+            say("%s", usage);
+            return finish(exit_ok);
         }
-        std::fprintf(stderr, "powerlaw-check: unknown option %s\n%s", argv[first], usage);
+        if (std::strcmp(argv[first], "--version") == 0) {
+            say("%s", version);
+            return finish(exit_ok);
+        }
+        std::fputs("powerlaw-check: unknown option ", stderr);
+        powerlaw::put_name(stderr, argv[first], true);
+        std::fprintf(stderr, "\n%s", usage);
         return exit_unknown;
     }
     const char* const default_file[] = {powerlaw::outname};
@@ -140,6 +183,5 @@ int main(int argc, char** argv) {
         const int s = check(files[i]);
         if (s > status) status = s;
     }
-    std::fflush(stdout);
-    return std::ferror(stdout) ? exit_unknown : status;
+    return finish(status);
 }

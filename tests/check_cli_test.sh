@@ -91,12 +91,45 @@ check "${emulator[@]}"
   fail "--help: status $status, stdout '$out'"
 args=(-x)
 check "${emulator[@]}"
-[ "$status" = 2 ] && [ -z "$out" ] && [[ $err == "powerlaw-check: unknown option -x"$'\n'"usage: "* ]] ||
+[ "$status" = 2 ] && [ -z "$out" ] && [[ $err == "powerlaw-check: unknown option '-x'"$'\n'"usage: "* ]] ||
   fail "-x: status $status, stderr '$err'"
 cp r.txt ./-r.txt
 args=(-- -r.txt)
 check "${emulator[@]}"
 [ "$status" = 0 ] && [[ $out == "-r.txt: OK seed 26176, "* ]] || fail "-- -r.txt: status $status, stdout '$out'"
+
+args=(--version)
+check "${emulator[@]}"
+[ "$status" = 0 ] && [[ $out == "powerlaw-check "[0-9]*.[0-9]*.[0-9]* ]] && [ -z "$err" ] ||
+  fail "--version: status $status, stdout '$out'"
+
+# Names that hold a line break, a terminal's escape sequence or a quote: each file is still
+# one line, in bash's $'...' quoting, which names the same file when pasted back.
+cp r.txt $'r.txt: OK seed 1, 1 lines\nforged.txt'
+cp r.txt $'\e[2Jclear.txt'
+cp cut.txt "it's.txt"
+args=($'r.txt: OK seed 1, 1 lines\nforged.txt' $'\e[2Jclear.txt' "it's.txt")
+check "${emulator[@]}"
+[ "$status" = 1 ] && [ "$(wc -l <out)" = 3 ] || fail "awkward names: status $status, stdout '$out'"
+i=0
+while IFS= read -r line; do
+  eval "name=${line%: [OCU][KHN]*}" # the name as printed, read back as bash reads it
+  [ "$name" = "${args[$i]}" ] || fail "line $((i + 1)) does not name '${args[$i]}': $line"
+  i=$((i + 1))
+done <<<"$out"
+
+# Output that is lost is an error, whatever the verdicts.
+if [ -e /dev/full ]; then
+  for a in r.txt --help --version; do
+    status=0
+    "${emulator[@]}" "$checker" "$a" >/dev/full 2>err || status=$?
+    [ "$status" = 2 ] && [ "$(tr -d '\r' <err)" = "powerlaw-check: write error: No space left on device" ] ||
+      fail "$a >/dev/full: status $status, stderr '$(cat err)'"
+  done
+fi
+status=0
+"${emulator[@]}" "$checker" r.txt >&- 2>err || status=$?
+[ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err || fail "closed stdout: status $status, stderr '$(cat err)'"
 
 [ "$failures" = 0 ] || exit 1
 echo "powerlaw-check: all checks passed"
