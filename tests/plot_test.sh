@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# plot-samples on a real run's r.txt makes an 800 x 600 PNG; a missing file or one with no
+# plot-samples on a real run's r.txt makes an 800 x 600 PNG and prints the exponent fitted
+# to the samples, the value worked out apart by fit_exponent.py; a missing file or one with no
 # samples gives a clear error and a non-zero status.
-# Usage: plot_test.sh POWERLAW PLOT_SAMPLES [EMULATOR...]
+# Usage: plot_test.sh LINES POWERLAW PLOT_SAMPLES [EMULATOR...]
 set -euo pipefail
-powerlaw=$1 plot=$2
-shift 2
-. "$(dirname "$0")/in_work_dir.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+lines=$1 powerlaw=$2 plot=$3
+shift 3
+. "$here/in_work_dir.sh"
 
 "$@" "$powerlaw"
 "$plot" || fail "plot-samples failed on a real r.txt"
@@ -13,6 +15,18 @@ shift 2
 [ "$(od -An -tx1 -N8 r.png | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "r.png is not a PNG"
 size=$(od -An -tu1 -j16 -N8 r.png | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
 [ "$size" = 800x600 ] || fail "r.png is $size, not 800x600"
+
+# The held-clock run's file (seed 26176): the fitted exponent and its error, as printed to four
+# places, are those of the independent fit.
+python3 "$here/expected_file.py" "$lines" 26176 >held.txt
+said=$("$plot" held.txt held.png) || fail "plot-samples failed on held.txt"
+read -r a e n < <(python3 "$here/fit_exponent.py" held.txt)
+expected=$(printf 'fitted exponent %.4f ± %.4f (maximum likelihood, %d samples)' "$a" "$e" "$n")
+[ "$said" = "$expected" ] || fail "plot-samples said '$said', expected '$expected'"
+
+"$plot" --help | grep -q "^usage: plot-samples" || fail "plot-samples --help gave no usage"
+"$plot" -h | grep -q "^usage: plot-samples" || fail "plot-samples -h gave no usage"
+[ ! -e --help ] || fail "--help was taken for a file name"
 
 mkdir out
 "$plot" r.txt "out/picture of r.png" && [ -s "out/picture of r.png" ] ||
