@@ -1,5 +1,7 @@
 // Judging a file: which run of powerlaw wrote it, and is it whole? A run's file is fixed by its
-// seed, one of 65536, so a file is judged against the seed whose lines it begins with.
+// seed, one of 65536. Any few lines of it in a row give away the generator's state, and from
+// that the seeds whose files hold them; the file is judged against the seed that explains it
+// with the fewest differences.
 #pragma once
 
 #include "sampling.hpp"
@@ -20,11 +22,14 @@ struct Judgement {
     Verdict verdict;
     std::uint16_t seed;  // for ok and changed: the seed whose file this is, or was
     std::int32_t lines;  // for ok and changed: the lines of that seed's file
-    std::string details; // for changed: the first difference; for unknown: why
+    std::string details; // for changed: how the file differs from that seed's; for unknown: why
+    std::string others;  // for changed, where other seeds' files fit the file as well: all of
+                         // them with their places, "one of K seeds ...: S1 from its line A1, ..."
 };
 
 // Judges the size bytes at data, any bytes at all, as a file that a run may have written.
-// Reads no byte past data + size and takes time linear in size, at most max_file_size + 1.
+// Reads no byte past data + size; its time is linear in size, at most max_file_size + 1, and
+// a bounded number of passes over the generator's sequence.
 Judgement judge(const char* data, std::size_t size);
 
 // The line count of the file that a run seeded with seed writes.

@@ -141,7 +141,9 @@ int check(const char* name) {
         return exit_ok;
     }
     case powerlaw::Verdict::changed:
-        say(": CHANGED seed %u: %s\n", static_cast<unsigned>(j.seed), j.details.c_str());
+        say(": CHANGED seed %u%s%s%s: %s\n", static_cast<unsigned>(j.seed),
+            j.others.empty() ? "" : " (", j.others.c_str(), j.others.empty() ? "" : ")",
+            j.details.c_str());
         return exit_changed;
     case powerlaw::Verdict::unknown:
         break;

@@ -71,7 +71,8 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
         {"the first five lines damaged",
          digit_changed(digit_changed(digit_changed(digit_changed(digit_changed(file, 1), 2), 3), 4),
                        5),
-         "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
+         "lines 1 to 5 differ from the run's: line 1 is \"2.724933\" where the run wrote "
+         "\"1.724933\""},
         {"cut at a line end", file.substr(0, end_of_line(file, 1000)),
          "ends after line 1000 of " + L_text},
         {"cut in the middle of a line", file.substr(0, end_of_line(file, 1000) + 4),
@@ -80,11 +81,11 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          "line 1000 is cut short"},
         {"a line added at the end", file + "1.000027\r\n", "goes on after line " + L_text},
         {"a line inserted first", "1.000027\r\n" + file,
-         "line 1 is \"1.000027\" where the run wrote \"1.724933\""},
+         "1 line in front that the run did not write"},
         {"the first five lines lost", file.substr(end_of_line(file, 5)),
-         "line 1 is \"" + line_text(file, 6) + "\" where the run wrote \"1.724933\""},
+         "the run's first 5 lines are missing: the file starts at the run's line 6"},
         {"lines of junk before the first", "junk\r\n\x01\x02\r\n" + file,
-         "line 1 is \"junk\" where the run wrote \"1.724933\""},
+         "2 lines in front that the run did not write"},
         {"a line lost", file.substr(0, end_of_line(file, 9)) + file.substr(end_of_line(file, 10)),
          "line 10 is \"" + line_text(file, 11) + "\" where the run wrote \"" + line_text(file, 10) +
              "\""},
@@ -93,7 +94,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          "line 7 ends in LF, not CR LF"},
         {"text-mode write, CR CR LF",
          file.substr(0, end_of_line(file, 2) - 2) + "\r" + file.substr(end_of_line(file, 2) - 2),
-         "line 2 is \"3.190369\\r\" where the run wrote \"3.190369\""},
+         "line 2 ends in CR CR LF, not CR LF"},
         {"a NUL byte in a line", file.substr(0, 3) + '\0' + file.substr(4),
          "line 1 is \"1.7\\x004933\" where the run wrote \"1.724933\""},
         {"twenty files joined",
@@ -111,6 +112,102 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
         EXPECT_EQ(j.lines, L) << c.fault;
         EXPECT_EQ(j.details, c.details) << c.fault;
     }
+}
+
+// Lines first to last of file (counting from 1), with their line ends.
+std::string lines_of(const std::string& file, int first, int last) {
+    const std::size_t from = first == 1 ? 0 : end_of_line(file, first - 1);
+    return file.substr(from, end_of_line(file, last) - from);
+}
+
+// Any stretch of a run's file, from anywhere in it, names the seed and the place. The
+// expectations are the lines' places in the reference files, not anything the checker reads.
+TEST(Judge, StretchesNameTheirSeedAndPlace) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const std::int32_t L = count_lines(file);
+    const std::string other = reference::file_for_seed(777);
+    const auto n = [](std::int64_t v) { return std::to_string(v); };
+    std::string junk;
+    for (int i = 0; i < 1000; ++i) junk += "junk\r\n";
+    struct Case {
+        const char* fault;
+        std::string file;
+        std::string details;
+    };
+    const Case cases[] = {
+        {"9 lines lost at the start", file.substr(end_of_line(file, 9)),
+         "the run's first 9 lines are missing: the file starts at the run's line 10"},
+        {"1000 lines lost at the start", file.substr(end_of_line(file, 1000)),
+         "the run's first 1000 lines are missing: the file starts at the run's line 1001"},
+        {"10000 lines lost at the start", file.substr(end_of_line(file, 10000)),
+         "the run's first 10000 lines are missing: the file starts at the run's line 10001"},
+        {"only the last 100 lines", file.substr(end_of_line(file, L - 100)),
+         "the run's first " + n(L - 100) +
+             " lines are missing: the file starts at the run's line " + n(L - 99)},
+        {"the first 1000 lines replaced by other text", junk + file.substr(end_of_line(file, 1000)),
+         "lines 1 to 1000 differ from the run's: line 1 is \"junk\" where the run wrote "
+         "\"1.724933\""},
+        {"the first 1000 lines replaced by another run's",
+         lines_of(other, 1, 1000) + file.substr(end_of_line(file, 1000)),
+         "lines 1 to 1000 differ from the run's: line 1 is \"" + line_text(other, 1) +
+             "\" where the run wrote \"1.724933\""},
+        {"20 lines of another run in front", lines_of(other, 500, 519) + file,
+         "20 lines in front that the run did not write"},
+        {"another run's first lines, then the whole file", lines_of(other, 1, 50) + file,
+         "50 lines in front that the run did not write"},
+        {"lines in front, and a line changed further on",
+         lines_of(other, 1, 20) + digit_changed(file, 1000),
+         "20 lines in front that the run did not write; and line 1020 is \"" +
+             digit_changed(line_text(file, 1000), 1) + "\" where the run wrote \"" +
+             line_text(file, 1000) + "\" (the run's line 1000)"},
+        {"a line lost after lines lost at the start",
+         lines_of(file, 11, 99) + lines_of(file, 101, L),
+         "the run's first 10 lines are missing: the file starts at the run's line 11; and line 90 "
+         "is \"" +
+             line_text(file, 101) + "\" where the run wrote \"" + line_text(file, 100) +
+             "\" (the run's line 100)"},
+        {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.fault;
+        EXPECT_EQ(j.seed, seed) << c.fault;
+        EXPECT_EQ(j.lines, L) << c.fault;
+        EXPECT_EQ(j.details, c.details) << c.fault;
+        EXPECT_EQ(j.others, "") << c.fault;
+    }
+}
+
+// Where several seeds' files hold the file's lines equally well, all of them are listed with
+// their places, the right one among them.
+TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
+    const std::string file = reference::file_for_seed(12345);
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string place; // the true seed, as listed
+    };
+    const Case cases[] = {
+        {"5 lines from the middle", lines_of(file, 150001, 150005), "12345 from its line 150001"},
+        {"2 lines from the middle", lines_of(file, 7001, 7002), "12345 from its line 7001"},
+        {"the first line alone", lines_of(file, 1, 1), "12345 from its line 1"},
+        // Neither end of the run's file: as many other seeds' files hold it whole.
+        {"lines 101 to 200000", lines_of(file, 101, 200000), "12345 from its line 101"},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_NE(j.others.find(c.place), std::string::npos) << c.what << ": " << j.others;
+        EXPECT_EQ(j.others.rfind("one of ", 0), 0u) << c.what << ": " << j.others;
+        // The seed named is the first listed, with its own place in the details.
+        EXPECT_NE(j.others.find(": " + std::to_string(j.seed) + " from its line "),
+                  std::string::npos)
+            << c.what << ": " << j.others;
+    }
+    // Five lines from the middle: every seed listed holds them, neither first nor last.
+    const auto j = judge(lines_of(file, 150001, 150005));
+    EXPECT_EQ(j.details.rfind("holds only lines ", 0), 0u) << j.details;
 }
 
 // A copy in text mode turns CR LF into LF throughout; the seed is still found, and so is any
@@ -159,7 +256,7 @@ TEST(Judge, UnknownFiles) {
         {"one line too many digits", "1.0000270\r\n", "not this program's text"},
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
-         "no seed's file begins with these lines"},
+         "no seed's file holds these lines"},
     };
     for (const auto& c : cases) {
         const auto j = judge(c.file);
