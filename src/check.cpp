@@ -92,15 +92,21 @@ std::size_t expected_line(const File& f, int k, char (&out)[24]) {
     return text + f.style->n;
 }
 
+// Whether the file's line end is at p, which has room for it.
+inline bool style_at(const File& f, const char* p) {
+    const char* e = f.style->bytes;
+    return p[0] == e[0] && (f.style->n < 2 || p[1] == e[1]) && (f.style->n < 3 || p[2] == e[2]);
+}
+
 // Whether the run's line of draw k, with the file's line end, starts at pos; its length.
-bool matches_at(const File& f, std::size_t pos, int k, std::size_t& len) {
+inline bool matches_at(const File& f, std::size_t pos, int k, std::size_t& len) {
     // Ten-byte lines (all but one) are compared as their head, then the line end.
-    if (const std::uint64_t head = line_table.head[k]; head != 0) {
+    if (const std::uint64_t head = line_table.head[k]; head != 0) [[likely]] {
         len = sizeof head + f.style->n;
         if (f.size - pos < len) return false;
         std::uint64_t got;
         std::memcpy(&got, f.data + pos, sizeof got);
-        return got == head && std::memcmp(f.data + pos + 8, f.style->bytes, f.style->n) == 0;
+        return got == head && style_at(f, f.data + pos + sizeof head);
     }
     char line[24];
     len = expected_line(f, k, line);
@@ -153,53 +159,68 @@ struct Stretch {
     }
 };
 
+using Lows = std::vector<std::pair<std::int32_t, std::uint32_t>>; // (index, state)
+
+// The draws of 0 among the `count` states that follow `state` (at index `from`) going forwards
+// (dir 1) or backwards (dir -1), appended to lows. Four chains take four steps at a time, so
+// that no step waits for the one before it.
+void find_lows(std::uint32_t state, std::int32_t from, std::int32_t count, int dir, Lows& lows) {
+    std::uint32_t a = dir > 0 ? rand_multiplier : rand_inverse;
+    std::uint32_t c = dir > 0 ? rand_increment : 0u - rand_increment * rand_inverse;
+    std::uint32_t x[4];
+    for (std::uint32_t& xi : x) xi = state = a * state + c;
+    for (int i = 0; i < 2; ++i) c = a * c + c, a *= a; // the map four times over
+    std::int32_t t = from + dir;
+    for (; count >= 4; count -= 4, t += 4 * dir) {
+        for (int i = 0; i < 4; ++i)
+            if (is_low(x[i])) lows.emplace_back(t + i * dir, x[i]);
+        for (std::uint32_t& xi : x) xi = a * xi + c;
+    }
+    for (int i = 0; i < count; ++i)
+        if (is_low(x[i])) lows.emplace_back(t + i * dir, x[i]);
+}
+
 // The stretch around the line at pos (the file's line `line`) whose draw is the anchor
 // state's.
 Stretch walk(const File& f, std::uint32_t anchor, std::size_t pos, std::int32_t line) {
-    Stretch s{0, 0, line, line, pos, {}, {}};
-    // Backwards: lines while they match, then only the draws of 0.
-    std::vector<std::int32_t> back;
-    std::vector<std::uint32_t> back_states;
+    Stretch s{0, 0, line, line - 1, pos, {}, {}};
+    Lows lows;
+    // Backwards while the lines match, then only the draws of 0, to N before the anchor.
     std::uint32_t state = anchor;
-    std::size_t pa = pos;
-    bool matching = true;
-    for (std::int32_t t = -1; t >= -N; --t) {
+    std::int32_t t = 0;
+    std::size_t pa = pos, len;
+    while (t > -N) {
         state = rand_prev(state);
+        --t;
         if (is_low(state)) {
-            back.push_back(t);
-            back_states.push_back(state);
-        } else if (matching) {
-            std::size_t len;
-            if (pa > 0 && matches_before(f, pa, rand_draw(state), len)) {
-                pa -= len;
-                s.ta = t;
-                --s.fa;
-            } else {
-                matching = false;
-            }
+            lows.emplace_back(t, state);
+            continue;
         }
+        if (pa == 0 || !matches_before(f, pa, rand_draw(state), len)) break;
+        pa -= len;
+        s.ta = t;
+        --s.fa;
     }
-    s.zeros.assign(back.rbegin(), back.rend());
-    s.zero_states.assign(back_states.rbegin(), back_states.rend());
-    // Forwards from the anchor's own line.
+    find_lows(state, t, t + N, -1, lows);
+    // Forwards from the anchor's own line in the same way, to N after it.
     state = anchor;
-    matching = true;
-    s.fb = line - 1;
-    for (std::int32_t t = 0; t <= N; ++t) {
-        if (t > 0) state = rand_next(state);
+    for (t = 0;; state = rand_next(state), ++t) {
         if (is_low(state)) {
-            s.zeros.push_back(t);
-            s.zero_states.push_back(state);
-        } else if (matching) {
-            std::size_t len;
-            if (s.pb < f.size && matches_at(f, s.pb, rand_draw(state), len)) {
-                s.pb += len;
-                s.tb = t;
-                ++s.fb;
-            } else {
-                matching = false;
-            }
+            lows.emplace_back(t, state);
+        } else if (s.pb < f.size && matches_at(f, s.pb, rand_draw(state), len)) {
+            s.pb += len;
+            s.tb = t;
+            ++s.fb;
+        } else {
+            break;
         }
+        if (t == N) break;
+    }
+    find_lows(state, t, N - t, 1, lows);
+    std::sort(lows.begin(), lows.end());
+    for (const auto& [index, low] : lows) {
+        s.zeros.push_back(index);
+        s.zero_states.push_back(low);
     }
     return s;
 }
@@ -424,7 +445,8 @@ struct Search {
     const File& f;
     std::vector<Fit> fits;
     bool any_triple = false;
-    std::size_t reached = 0; // just past the furthest stretch found
+    std::size_t reached = 0;       // just past the furthest stretch found
+    std::int32_t reached_line = 0; // the file's line there
     int attempts = 0;
 
     // Tries the three lines from pos (the file's line `line`), of draws k1, k2, k3 (k3 -1 for
@@ -438,7 +460,7 @@ struct Search {
             if (rand_draw(s2) != k2 || (k3 >= 0 && rand_draw(rand_next(s2)) != k3)) continue;
             const Stretch s = walk(f, s1, pos, line);
             add_fits(s, k3 >= 0 ? 3 : 2, fits);
-            reached = std::max(reached, s.pb);
+            if (s.pb > reached) reached = s.pb, reached_line = s.fb + 1;
             found = true;
         }
         return found;
@@ -480,8 +502,8 @@ void scan(Search& s) {
         if (row.n == 2 && first_pair.n == 0) first_pair = row;
         pos = end;
         ++line;
-        if (row.n == 3 && tried(row) && s.reached > pos) {
-            for (; pos < s.reached; pos = f.line_end(pos)) ++line;
+        if (row.n == 3 && tried(row)) {
+            if (s.reached > pos) pos = s.reached, line = s.reached_line;
             row.n = 0;
         }
     }
@@ -491,7 +513,8 @@ void scan(Search& s) {
     for (int i = 0; i < spread_attempts && pos < f.size; ++i) {
         const std::size_t target =
             from + (f.size - from) / spread_attempts * static_cast<std::size_t>(i);
-        for (; pos < std::max(target, s.reached) && pos < f.size; pos = f.line_end(pos)) ++line;
+        if (s.reached > pos) pos = s.reached, line = s.reached_line;
+        for (; pos < target && pos < f.size; pos = f.line_end(pos)) ++line;
         row.n = 0;
         for (int j = 0; j < 16 && pos < f.size && row.n < 3; ++j) {
             const std::size_t end = f.line_end(pos);
