@@ -40,6 +40,25 @@ powerlaw::Judgement judge(const std::string& file) {
     return powerlaw::judge(file.data(), file.size());
 }
 
+// Each damaged file is named CHANGED with the seed, that seed's line count, the details
+// given, and no other seed.
+struct Damage {
+    const char* fault;
+    std::string file;
+    std::string details;
+};
+template <std::size_t n>
+void expect_changed(std::uint16_t seed, std::int32_t L, const Damage (&cases)[n]) {
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.fault;
+        EXPECT_EQ(j.seed, seed) << c.fault;
+        EXPECT_EQ(j.lines, L) << c.fault;
+        EXPECT_EQ(j.details, c.details) << c.fault;
+        EXPECT_EQ(j.others, "") << c.fault;
+    }
+}
+
 // Each seed's whole file is named OK with that seed, including seeds 0 and 1, whose files are
 // the same but for seed 1's last line.
 TEST(Judge, WholeFilesNameTheirSeed) {
@@ -57,12 +76,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
     const std::string file = reference::file_for_seed(seed);
     const std::int32_t L = count_lines(file);
     const std::string L_text = std::to_string(L);
-    struct Case {
-        const char* fault;
-        std::string file;
-        std::string details;
-    };
-    const Case cases[] = {
+    const Damage cases[] = {
         {"a digit changed on line 1", digit_changed(file, 1),
          "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
         {"a digit changed further in", digit_changed(file, 200000),
@@ -105,13 +119,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          }(),
          "goes on after line " + L_text},
     };
-    for (const auto& c : cases) {
-        const auto j = judge(c.file);
-        EXPECT_EQ(j.verdict, Verdict::changed) << c.fault;
-        EXPECT_EQ(j.seed, seed) << c.fault;
-        EXPECT_EQ(j.lines, L) << c.fault;
-        EXPECT_EQ(j.details, c.details) << c.fault;
-    }
+    expect_changed(seed, L, cases);
 }
 
 // Lines first to last of file (counting from 1), with their line ends.
@@ -130,12 +138,7 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
     const auto n = [](std::int64_t v) { return std::to_string(v); };
     std::string junk;
     for (int i = 0; i < 1000; ++i) junk += "junk\r\n";
-    struct Case {
-        const char* fault;
-        std::string file;
-        std::string details;
-    };
-    const Case cases[] = {
+    const Damage cases[] = {
         {"9 lines lost at the start", file.substr(end_of_line(file, 9)),
          "the run's first 9 lines are missing: the file starts at the run's line 10"},
         {"1000 lines lost at the start", file.substr(end_of_line(file, 1000)),
@@ -169,14 +172,7 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
              "\" (the run's line 100)"},
         {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
     };
-    for (const auto& c : cases) {
-        const auto j = judge(c.file);
-        EXPECT_EQ(j.verdict, Verdict::changed) << c.fault;
-        EXPECT_EQ(j.seed, seed) << c.fault;
-        EXPECT_EQ(j.lines, L) << c.fault;
-        EXPECT_EQ(j.details, c.details) << c.fault;
-        EXPECT_EQ(j.others, "") << c.fault;
-    }
+    expect_changed(seed, L, cases);
 }
 
 // Where several seeds' files hold the file's lines equally well, all of them are listed with
