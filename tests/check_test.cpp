@@ -206,15 +206,22 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     EXPECT_EQ(j.details.rfind("holds only lines ", 0), 0u) << j.details;
 }
 
-// A copy in text mode turns CR LF into LF throughout; the seed is still found, and so is any
-// further damage.
-TEST(Judge, LineFeedCopiesAreNamed) {
+// A copy in text mode turns CR LF into LF throughout, a text-mode stream writing lines that
+// already end in CR LF doubles the CR; the seed is still found, and so is any further damage.
+TEST(Judge, LineEndsAreToldFromTheLines) {
     const auto lf_copy = [](std::string file) {
         file.erase(std::remove(file.begin(), file.end(), '\r'), file.end());
         return file;
     };
-    const std::string file = lf_copy(reference::file_for_seed(12345));
+    const std::string crlf = reference::file_for_seed(12345);
+    const std::string file = lf_copy(crlf);
     const std::string L = std::to_string(count_lines(file));
+    // The LF copy with each LF made `end`.
+    const auto with_ends = [](const std::string& lf, const std::string& end) {
+        std::string out;
+        for (const char c : lf) c == '\n' ? out += end : out += c;
+        return out;
+    };
     struct Case {
         const char* what;
         std::uint16_t seed;
@@ -230,6 +237,19 @@ TEST(Judge, LineFeedCopiesAreNamed) {
         {"changed", 12345, digit_changed(file, 5),
          "lines end in LF, not CR LF; and line 5 is \"" + digit_changed(line_text(file, 5), 1) +
              "\" where the run wrote \"" + line_text(file, 5) + "\""},
+        // The style is the lines', not the first line's: one line that ends otherwise is a
+        // difference at that line, whichever the style.
+        {"one CR LF line in a copy", 12345,
+         file.substr(0, end_of_line(file, 6) - 1) + "\r" + file.substr(end_of_line(file, 6) - 1),
+         "lines end in LF, not CR LF; and line 6 ends in CR LF, not LF"},
+        {"only the first line copied", 12345,
+         lf_copy(crlf.substr(0, end_of_line(crlf, 1))) + crlf.substr(end_of_line(crlf, 1)),
+         "line 1 ends in LF, not CR LF"},
+        {"written in text mode: CR CR LF", 12345, with_ends(file, "\r\r\n"),
+         "lines end in CR CR LF, not CR LF"},
+        {"CR CR LF, cut", 12345, with_ends(file.substr(0, end_of_line(file, 1000)), "\r\r\n"),
+         "lines end in CR CR LF, not CR LF; and ends after line 1000 of " + L},
+        {"CR alone", 12345, with_ends(file, "\r"), "lines end in CR, not CR LF"},
     };
     for (const auto& c : cases) {
         const auto j = judge(c.file);
