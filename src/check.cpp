@@ -415,8 +415,6 @@ std::string describe(const File& f, const Fit& fit) {
 // line 2^16 states remain, so it is looked for as the first and as the last line of every
 // seed's file, the places where it needs one difference.
 void single_fits(std::size_t end, std::int32_t line, int k, std::vector<Fit>& fits) {
-    const std::uint32_t to_end_a = advance(1, N) - advance(0, N); // the N-step map, a s + c
-    const std::uint32_t to_end_c = advance(0, N);
     for (std::uint32_t seed = 0; seed < 65536; ++seed) {
         std::uint32_t state = seed;
         std::int32_t first = 0;
@@ -424,7 +422,7 @@ void single_fits(std::size_t end, std::int32_t line, int k, std::vector<Fit>& fi
             state = rand_next(state);
             ++first;
         } while (rand_draw(state) == 0);
-        std::uint32_t last_state = to_end_a * seed + to_end_c;
+        std::uint32_t last_state = advance(seed, N);
         std::int32_t last = N;
         while (rand_draw(last_state) == 0) last_state = rand_prev(last_state), --last;
         const bool is_first = rand_draw(state) == k, is_last = rand_draw(last_state) == k;
