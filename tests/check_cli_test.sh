@@ -104,13 +104,15 @@ check "${emulator[@]}"
   fail "--version: status $status, stdout '$out'"
 
 # Names that hold a line break, a terminal's escape sequence or a quote: each file is still
-# one line, in bash's $'...' quoting, which names the same file when pasted back.
-cp r.txt $'r.txt: OK seed 1, 1 lines\nforged.txt'
-cp r.txt $'\e[2Jclear.txt'
+# one line, in bash's $'...' quoting, which names the same file when pasted back. Windows
+# allows no control characters in a file name, so there only the quote is tried.
+awkward=($'r.txt: OK seed 1, 1 lines\nforged.txt' $'\e[2Jclear.txt')
+case "${emulator[*]}" in *wine*) awkward=() ;; esac
+for name in "${awkward[@]}"; do cp r.txt "$name"; done
 cp cut.txt "it's.txt"
-args=($'r.txt: OK seed 1, 1 lines\nforged.txt' $'\e[2Jclear.txt' "it's.txt")
+args=("${awkward[@]}" "it's.txt")
 check "${emulator[@]}"
-[ "$status" = 1 ] && [ "$(wc -l <out)" = 3 ] || fail "awkward names: status $status, stdout '$out'"
+[ "$status" = 1 ] && [ "$(wc -l <out)" = "${#args[@]}" ] || fail "awkward names: status $status, stdout '$out'"
 i=0
 while IFS= read -r line; do
   eval "name=${line%: [OCU][KHN]*}" # the name as printed, read back as bash reads it
@@ -123,7 +125,8 @@ if [ -e /dev/full ]; then
   for a in r.txt --help --version; do
     status=0
     "${emulator[@]}" "$checker" "$a" >/dev/full 2>err || status=$?
-    [ "$status" = 2 ] && [ "$(tr -d '\r' <err)" = "powerlaw-check: write error: No space left on device" ] ||
+    # The reason is the system's: ENOSPC on Linux, and what wine makes of it.
+    [ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err ||
       fail "$a >/dev/full: status $status, stderr '$(cat err)'"
   done
 fi
