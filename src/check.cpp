@@ -16,33 +16,8 @@ namespace powerlaw {
 
 namespace {
 
-// The multiplier's inverse modulo 2^32 (it is odd), by Newton's iteration x = x (2 - a x),
-// which doubles the correct low bits each time: the step run backwards.
-constexpr std::uint32_t inverse_of(std::uint32_t a) {
-    std::uint32_t x = a; // correct to 3 bits, as a * a = 1 mod 8 for odd a
-    for (int i = 0; i < 5; ++i) x *= 2u - a * x;
-    return x;
-}
-constexpr std::uint32_t rand_inverse = inverse_of(rand_multiplier);
-static_assert(static_cast<std::uint32_t>(rand_multiplier * rand_inverse) == 1u);
-
-constexpr std::uint32_t rand_prev(std::uint32_t state) {
-    return static_cast<std::uint32_t>((state - rand_increment) * rand_inverse);
-}
-
 // A state whose draw is 0 (bits 16 to 30 clear); also, modulo 2^31, a seed.
 constexpr bool is_low(std::uint32_t state) { return (state & 0x7FFFFFFFu) < 65536u; }
-
-// The state n steps after `state`: the step's map composed with itself by repeated squaring.
-std::uint32_t advance(std::uint32_t state, std::uint32_t n) {
-    std::uint32_t a = rand_multiplier, c = rand_increment;
-    for (; n != 0; n >>= 1) {
-        if (n & 1u) state = a * state + c;
-        c = a * c + c;
-        a *= a;
-    }
-    return state;
-}
 
 // Anchors (three lines in a row) tried from the start of the file; then some more, spread
 // evenly over what is left of it. Each costs about a millisecond, most of it the walk.
@@ -398,7 +373,7 @@ std::string describe(const File& f, const Fit& fit) {
                                    : "goes on after line " + num(fit.L));
         } else if (fit.rb < fit.L) {
             // The run's next line, after draw ib.
-            std::uint32_t state = advance(fit.seed, static_cast<std::uint32_t>(fit.ib));
+            std::uint32_t state = rand_advance(fit.seed, static_cast<std::uint32_t>(fit.ib));
             int k;
             do {
                 state = rand_next(state);
@@ -422,7 +397,7 @@ void single_fits(std::size_t end, std::int32_t line, int k, std::vector<Fit>& fi
             state = rand_next(state);
             ++first;
         } while (rand_draw(state) == 0);
-        std::uint32_t last_state = advance(seed, N);
+        std::uint32_t last_state = rand_advance(seed, N);
         std::int32_t last = N;
         while (rand_draw(last_state) == 0) last_state = rand_prev(last_state), --last;
         const bool is_first = rand_draw(state) == k, is_last = rand_draw(last_state) == k;

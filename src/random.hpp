@@ -29,6 +29,34 @@ constexpr std::uint32_t rand_next(std::uint32_t state) {
     return static_cast<std::uint32_t>(state * rand_multiplier + rand_increment);
 }
 
+// The multiplier's inverse modulo 2^32 (it is odd), by Newton's iteration x = x (2 - a x),
+// which doubles the correct low bits each time, from 3 (a * a = 1 mod 8 for odd a).
+constexpr std::uint32_t inverse_of(std::uint32_t a) {
+    std::uint32_t x = a;
+    for (int i = 0; i < 5; ++i) x = static_cast<std::uint32_t>(x * (2u - a * x));
+    return x;
+}
+constexpr std::uint32_t rand_inverse = inverse_of(rand_multiplier);
+static_assert(static_cast<std::uint32_t>(rand_multiplier * rand_inverse) == 1u);
+
+// The state that `state` follows: the step run backwards, rand_next(rand_prev(s)) == s.
+// A state's past is as fixed as its future, so a file's lines lead back to their seed.
+constexpr std::uint32_t rand_prev(std::uint32_t state) {
+    return static_cast<std::uint32_t>((state - rand_increment) * rand_inverse);
+}
+
+// The state n steps after `state`, the same as n calls of rand_next, in about 2 log2(n)
+// multiplications: the step's map composed with itself by repeated squaring.
+constexpr std::uint32_t rand_advance(std::uint32_t state, std::uint32_t n) {
+    std::uint32_t a = rand_multiplier, c = rand_increment;
+    for (; n != 0; n >>= 1) {
+        if (n & 1u) state = static_cast<std::uint32_t>(a * state + c);
+        c = static_cast<std::uint32_t>(a * c + c);
+        a = static_cast<std::uint32_t>(a * a);
+    }
+    return state;
+}
+
 // The step n times over as one map, state -> a * state + c modulo 2^32.
 struct RandSteps {
     std::uint32_t a, c;

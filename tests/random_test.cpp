@@ -1,4 +1,5 @@
 #include "random.hpp"
+#include "reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,24 @@ TEST(Rand, SeedZeroRunsOneDrawBehindSeedOne) {
     powerlaw::srand(0);
     EXPECT_EQ(powerlaw::rand(), 0);
     for (std::size_t i = 0; i < one.size(); ++i) ASSERT_EQ(powerlaw::rand(), one[i]) << i;
+}
+
+// Stepping back and jumping ahead, which the checker leans on, against the published step
+// taken one at a time.
+TEST(Rand, StepBackAndJumpAheadAgreeWithTheSteps) {
+    for (const std::uint32_t start : {0u, 1u, 12345u, 65535u, 0xFFFFFFFFu}) {
+        reference::Lcg g{start};
+        std::uint32_t before = start;
+        for (std::uint32_t n = 1; n <= 300000; ++n) {
+            g.next();
+            ASSERT_EQ(powerlaw::rand_prev(g.state), before) << start << ", step " << n;
+            before = g.state;
+            if (n % 9973 == 0 || n < 3 || n == 300000) {
+                ASSERT_EQ(powerlaw::rand_advance(start, n), g.state) << start << ", " << n;
+            }
+        }
+    }
+    EXPECT_EQ(powerlaw::rand_advance(7, 0), 7u);
 }
 
 // The seed is the clock's low 16 bits; these catch a clock cut to 32 bits, or sign trouble.
