@@ -24,8 +24,9 @@ read -r a e n < <(python3 "$here/fit_exponent.py" held.txt)
 expected=$(printf 'fitted exponent %.4f ± %.4f (maximum likelihood, %d samples)' "$a" "$e" "$n")
 [ "$said" = "$expected" ] || fail "plot-samples said '$said', expected '$expected'"
 
-"$plot" --help | grep -q "^usage: plot-samples" || fail "plot-samples --help gave no usage"
-"$plot" -h | grep -q "^usage: plot-samples" || fail "plot-samples -h gave no usage"
+for a in --help -h; do
+  usage=$("$plot" "$a") && [[ $usage == "usage: plot-samples"* ]] || fail "plot-samples $a gave no usage"
+done
 [ ! -e --help ] || fail "--help was taken for a file name"
 
 mkdir out
