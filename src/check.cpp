@@ -121,46 +121,43 @@ const Style* tell_style(const char* data, std::size_t size) {
 // A stretch of the file's lines that are, line for line, the draws of the generator's
 // sequence from an anchor state (index 0), with the draws of 0 met within N of it.
 struct Stretch {
-    std::int32_t ta, tb;             // indices of the draws of its first and last lines
-    std::int32_t fa, fb;             // the file's numbers of those lines, counting from 1
-    std::size_t pb;                  // just past its last line
-    std::vector<std::int32_t> zeros; // indices in [-N, N] whose draws are 0, ascending
-    std::vector<std::uint32_t> zero_states;
+    std::int32_t ta, tb; // indices of the draws of its first and last lines
+    std::int32_t fa, fb; // the file's numbers of those lines, counting from 1
+    std::size_t pb;      // just past its last line
+    // (index, state) of the draws of 0 at indices in [-N, N], in order of index.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> lows;
 
     // Draws of 0 at indices in (from, to].
     std::int32_t zeros_in(std::int32_t from, std::int32_t to) const {
-        return static_cast<std::int32_t>(std::upper_bound(zeros.begin(), zeros.end(), to) -
-                                         std::upper_bound(zeros.begin(), zeros.end(), from));
+        const auto after = [&](std::int32_t t) {
+            return std::partition_point(lows.begin(), lows.end(),
+                                        [t](const auto& low) { return low.first <= t; });
+        };
+        return static_cast<std::int32_t>(after(to) - after(from));
     }
 };
 
-using Lows = std::vector<std::pair<std::int32_t, std::uint32_t>>; // (index, state)
-
-// The draws of 0 among the `count` states that follow `state` (at index `from`) going forwards
-// (dir 1) or backwards (dir -1), appended to lows. Four chains take four steps at a time, so
-// that no step waits for the one before it.
-void find_lows(std::uint32_t state, std::int32_t from, std::int32_t count, int dir, Lows& lows) {
-    std::uint32_t a = dir > 0 ? rand_multiplier : rand_inverse;
-    std::uint32_t c = dir > 0 ? rand_increment : 0u - rand_increment * rand_inverse;
+// The draws of 0 among the `count` states that follow `state` (at index `from`), added to s.
+// Four chains take four steps at a time, so that no step waits for the one before it.
+void find_lows(std::uint32_t state, std::int32_t from, std::int32_t count, Stretch& s) {
+    constexpr RandSteps four = rand_steps(4);
     std::uint32_t x[4];
-    for (std::uint32_t& xi : x) xi = state = a * state + c;
-    for (int i = 0; i < 2; ++i) c = a * c + c, a *= a; // the map four times over
-    std::int32_t t = from + dir;
-    for (; count >= 4; count -= 4, t += 4 * dir) {
+    for (std::uint32_t& xi : x) xi = state = rand_next(state);
+    std::int32_t t = from + 1;
+    for (; count >= 4; count -= 4, t += 4) {
         for (int i = 0; i < 4; ++i)
-            if (is_low(x[i])) lows.emplace_back(t + i * dir, x[i]);
-        for (std::uint32_t& xi : x) xi = a * xi + c;
+            if (is_low(x[i])) s.lows.emplace_back(t + i, x[i]);
+        for (std::uint32_t& xi : x) xi = four.a * xi + four.c;
     }
     for (int i = 0; i < count; ++i)
-        if (is_low(x[i])) lows.emplace_back(t + i * dir, x[i]);
+        if (is_low(x[i])) s.lows.emplace_back(t + i, x[i]);
 }
 
 // The stretch around the line at pos (the file's line `line`) whose draw is the anchor
 // state's.
 Stretch walk(const File& f, std::uint32_t anchor, std::size_t pos, std::int32_t line) {
-    Stretch s{0, 0, line, line - 1, pos, {}, {}};
-    Lows lows;
-    // Backwards while the lines match, then only the draws of 0, to N before the anchor.
+    Stretch s{0, 0, line, line - 1, pos, {}};
+    // Backwards while the lines match, then only the draws of 0, from N before the anchor.
     std::uint32_t state = anchor;
     std::int32_t t = 0;
     std::size_t pa = pos, len;
@@ -168,7 +165,7 @@ Stretch walk(const File& f, std::uint32_t anchor, std::size_t pos, std::int32_t 
         state = rand_prev(state);
         --t;
         if (is_low(state)) {
-            lows.emplace_back(t, state);
+            s.lows.emplace_back(t, state);
             continue;
         }
         if (pa == 0 || !matches_before(f, pa, rand_draw(state), len)) break;
@@ -176,12 +173,13 @@ Stretch walk(const File& f, std::uint32_t anchor, std::size_t pos, std::int32_t 
         s.ta = t;
         --s.fa;
     }
-    find_lows(state, t, t + N, -1, lows);
+    const auto back = static_cast<std::uint32_t>(t + N + 1); // to index -N - 1
+    find_lows(rand_advance(state, 0u - back), -N - 1, t + N, s);
     // Forwards from the anchor's own line in the same way, to N after it.
     state = anchor;
     for (t = 0;; state = rand_next(state), ++t) {
         if (is_low(state)) {
-            lows.emplace_back(t, state);
+            s.lows.emplace_back(t, state);
         } else if (s.pb < f.size && matches_at(f, s.pb, rand_draw(state), len)) {
             s.pb += len;
             s.tb = t;
@@ -191,12 +189,8 @@ Stretch walk(const File& f, std::uint32_t anchor, std::size_t pos, std::int32_t 
         }
         if (t == N) break;
     }
-    find_lows(state, t, N - t, 1, lows);
-    std::sort(lows.begin(), lows.end());
-    for (const auto& [index, low] : lows) {
-        s.zeros.push_back(index);
-        s.zero_states.push_back(low);
-    }
+    find_lows(state, t, N - t, s);
+    std::sort(s.lows.begin(), s.lows.end());
     return s;
 }
 
@@ -213,12 +207,11 @@ struct Fit {
 
 // The seeds whose runs hold the anchor's `least` lines of the stretch, and where.
 void add_fits(const Stretch& s, int least, std::vector<Fit>& fits) {
-    for (std::size_t i = 0; i < s.zeros.size(); ++i) {
-        const std::int32_t z = s.zeros[i]; // the seed's state; its run draws z + 1 .. z + N
+    for (const auto& [z, low] : s.lows) { // the seed's state; its run draws z + 1 .. z + N
         if (z >= 0 || z + N < least - 1) continue;
         const std::int32_t ta = std::max(s.ta, z + 1), tb = std::min(s.tb, z + N);
         Fit fit{};
-        fit.seed = static_cast<std::uint16_t>(s.zero_states[i] & 0xFFFFu);
+        fit.seed = static_cast<std::uint16_t>(low & 0xFFFFu);
         // The first line at or after ta; ta itself may be a draw of 0 where the run starts.
         fit.ra = 1 + (ta - 1 - z) - s.zeros_in(z, ta - 1);
         fit.rb = (tb - z) - s.zeros_in(z, tb);

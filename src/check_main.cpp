@@ -37,13 +37,18 @@ constexpr char version[] = "powerlaw-check " POWERLAW_VERSION "\n";
 // must not end in a status that says all is well.
 int output_error = 0;
 
+// Notes a write to standard output that failed (ok false), with the errno it set, if it is the
+// first. errno is cleared before each such write.
+void noted(bool ok) {
+    if (!ok && output_error == 0) output_error = errno != 0 ? errno : EIO;
+}
+
 // printf to standard output, noting the first failure.
 void say(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     errno = 0;
-    if (std::vfprintf(stdout, format, args) < 0 && output_error == 0)
-        output_error = errno != 0 ? errno : EIO;
+    noted(std::vfprintf(stdout, format, args) >= 0);
     va_end(args);
 }
 
@@ -51,10 +56,9 @@ void say(const char* format, ...) {
 // output was lost.
 int finish(int status) {
     errno = 0;
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && output_error == 0)
-        output_error = errno != 0 ? errno : EIO;
+    noted(std::fflush(stdout) == 0 && !std::ferror(stdout));
     errno = 0;
-    if (std::fclose(stdout) != 0 && output_error == 0) output_error = errno != 0 ? errno : EIO;
+    noted(std::fclose(stdout) == 0);
     if (output_error == 0) return status;
     std::fprintf(stderr, "powerlaw-check: write error: %s\n", std::strerror(output_error));
     return exit_unknown;
@@ -127,8 +131,7 @@ int check(const char* name) {
 
     const powerlaw::Judgement j = powerlaw::judge(buffer, r.size);
     errno = 0;
-    if (!powerlaw::put_name(stdout, name, false) && output_error == 0)
-        output_error = errno != 0 ? errno : EIO;
+    noted(powerlaw::put_name(stdout, name, false));
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         const std::int64_t when = regular ? static_cast<std::int64_t>(st.st_mtime)

@@ -45,35 +45,35 @@ constexpr std::uint32_t rand_prev(std::uint32_t state) {
     return static_cast<std::uint32_t>((state - rand_increment) * rand_inverse);
 }
 
-// The state n steps after `state`, the same as n calls of rand_next, in about 2 log2(n)
-// multiplications: the step's map composed with itself by repeated squaring.
-constexpr std::uint32_t rand_advance(std::uint32_t state, std::uint32_t n) {
-    std::uint32_t a = rand_multiplier, c = rand_increment;
-    for (; n != 0; n >>= 1) {
-        if (n & 1u) state = static_cast<std::uint32_t>(a * state + c);
-        c = static_cast<std::uint32_t>(a * c + c);
-        a = static_cast<std::uint32_t>(a * a);
-    }
-    return state;
-}
-
-// The step n times over as one map, state -> a * state + c modulo 2^32.
+// The step n times over as one map, state -> a * state + c modulo 2^32, in about 2 log2(n)
+// multiplications: the step's map composed with itself by repeated squaring. As the state runs
+// through all 2^32 values, n = 2^32 - m is m steps back.
 struct RandSteps {
     std::uint32_t a, c;
 };
-constexpr RandSteps rand_steps(int n) {
+constexpr RandSteps rand_steps(std::uint32_t n) {
     RandSteps f{1, 0};
-    for (int i = 0; i < n; ++i) {
-        f.a = static_cast<std::uint32_t>(f.a * rand_multiplier);
-        f.c = rand_next(f.c);
+    std::uint32_t a = rand_multiplier, c = rand_increment; // the map 2^i times over
+    for (; n != 0; n >>= 1) {
+        if (n & 1u)
+            f = {static_cast<std::uint32_t>(a * f.a), static_cast<std::uint32_t>(a * f.c + c)};
+        c = static_cast<std::uint32_t>(a * c + c);
+        a = static_cast<std::uint32_t>(a * a);
     }
     return f;
+}
+
+// The state n steps after `state`: the same as n calls of rand_next.
+// Cheap for any n, so a place in a run's sequence is reached without walking to it.
+constexpr std::uint32_t rand_advance(std::uint32_t state, std::uint32_t n) {
+    const RandSteps f = rand_steps(n);
+    return static_cast<std::uint32_t>(f.a * state + f.c);
 }
 
 // The state n steps after `state`, in one multiply-add: rand_next applied n times. Draws taken
 // this way from one state need not wait for each other's steps.
 template <int n> constexpr std::uint32_t rand_skip(std::uint32_t state) {
-    constexpr RandSteps f = rand_steps(n);
+    constexpr RandSteps f = rand_steps(static_cast<std::uint32_t>(n));
     return static_cast<std::uint32_t>(f.a * state + f.c);
 }
 
