@@ -1,16 +1,22 @@
 // powerlaw-check [FILE...]: for each file (default r.txt; - is standard input) says which run
-// of powerlaw wrote it and whether it is whole, or where it first differs from that run's file.
+// of powerlaw wrote it and whether it is whole, or how it differs from that run's file.
+// powerlaw-check --print S: writes the file of the run seeded with S to standard output.
 #include "check.hpp"
 #include "quote.hpp"
+#include "random.hpp"
+#include "sampling.hpp"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -22,14 +28,21 @@ namespace {
 
 // Exit statuses: every file whole; some changed, none worse; some unknown or unreadable.
 constexpr int exit_ok = 0, exit_changed = 1, exit_unknown = 2;
+// An argument refused, or output that could not be written: the same status as unknown, so
+// that a status below 2 always means every verdict reached its reader.
+constexpr int exit_trouble = 2;
 
 constexpr char usage[] =
     "usage: powerlaw-check [FILE...]\n"
+    "       powerlaw-check --print SEED\n"
     "Tells for each FILE (default r.txt; - reads standard input) which run of powerlaw wrote\n"
     "it and whether it is whole. Exit status: 0 all whole, 1 some changed, 2 some unknown or\n"
     "unreadable, or output that could not be written. See powerlaw-check(1).\n"
+    "  --print SEED write the file of the run seeded with SEED (0 to 65535) to stdout\n"
     "  -h, --help   show this and exit\n"
     "  --version    show the version and exit\n";
+
+constexpr char try_help[] = "Try 'powerlaw-check --help' for more information.\n";
 
 constexpr char version[] = "powerlaw-check " POWERLAW_VERSION "\n";
 
@@ -52,7 +65,7 @@ void say(const char* format, ...) {
     va_end(args);
 }
 
-// Flushes and closes standard output; status, or exit_unknown with a message if any of the
+// Flushes and closes standard output; status, or exit_trouble with a message if any of the
 // output was lost.
 int finish(int status) {
     errno = 0;
@@ -61,7 +74,7 @@ int finish(int status) {
     noted(std::fclose(stdout) == 0);
     if (output_error == 0) return status;
     std::fprintf(stderr, "powerlaw-check: write error: %s\n", std::strerror(output_error));
-    return exit_unknown;
+    return exit_trouble;
 }
 
 // A file is read to one byte past the longest a run can write, and no further: that byte is
@@ -83,22 +96,20 @@ Read read_capped(std::FILE* in) {
     return {size, std::ferror(in) ? (errno != 0 ? errno : EIO) : 0};
 }
 
-// "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, in the proleptic
-// Gregorian calendar: days to a civil date through 400-year eras of 146097 days.
-std::string utc_text(std::int64_t t) {
-    const std::int64_t days = (t >= 0 ? t : t - 86399) / 86400, secs = t - days * 86400;
-    const std::int64_t z = days + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                                      // [0, 146096]
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                                    // March = 0
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2);
-    char text[128]; // room for any 64-bit year
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
-                  static_cast<long long>(year), static_cast<long long>(month),
-                  static_cast<long long>(day), static_cast<long long>(secs / 3600),
-                  static_cast<long long>(secs / 60 % 60), static_cast<long long>(secs % 60));
+// "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
+// outside the years 1 to 9999 (a modification time set far off by hand).
+std::optional<std::string> utc_text(std::int64_t t) {
+    constexpr std::int64_t first = -62135596800, last = 253402300799; // 0001-01-01, 9999-12-31
+    if (t < first || t > last) return std::nullopt;
+    using namespace std::chrono;
+    const auto day = floor<days>(sys_seconds{seconds{t}});
+    const year_month_day date{day};
+    const hh_mm_ss time{sys_seconds{seconds{t}} - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     return text;
 }
 
@@ -118,7 +129,7 @@ int check(const char* name) {
         std::fputs("powerlaw-check: cannot read ", stderr);
         powerlaw::put_name(stderr, name, false);
         std::fprintf(stderr, ": %s\n", std::strerror(error));
-        return exit_unknown;
+        return exit_trouble;
     };
     if (in == nullptr) return cannot_read(errno);
     errno = 0;
@@ -136,11 +147,10 @@ int check(const char* name) {
     case powerlaw::Verdict::ok: {
         const std::int64_t when = regular ? static_cast<std::int64_t>(st.st_mtime)
                                           : static_cast<std::int64_t>(std::time(nullptr));
-        const std::string start = utc_text(latest_start(when, j.seed));
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
-        if (regular)
-            say("the run started at %s UTC, or a multiple of 65536 s before; ", start.c_str());
-        say("repeat it with: TZ=UTC faketime -f '@%s x0' powerlaw\n", start.c_str());
+        if (const auto start = utc_text(latest_start(when, j.seed)); regular && start)
+            say("the run started at %s UTC, or a multiple of 65536 s before; ", start->c_str());
+        say("repeat it with: powerlaw-check --print %u > r.txt\n", static_cast<unsigned>(j.seed));
         return exit_ok;
     }
     case powerlaw::Verdict::changed:
@@ -155,30 +165,73 @@ int check(const char* name) {
     return exit_unknown;
 }
 
+// The seed of --print: a decimal number from 0 to 65535, digits only, or nothing.
+std::optional<std::uint16_t> seed_of(const char* text) {
+    if (*text == '\0') return std::nullopt;
+    std::uint32_t seed = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return std::nullopt;
+        seed = seed * 10 + static_cast<std::uint32_t>(*p - '0');
+        if (seed > 65535) return std::nullopt; // checked at each digit, so no number overflows
+    }
+    return static_cast<std::uint16_t>(seed);
+}
+
+// Refuses an argument: its message with the argument quoted, then the pointer to --help.
+int refuse(const char* what, const char* arg, const char* after = "") {
+    std::fprintf(stderr, "powerlaw-check: %s ", what);
+    powerlaw::put_name(stderr, arg, true);
+    std::fprintf(stderr, "%s\n%s", after, try_help);
+    return exit_trouble;
+}
+
+// --print: the file that the run seeded with `seed` writes, made by the run's own code, so it
+// is the same bytes as that run's r.txt on every target.
+int print_file(std::uint16_t seed) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY); // CR LF as the run writes it, not CR CR LF
+#endif
+    powerlaw::srand(seed);
+    errno = 0;
+    noted(powerlaw::write_draws(stdout));
+    return finish(exit_ok);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY); // the file's CR LF as they are
 #endif
+#ifdef SIGPIPE
+    // A reader that goes away is a failed write like any other, reported with its reason.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
-        if (std::strcmp(argv[first], "--") == 0) {
+        const char* const a = argv[first];
+        if (std::strcmp(a, "--") == 0) {
             ++first;
             break;
         }
-        if (std::strcmp(argv[first], "--help") == 0 || std::strcmp(argv[first], "-h") == 0) {
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             say("%s", usage);
             return finish(exit_ok);
         }
-        if (std::strcmp(argv[first], "--version") == 0) {
+        if (std::strcmp(a, "--version") == 0) {
             say("%s", version);
             return finish(exit_ok);
         }
-        std::fputs("powerlaw-check: unknown option ", stderr);
-        powerlaw::put_name(stderr, argv[first], true);
-        std::fprintf(stderr, "\n%s", usage);
-        return exit_unknown;
+        if (std::strcmp(a, "--print") == 0 || std::strncmp(a, "--print=", 8) == 0) {
+            const bool joined = a[7] == '=';
+            const char* const text = joined ? a + 8 : first + 1 < argc ? argv[first + 1] : "";
+            const int rest = first + (joined ? 1 : 2);
+            const auto seed = seed_of(text);
+            if (!seed) return refuse("invalid seed", text, " (0 to 65535)");
+            if (rest < argc) return refuse("unexpected argument", argv[rest], " after the seed");
+            return print_file(*seed);
+        }
+        return refuse("unknown option", a);
     }
     const char* const default_file[] = {powerlaw::outname};
     const char* const* files = first < argc ? argv + first : default_file;

@@ -43,7 +43,7 @@ emulator=("$@")
 # The file of seed 26176, as a run at 2026-12-22 12:00:00 UTC writes it, ending then.
 python3 "$here/expected_file.py" "$lines" 26176 >r.txt
 touch -d '2026-12-22 12:00:00.6 UTC' r.txt
-ok_line="r.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: TZ=UTC faketime -f '@2026-12-22 12:00:00 x0' powerlaw"
+ok_line="r.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: powerlaw-check --print 26176 > r.txt"
 
 expected_out=$ok_line expected_err=""
 run 0
@@ -77,22 +77,62 @@ check "${emulator[@]}"
 [ "$status" = 2 ] && [ -z "$out" ] && [[ $err == "powerlaw-check: cannot read dir: "* ]] ||
   fail "a directory: status $status, stdout '$out', stderr '$err'"
 
-# Standard input has no modification time: the line names the seed and a repeat at the
-# latest second with its bits.
-stdin=r.txt args=(-)
-check "${emulator[@]}"
-[ "$status" = 0 ] && [[ $out == "-: OK seed 26176, 299992 lines; repeat it with: TZ=UTC faketime -f '@"*" x0' powerlaw" ]] ||
-  fail "standard input: status $status, stdout '$out', stderr '$err'"
+# Standard input has no modification time: the line names the seed and how to repeat it.
+stdin=r.txt expected_out="-: OK seed 26176, 299992 lines; repeat it with: powerlaw-check --print 26176 > r.txt"
+expected_err=""
+run 0 -
 stdin=/dev/null
+
+# The repeat, run as printed, makes the file again.
+mkdir again
+(cd again && eval "${emulator[*]@Q} ${checker@Q} --print 26176 > r.txt") || fail "the repeat failed"
+cmp -s again/r.txt r.txt || fail "the printed repeat did not make the file again"
 
 args=(--help)
 check "${emulator[@]}"
 [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [FILE...]"* ]] && [ -z "$err" ] ||
   fail "--help: status $status, stdout '$out'"
-args=(-x)
-check "${emulator[@]}"
-[ "$status" = 2 ] && [ -z "$out" ] && [[ $err == "powerlaw-check: unknown option '-x'"$'\n'"usage: "* ]] ||
-  fail "-x: status $status, stderr '$err'"
+hint="Try 'powerlaw-check --help' for more information."
+expected_out="" expected_err="powerlaw-check: unknown option '-x'
+$hint"
+run 2 -x r.txt
+
+# --print SEED: the file of that seed, byte for byte as the reference makes it, on standard
+# output in binary mode (no CR CR LF on Windows).
+for seed in 0 1 12345 65535; do
+  python3 "$here/expected_file.py" "$lines" "$seed" >expected.txt
+  for form in "--print $seed" "--print=$seed"; do
+    status=0
+    # shellcheck disable=SC2086 # the form is two words or one, on purpose
+    "${emulator[@]}" "$checker" $form >printed.txt 2>err || status=$?
+    [ "$status" = 0 ] && [ ! -s err ] && cmp -s printed.txt expected.txt ||
+      fail "$form: status $status, stderr '$(cat err)', $(stat -c %s printed.txt) bytes"
+  done
+done
+# Refusals: status 2, nothing on standard output, the seed quoted as names are.
+expected_out=""
+while IFS='|' read -r shown args; do
+  eval "set -- $args"
+  expected_err="powerlaw-check: invalid seed $shown (0 to 65535)
+$hint"
+  run 2 "$@"
+done <<'CASES'
+''|--print
+''|--print ''
+''|--print=
+'x'|--print x
+'65536'|--print 65536
+'12a'|--print 12a
+'-1'|--print -1
+'+1'|--print +1
+' 7'|--print ' 7'
+'99999999999999999999999'|--print 99999999999999999999999
+'1 2'|--print '1 2'
+$'1\n2'|--print $'1\n2'
+CASES
+expected_err="powerlaw-check: unexpected argument 'r.txt' after the seed
+$hint"
+run 2 --print 1 r.txt
 cp r.txt ./-r.txt
 args=(-- -r.txt)
 check "${emulator[@]}"
@@ -122,9 +162,10 @@ done <<<"$out"
 
 # Output that is lost is an error, whatever the verdicts.
 if [ -e /dev/full ]; then
-  for a in r.txt --help --version; do
+  for a in r.txt --help --version "--print 1"; do
     status=0
-    "${emulator[@]}" "$checker" "$a" >/dev/full 2>err || status=$?
+    # shellcheck disable=SC2086 # "--print 1" is two words
+    "${emulator[@]}" "$checker" $a >/dev/full 2>err || status=$?
     # The reason is the system's: ENOSPC on Linux, and what wine makes of it.
     [ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err ||
       fail "$a >/dev/full: status $status, stderr '$(cat err)'"
@@ -133,6 +174,11 @@ fi
 status=0
 "${emulator[@]}" "$checker" r.txt >&- 2>err || status=$?
 [ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err || fail "closed stdout: status $status, stderr '$(cat err)'"
+# A reader that goes away early: the write that fails is reported, not a silent end.
+status=0
+{ "${emulator[@]}" "$checker" --print 1 2>err || echo $? >status; } | head -c 10 >/dev/null
+status=$(cat status 2>/dev/null || echo 0)
+[ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err || fail "closed pipe: status $status, stderr '$(cat err)'"
 
 [ "$failures" = 0 ] || exit 1
 echo "powerlaw-check: all checks passed"
