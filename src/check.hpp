@@ -1,20 +1,15 @@
-// Judging a file: which run of powerlaw wrote it, and is it whole? A run's file is fixed by its
-// seed, one of 65536. Any few lines of it in a row give away the generator's state, and from
-// that the seeds whose files hold them; the file is judged against the seed that explains it
-// with the fewest differences.
+// Judging a file: which run of powerlaw wrote it, and how it differs from that run's file. The
+// seed search finds the seeds whose files hold its lines; the one whose file explains most of
+// them is chosen, the file is aligned with that seed's file, and the differences are worded.
 #pragma once
 
-#include "sampling.hpp"
+#include "file_lines.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace powerlaw {
-
-// The longest file a run could write, were every line the 11-byte one. A checker never needs
-// more than this and one byte more to judge a file: the extra byte shows that it goes on.
-constexpr std::size_t max_file_size = std::size_t{N} * 11;
 
 enum class Verdict { ok, changed, unknown };
 
@@ -27,15 +22,9 @@ struct Judgement {
                          // them with their places, "one of K seeds ...: S1 from its line A1, ..."
 };
 
-// Judges the size bytes at data, any bytes at all, as a file that a run may have written.
-// Reads no byte past data + size; its time is linear in size, at most max_file_size + 1, and
-// a bounded number of passes over the generator's sequence.
+// Judges the size bytes at data, any bytes at all, as a file that a run may have written: all
+// that was read of it, at most max_file_size + 1 bytes, the last showing that it goes on.
+// Reads no byte past data + size; its time is linear in size.
 Judgement judge(const char* data, std::size_t size);
-
-// The line count of the file that a run seeded with seed writes.
-std::int32_t lines_of_seed(std::uint16_t seed);
-
-// The draw k whose line has the text (without its line end) of the n bytes at text, or -1.
-int draw_of_text(const char* text, std::size_t n);
 
 } // namespace powerlaw

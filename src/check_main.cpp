@@ -127,7 +127,7 @@ int check(const char* name) {
     // always one line, and no name can pass for a verdict or reach the terminal as a control.
     const auto cannot_read = [name](int error) {
         std::fputs("powerlaw-check: cannot read ", stderr);
-        powerlaw::put_name(stderr, name, false);
+        powerlaw::put_name(stderr, name);
         std::fprintf(stderr, ": %s\n", std::strerror(error));
         return exit_trouble;
     };
@@ -142,7 +142,7 @@ int check(const char* name) {
 
     const powerlaw::Judgement j = powerlaw::judge(buffer, r.size);
     errno = 0;
-    noted(powerlaw::put_name(stdout, name, false));
+    noted(powerlaw::put_name(stdout, name));
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         const std::int64_t when = regular ? static_cast<std::int64_t>(st.st_mtime)
@@ -180,7 +180,7 @@ std::optional<std::uint16_t> seed_of(const char* text) {
 // Refuses an argument: its message with the argument quoted, then the pointer to --help.
 int refuse(const char* what, const char* arg, const char* after = "") {
     std::fprintf(stderr, "powerlaw-check: %s ", what);
-    powerlaw::put_name(stderr, arg, true);
+    powerlaw::put_quoted(stderr, arg);
     std::fprintf(stderr, "%s\n%s", after, try_help);
     return exit_trouble;
 }

@@ -45,7 +45,7 @@ int answer(int argc, char** argv) {
             continue;
         }
         std::fputs("powerlaw: unexpected argument ", stderr);
-        powerlaw::put_name(stderr, a, true);
+        powerlaw::put_quoted(stderr, a);
         std::fputs("\nTry 'powerlaw --help' for more information.\n", stderr);
         return exit_usage;
     }

@@ -1,6 +1,5 @@
 #include "quote.hpp"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -39,48 +38,84 @@ std::size_t printable_at(const unsigned char* s, std::size_t n, std::size_t i) {
     return len;
 }
 
-} // namespace
+// One character or byte of s at i, written to out (room for 4 bytes) inside quotes of `quote`:
+// printable as it is, after a backslash if it is the quote or a backslash; anything else as
+// bash's $'...' and C's string escapes write it. Sets `len` to the bytes of s taken; returns
+// the bytes written.
+std::size_t escape_at(const unsigned char* s, std::size_t n, std::size_t i, char quote, char* out,
+                      std::size_t& len) {
+    if ((len = printable_at(s, n, i)) > 0) {
+        std::size_t w = 0;
+        if (s[i] == static_cast<unsigned char>(quote) || s[i] == '\\') out[w++] = '\\';
+        std::memcpy(out + w, s + i, len);
+        return w + len;
+    }
+    len = 1;
+    const char* named = nullptr;
+    switch (s[i]) {
+    case '\n':
+        named = "\\n";
+        break;
+    case '\t':
+        named = "\\t";
+        break;
+    case '\r':
+        named = "\\r";
+        break;
+    case 0x1B:
+        named = "\\e";
+        break;
+    default:
+        break;
+    }
+    if (named != nullptr) {
+        std::memcpy(out, named, 2);
+        return 2;
+    }
+    constexpr char hex[] = "0123456789abcdef";
+    out[0] = '\\', out[1] = 'x', out[2] = hex[s[i] >> 4], out[3] = hex[s[i] & 15];
+    return 4;
+}
 
-bool put_name(std::FILE* out, const char* name, bool quotes) {
+// Whether name can be written as it is: printable UTF-8 only, and no quote.
+bool plain(const unsigned char* s, std::size_t n) {
+    for (std::size_t i = 0, len; i < n; i += len)
+        if ((len = printable_at(s, n, i)) == 0 || s[i] == '\'') return false;
+    return n > 0;
+}
+
+bool put(std::FILE* out, const char* name, bool in_quotes) {
     const auto* s = reinterpret_cast<const unsigned char*>(name);
     const std::size_t n = std::strlen(name);
-    bool plain = n > 0;
-    for (std::size_t i = 0, len; plain && i < n; i += len)
-        plain = (len = printable_at(s, n, i)) > 0 && s[i] != '\'';
-    if (plain) {
-        if (quotes) std::fputc('\'', out);
+    if (plain(s, n)) {
+        if (in_quotes) std::fputc('\'', out);
         std::fwrite(name, 1, n, out);
-        if (quotes) std::fputc('\'', out);
+        if (in_quotes) std::fputc('\'', out);
         return !std::ferror(out);
     }
     std::fputs(n == 0 ? "'" : "$'", out);
-    for (std::size_t i = 0; i < n;) {
-        if (const std::size_t len = printable_at(s, n, i); len > 0) {
-            if (s[i] == '\'' || s[i] == '\\') std::fputc('\\', out);
-            std::fwrite(s + i, 1, len, out);
-            i += len;
-            continue;
-        }
-        const unsigned c = s[i++];
-        switch (c) {
-        case '\n':
-            std::fputs("\\n", out);
-            break;
-        case '\t':
-            std::fputs("\\t", out);
-            break;
-        case '\r':
-            std::fputs("\\r", out);
-            break;
-        case 0x1B:
-            std::fputs("\\e", out);
-            break;
-        default:
-            std::fprintf(out, "\\x%02x", c);
-        }
-    }
+    char buf[4];
+    for (std::size_t i = 0, len; i < n; i += len)
+        std::fwrite(buf, 1, escape_at(s, n, i, '\'', buf, len), out);
     std::fputc('\'', out);
     return !std::ferror(out);
+}
+
+} // namespace
+
+bool put_name(std::FILE* out, const char* name) { return put(out, name, false); }
+
+bool put_quoted(std::FILE* out, const char* arg) { return put(out, arg, true); }
+
+std::size_t quote_text(const char* text, std::size_t n, char* out) {
+    constexpr int shown = 40; // characters
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t w = 0, i = 0, len;
+    out[w++] = '"';
+    for (int c = 0; c < shown && i < n; ++c, i += len) w += escape_at(s, n, i, '"', out + w, len);
+    if (i < n) std::memcpy(out + w, "...", 3), w += 3;
+    out[w++] = '"';
+    return w;
 }
 
 } // namespace powerlaw

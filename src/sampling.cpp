@@ -49,11 +49,13 @@ bool write_draws(std::FILE* OUT) {
     bool ok = true;
     static_assert(group == 4, "a group is the four draws below");
     static_assert(N % group == 0, "the draws come in whole groups");
+    constexpr RandJump step1 = rand_jump(1), step2 = rand_jump(2), step3 = rand_jump(3),
+                       step4 = rand_jump(4);
     for (std::int32_t i = 0; i < N && ok; i += group) {
-        put(rand_skip<1>(state));
-        put(rand_skip<2>(state));
-        put(rand_skip<3>(state));
-        state = rand_skip<4>(state);
+        put(step1(state));
+        put(step2(state));
+        put(step3(state));
+        state = step4(state);
         put(state);
         ok = write_full_chunk();
     }

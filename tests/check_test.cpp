@@ -2,6 +2,7 @@
 // and damaged in each way that copies and cuts damage them.
 #include "check.hpp"
 #include "reference.hpp"
+#include "seed_search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
         {"lines of junk before the first", "junk\r\n\x01\x02\r\n" + file,
          "2 lines in front that the run did not write"},
         {"a line lost", file.substr(0, end_of_line(file, 9)) + file.substr(end_of_line(file, 10)),
-         "line 10 is \"" + line_text(file, 11) + "\" where the run wrote \"" + line_text(file, 10) +
-             "\""},
+         "the run's line 10 is missing"},
         {"one line's CR lost",
          file.substr(0, end_of_line(file, 7) - 2) + file.substr(end_of_line(file, 7) - 1),
          "line 7 ends in LF, not CR LF"},
@@ -166,10 +166,8 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
              line_text(file, 1000) + "\" (the run's line 1000)"},
         {"a line lost after lines lost at the start",
          lines_of(file, 11, 99) + lines_of(file, 101, L),
-         "the run's first 10 lines are missing: the file starts at the run's line 11; and line 90 "
-         "is \"" +
-             line_text(file, 101) + "\" where the run wrote \"" + line_text(file, 100) +
-             "\" (the run's line 100)"},
+         "the run's first 10 lines are missing: the file starts at the run's line 11; and the "
+         "run's line 100 is missing"},
         {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
     };
     expect_changed(seed, L, cases);
@@ -291,9 +289,9 @@ TEST(DrawOfText, EveryLineGivesItsDraw) {
     EXPECT_EQ(powerlaw::draw_of_text("", 0), -1);
 }
 
-TEST(LinesOfSeed, CountsTheDrawsThatWriteALine) {
+TEST(ZerosOfRun, CountTheDrawsThatWriteALine) {
     for (const std::uint16_t seed : {0, 1, 65535})
-        EXPECT_EQ(powerlaw::lines_of_seed(seed), count_lines(reference::file_for_seed(seed)));
+        EXPECT_EQ(powerlaw::zeros_of_run(seed).lines, count_lines(reference::file_for_seed(seed)));
 }
 
 } // namespace

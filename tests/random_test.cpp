@@ -48,11 +48,11 @@ TEST(Rand, StepBackAndJumpAheadAgreeWithTheSteps) {
             ASSERT_EQ(powerlaw::rand_prev(g.state), before) << start << ", step " << n;
             before = g.state;
             if (n % 9973 == 0 || n < 3 || n == 300000) {
-                ASSERT_EQ(powerlaw::rand_advance(start, n), g.state) << start << ", " << n;
+                ASSERT_EQ(powerlaw::rand_jump(n)(start), g.state) << start << ", " << n;
             }
         }
     }
-    EXPECT_EQ(powerlaw::rand_advance(7, 0), 7u);
+    EXPECT_EQ(powerlaw::rand_jump(0)(7), 7u);
 }
 
 // The seed is the clock's low 16 bits; these catch a clock cut to 32 bits, or sign trouble.

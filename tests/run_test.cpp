@@ -153,8 +153,10 @@ TEST_F(Run, OneFailedWriteFailsTheRunThoughTheCloseSucceeds) {
               255);
     EXPECT_EQ(err(), "powerlaw: cannot write r.txt: No space left on device\n");
 
-    // Follow the sample file's descriptor through the trace: the fault fired on one of its
-    // writes, nothing more was written to it, and its close went through.
+    // Follow the sample file's descriptor through the trace, from its open to its close: the
+    // fault fired on one of its writes, nothing more was written to it, and its close went
+    // through. After the close the number may be reused (a coverage build's runtime writes its
+    // data at exit), so writes on it then are not r.txt's.
     std::ifstream trace(log);
     const std::regex open_re(R"(^openat\(.*"r\.txt".* = (\d+)$)");
     const std::regex write_re(R"(^write\((\d+), .* = (-?\d+)( .*)?$)");
@@ -172,7 +174,10 @@ TEST_F(Run, OneFailedWriteFailsTheRunThoughTheCloseSucceeds) {
             else if (!injected)
                 written += std::stoul(m[2]);
         }
-        if (std::regex_match(line, m, close_re) && m[1] == fd) closed = m[2] == "0";
+        if (std::regex_match(line, m, close_re) && m[1] == fd) {
+            closed = m[2] == "0";
+            break;
+        }
     }
     EXPECT_FALSE(fd.empty()) << "r.txt was not opened";
     EXPECT_TRUE(injected) << "the fault did not fire";

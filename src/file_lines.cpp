@@ -1,0 +1,92 @@
+#include "file_lines.hpp"
+
+#include <cstring>
+
+namespace powerlaw {
+
+namespace {
+
+// Lines read at each of a few places in the file to tell how its lines end.
+constexpr int end_sample = 64;
+constexpr int end_places = 8;
+
+// The line end most of the lines read at a few places in the file have; CR LF where they tie;
+// nullptr if no line read is a line of the table with any of them.
+const LineEnd* tell_line_end(const char* data, std::size_t size) {
+    const LineEnd* best = nullptr;
+    int best_count = 0;
+    for (const LineEnd& e : line_ends) {
+        const File f{data, size, &e, false};
+        int count = 0;
+        for (int place = 0; place < end_places; ++place) {
+            std::size_t pos = size / end_places * static_cast<std::size_t>(place);
+            if (place > 0) pos = f.line_end(pos); // from the next whole line
+            for (int i = 0; i < end_sample && pos < size; ++i) {
+                const std::size_t end = f.line_end(pos);
+                std::size_t len;
+                const int k = draw_at(f, pos, end);
+                count += k > 0 && line_is(f, pos, k, len) && len == end - pos;
+                pos = end;
+            }
+        }
+        if (count > best_count) best = &e, best_count = count;
+    }
+    return best;
+}
+
+} // namespace
+
+std::size_t File::line_end(std::size_t pos) const {
+    const auto* p = static_cast<const char*>(std::memchr(data + pos, separator(), size - pos));
+    return p == nullptr ? size : static_cast<std::size_t>(p - data) + 1;
+}
+
+File file_of(const char* data, std::size_t size) {
+    File f{data, size, tell_line_end(data, size), size > max_file_size};
+    if (f.past_read && f.end != nullptr) {
+        // Only the whole lines of what was read are judged: the last one read is cut by the
+        // read, not by the file.
+        std::size_t last = max_file_size;
+        while (last > 0 && data[last - 1] != f.separator()) --last;
+        f.size = last > 0 ? last : max_file_size;
+    }
+    return f;
+}
+
+int draw_of_text(const char* text, std::size_t n) {
+    char top[sizeof(Line)];
+    const std::size_t top_len = text_of_draw(rand_max, top);
+    if (n == top_len) return std::memcmp(text, top, n) == 0 ? rand_max : -1;
+    if (n != sizeof(std::uint64_t)) return -1;
+    // Lines 1..rand_max - 1 grow with k and all have the form d.dddddd, so their text sorts
+    // as their values do: a binary search over the heads.
+    int lo = 1, hi = rand_max - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = std::memcmp(&line_table.head[mid], text, n);
+        if (c == 0) return mid;
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return -1;
+}
+
+std::size_t text_length(const File& f, std::size_t pos, std::size_t end) {
+    std::size_t n = end - pos;
+    while (n > 0 && (f.data[pos + n - 1] == '\r' || f.data[pos + n - 1] == '\n')) --n;
+    return n;
+}
+
+int draw_at(const File& f, std::size_t pos, std::size_t end) {
+    if (end == pos || f.data[end - 1] != f.separator()) return -1;
+    return draw_of_text(f.data + pos, text_length(f, pos, end));
+}
+
+std::size_t text_of_draw(int k, char (&out)[sizeof(Line)]) {
+    return put_line(static_cast<std::size_t>(k), out) - 2;
+}
+
+} // namespace powerlaw

@@ -1,0 +1,86 @@
+// A file's lines as the checker reads them: how they end, where each one is, and which draw's
+// line of the table (if any) each one holds.
+#pragma once
+
+#include "lines.hpp"
+#include "sampling.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace powerlaw {
+
+// The longest file a run could write, were every line the 11-byte one. The checker reads no
+// more than this and one byte more: the extra byte shows that a file goes on.
+constexpr std::size_t max_file_size = std::size_t{N} * 11;
+
+// A way lines can end: the run's CR LF; LF alone, after a copy in text mode; CR CR LF, after a
+// text-mode stream wrote lines that already end in CR LF; CR alone, an old Mac's text.
+struct LineEnd {
+    const char* bytes;
+    std::size_t n;
+    const char* name;
+};
+inline constexpr LineEnd line_ends[] = {
+    {"\r\n", 2, "CR LF"}, {"\n", 1, "LF"}, {"\r\r\n", 3, "CR CR LF"}, {"\r", 1, "CR"}};
+inline constexpr const LineEnd* crlf = &line_ends[0];
+
+// The bytes judged, split into lines by the last byte of their line end.
+struct File {
+    const char* data;
+    std::size_t size;    // the bytes judged: all that was read, or, past_read, its whole lines
+    const LineEnd* end;  // how most of its lines end
+    bool past_read;      // the file goes on past the max_file_size bytes read
+
+    char separator() const { return end->bytes[end->n - 1]; }
+    // Just past the separator of the line that starts at pos, or size if it has none.
+    std::size_t line_end(std::size_t pos) const;
+};
+
+// The file of the size bytes at data, all that was read of it (at most max_file_size + 1), with
+// the line end most of the lines read at a few places have; end is nullptr if none of them is
+// a line of the table with any of the line ends.
+File file_of(const char* data, std::size_t size);
+
+// The draw k whose line has the text (without its line end) of the n bytes at text, or -1.
+int draw_of_text(const char* text, std::size_t n);
+
+// The length of the line [pos, end) without the CRs and LFs it ends in.
+std::size_t text_length(const File& f, std::size_t pos, std::size_t end);
+
+// The draw of the line [pos, end) if its text is a line of the table and it ends in its
+// separator, however its line end differs from the file's; otherwise -1.
+int draw_at(const File& f, std::size_t pos, std::size_t end);
+
+// Whether the run's line of draw k (not 0), with the file's line end, starts at pos; its
+// length. Ten-byte lines, all but one, take one 8-byte comparison and the line end.
+inline bool line_is(const File& f, std::size_t pos, int k, std::size_t& len) {
+    if (const std::uint64_t head = line_table.head[k]; head != 0) [[likely]] {
+        len = sizeof head + f.end->n;
+        if (f.size - pos < len) return false;
+        std::uint64_t got;
+        std::memcpy(&got, f.data + pos, sizeof got);
+        const char* e = f.data + pos + sizeof head;
+        const char* want = f.end->bytes;
+        return got == head && e[0] == want[0] && (f.end->n < 2 || e[1] == want[1]) &&
+               (f.end->n < 3 || e[2] == want[2]);
+    }
+    len = line_table.top.size - 2 + f.end->n;
+    return f.size - pos >= len && std::memcmp(f.data + pos, line_table.top.text, len - f.end->n) == 0 &&
+           std::memcmp(f.data + pos + len - f.end->n, f.end->bytes, f.end->n) == 0;
+}
+
+// Whether the line at pos has the text of the run's line of draw k (not 0) and ends in the
+// file's separator, with the file's line end or another; its length.
+inline bool text_is(const File& f, std::size_t pos, int k, std::size_t& len) {
+    if (line_is(f, pos, k, len)) [[likely]]
+        return true;
+    const std::size_t end = f.line_end(pos);
+    len = end - pos;
+    return draw_at(f, pos, end) == k;
+}
+
+// The run's line of draw k (not 0) without its line end, into out; returns its length.
+std::size_t text_of_draw(int k, char (&out)[sizeof(Line)]);
+
+} // namespace powerlaw

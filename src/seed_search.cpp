@@ -1,0 +1,303 @@
+// Two lines in a row, of draws k1 and k2: the state s1 of the first has k1 in bits 16 to 30,
+// so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is A s1 + C modulo
+// 2^31 (bit 31 never reaches a draw), whose bits 16 to 30 must be k2. That asks A x modulo
+// 2^31 to lie in one window of 2^16 values, fixed by k1 and k2; the x sorted once by bits 16
+// to 30 of A x give the few that do from two buckets. A is the multiplier, or its square for a
+// draw of 0 between the two lines.
+//
+// On the generator's cycle of 2^31 states (modulo 2^31), the states with draw 0 are exactly the
+// 65536 seeds, so a walk along the cycle finds, at once, every seed whose run passes a stretch
+// of lines and the draws of 0 that number its lines. Stretches near each other on the cycle
+// share one walk: rand_distance places a stretch on a walk already made.
+#include "seed_search.hpp"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace powerlaw {
+
+namespace {
+
+constexpr std::uint32_t low_parts = 1u << 16; // the x of a state k * 2^16 + x
+constexpr std::uint32_t buckets = 1u << 15;   // bits 16 to 30
+
+// The low parts x sorted by bits 16 to 30 of a x modulo 2^31: bucket b holds x[start[b]] to
+// x[start[b + 1] - 1]. A counting sort in one pass: about two x to a bucket.
+struct PairTable {
+    RandJump map; // one step, or two (over a draw of 0)
+    std::array<std::uint32_t, buckets + 1> start;
+    std::array<std::uint16_t, low_parts> x;
+};
+
+std::unique_ptr<PairTable> make_table(std::uint32_t steps) {
+    auto t = std::make_unique<PairTable>();
+    t->map = rand_jump(steps);
+    const auto bucket = [&](std::uint32_t x) { return ((t->map.a * x) & rand_low31) >> 16; };
+    t->start.fill(0);
+    for (std::uint32_t x = 0; x < low_parts; ++x) ++t->start[bucket(x) + 1];
+    for (std::uint32_t b = 0; b < buckets; ++b) t->start[b + 1] += t->start[b];
+    std::array<std::uint32_t, buckets> next;
+    std::copy(t->start.begin(), t->start.end() - 1, next.begin());
+    for (std::uint32_t x = 0; x < low_parts; ++x)
+        t->x[next[bucket(x)]++] = static_cast<std::uint16_t>(x);
+    return t;
+}
+
+const PairTable& table(int steps) {
+    static const std::unique_ptr<PairTable> tables[2] = {make_table(1), make_table(2)};
+    return *tables[steps - 1];
+}
+
+// Walks at most this many stretches apart on the cycle: each is two runs' lengths of steps.
+constexpr int max_walks = 64;
+
+// A stretch: the file's lines first_line.. are, line for line, the lines of the generator's
+// sequence from `state`.
+struct Stretch {
+    std::uint32_t state;     // of its first line, low 31 bits
+    std::int32_t first_line; // the file's number of its first line
+    std::int32_t lines;
+    std::int32_t draws;       // from its first line's draw to its last line's, both counted
+    std::int32_t zeros_after; // draws of 0 right after its last line's
+    std::size_t begin, end;   // its bytes
+};
+
+// The stretch from the line at pos (the file's line `line`) whose state is s.
+Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
+    Stretch st{s, line, 0, 0, 0, pos, pos};
+    std::int32_t d = 0; // draws from the first line's
+    std::size_t len;
+    while (st.end < f.size && text_is(f, st.end, rand_draw(s), len)) {
+        st.end += len;
+        ++st.lines;
+        st.draws = d + 1;
+        // On to the next line's state, over the draws of 0 between.
+        st.zeros_after = 0;
+        for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) ++st.zeros_after;
+    }
+    return st;
+}
+
+// The draws of 0 that a walk along the cycle met, at positions counted from a base state.
+struct Walk {
+    std::uint32_t base;
+    std::int64_t lo, hi; // positions walked, both included
+    std::vector<std::pair<std::int64_t, std::uint16_t>> zeros; // position and seed, in order
+
+    std::uint32_t state_at(std::int64_t pos) const {
+        return rand_jump(static_cast<std::uint32_t>(pos))(base);
+    }
+    // Adds the draws of 0 at positions from..to. Four chains take four steps at a time, so
+    // that no step waits for the one before it.
+    void add(std::int64_t from, std::int64_t to) {
+        constexpr RandJump four = rand_jump(4);
+        std::uint32_t x[4];
+        std::uint32_t s = state_at(from - 1);
+        for (std::uint32_t& xi : x) xi = s = rand_next(s);
+        std::int64_t pos = from;
+        const auto note = [&](std::uint32_t state, std::int64_t at) {
+            if (rand_draw(state) == 0) zeros.emplace_back(at, static_cast<std::uint16_t>(state));
+        };
+        for (; to - pos + 1 >= 4; pos += 4) {
+            for (int i = 0; i < 4; ++i) note(x[i], pos + i);
+            for (std::uint32_t& xi : x) xi = four(xi);
+        }
+        for (int i = 0; pos <= to; ++i, ++pos) note(x[i], pos);
+    }
+    // Walks on so that positions from..to are all walked.
+    void cover(std::int64_t from, std::int64_t to) {
+        if (from < lo) add(from, lo - 1), lo = from;
+        if (to > hi) add(hi + 1, to), hi = to;
+        std::sort(zeros.begin(), zeros.end());
+    }
+    // The draws of 0 at positions from..to.
+    std::int64_t zeros_in(std::int64_t from, std::int64_t to) const {
+        if (to < from) return 0;
+        const auto at = [&](std::int64_t p) {
+            return std::lower_bound(zeros.begin(), zeros.end(), std::make_pair(p, std::uint16_t{0}));
+        };
+        return at(to + 1) - at(from);
+    }
+};
+
+struct Search {
+    const File& f;
+    Found found;
+    std::vector<Walk> walks;
+    std::vector<std::int32_t> fit_of; // by seed: its index in found.seeds, or -1
+
+    // The walk that the stretch lies on, walked so far that every seed whose run holds any of
+    // its lines is known; its position there. nullptr past max_walks.
+    Walk* walk_for(const Stretch& st, std::int64_t& q) {
+        for (Walk& w : walks) {
+            const std::uint32_t d = rand_distance(w.base, st.state);
+            q = d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31);
+            const std::int64_t from = q - N, to = q + st.draws - 1;
+            if (std::max<std::int64_t>(0, w.lo - from) + std::max<std::int64_t>(0, to - w.hi) <= N) {
+                w.cover(from, to);
+                return &w;
+            }
+        }
+        if (walks.size() == max_walks) return nullptr;
+        q = 0;
+        walks.push_back({st.state, 0, -1, {}});
+        walks.back().add(-N, st.draws - 1);
+        walks.back().lo = -N, walks.back().hi = st.draws - 1;
+        std::sort(walks.back().zeros.begin(), walks.back().zeros.end());
+        return &walks.back();
+    }
+
+    void add_place(std::uint16_t seed, const Place& p) {
+        std::int32_t& i = fit_of[seed];
+        if (i < 0) {
+            i = static_cast<std::int32_t>(found.seeds.size());
+            found.seeds.push_back({seed, p.lines, p, p});
+        } else {
+            found.seeds[static_cast<std::size_t>(i)].lines += p.lines;
+            found.seeds[static_cast<std::size_t>(i)].last = p;
+        }
+    }
+
+    // Every seed whose run holds lines of the stretch: the seed z (a draw of 0 at position z)
+    // draws positions z + 1 to z + N.
+    void add_stretch(const Stretch& st) {
+        std::int64_t q;
+        const Walk* w = walk_for(st, q);
+        if (w == nullptr) return;
+        const std::int64_t last = q + st.draws - 1;
+        const auto from = std::lower_bound(w->zeros.begin(), w->zeros.end(),
+                                           std::make_pair(q - N, std::uint16_t{0}));
+        for (auto it = from; it != w->zeros.end() && it->first < last; ++it) {
+            const std::int64_t z = it->first;
+            const std::int64_t a = std::max(z + 1, q), b = std::min(z + N, last);
+            const auto lines = (b - a + 1) - w->zeros_in(a, b);
+            if (lines <= 0) continue;
+            Place p{};
+            p.file_line = st.first_line + static_cast<std::int32_t>((a - q) - w->zeros_in(q, a - 1));
+            p.run_line = static_cast<std::int32_t>((a - z - 1) - w->zeros_in(z + 1, a - 1) + 1);
+            p.lines = static_cast<std::int32_t>(lines);
+            p.at_run_end = z + N <= last + st.zeros_after;
+            add_place(it->second, p);
+        }
+    }
+};
+
+// Whether the stretch is the whole file, but for a last line with no line end.
+bool is_whole_file(const File& f, const Stretch& st) {
+    return st.begin == 0 && (st.end == f.size || (f.line_end(st.end) == f.size &&
+                                                  f.data[f.size - 1] != f.separator()));
+}
+
+// The file's only kind of evidence when no two lines of the table stand in a row: its first
+// such line, alone. With one line 2^16 states remain, so it is looked for as the first and the
+// last line of every seed's file, the places where it needs one difference.
+void one_line(Search& s, std::int32_t line, int k) {
+    constexpr RandJump run = rand_jump(N);
+    for (std::uint32_t seed = 0; seed < low_parts; ++seed) {
+        const bool first = rand_draw(rand_next_line(seed)) == k;
+        std::uint32_t end = run(seed);
+        while (rand_draw(end) == 0) end = rand_prev(end);
+        const bool last = rand_draw(end) == k;
+        if (!first && !last) continue;
+        const std::int32_t L = zeros_of_run(static_cast<std::uint16_t>(seed)).lines;
+        const Place p{line, first ? 1 : L, 1, !first || L == 1};
+        s.add_place(static_cast<std::uint16_t>(seed), p);
+    }
+}
+
+} // namespace
+
+int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]) {
+    int n = 0;
+    for (int steps = 1; steps <= 2; ++steps) {
+        const PairTable& t = table(steps);
+        const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
+        const std::uint32_t base = t.map(high) & rand_low31;
+        const std::uint32_t want = ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
+        for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets) {
+            for (std::uint32_t j = t.start[b]; j < t.start[b + 1]; ++j) {
+                const std::uint32_t x = t.x[j];
+                if (((t.map.a * x - want) & rand_low31) >= low_parts) continue;
+                const std::uint32_t s = high | x;
+                if (steps == 2 && rand_draw(rand_next(s)) != 0) continue; // a line between
+                if (n < max_pair_states) out[n++] = s;
+            }
+        }
+    }
+    return n;
+}
+
+int needed_lines(std::size_t tries) {
+    // tries * 2 / 32767^(m - 2) <= 10^-6, in integers: tries * 2 * 10^6 <= 32767^(m - 2).
+    const std::uint64_t chance = std::uint64_t{tries} * 2'000'000u;
+    int m = 3;
+    for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
+    return m;
+}
+
+std::int32_t RunZeros::lines_before(std::int32_t d) const {
+    return (d - 1) - static_cast<std::int32_t>(std::lower_bound(at.begin(), at.end(), d) - at.begin());
+}
+
+RunZeros zeros_of_run(std::uint16_t seed) {
+    RunZeros z{{}, N};
+    std::uint32_t s = seed;
+    for (std::int32_t d = 1; d <= N; ++d) {
+        s = rand_next(s);
+        if (rand_draw(s) == 0) z.at.push_back(d);
+    }
+    z.lines -= static_cast<std::int32_t>(z.at.size());
+    return z;
+}
+
+Found find_seeds(const File& f) {
+    Search s{f, {}, {}, std::vector<std::int32_t>(low_parts, -1)};
+    // A line of the table is at least its eight characters and its line end.
+    s.found.needed = needed_lines(f.size / (8 + f.end->n));
+    struct Seen {
+        std::size_t pos;
+        std::int32_t line;
+        int k;
+    } prev{0, 0, -1}, single{0, 0, -1};
+    bool any_pair = false;
+    std::size_t pos = 0;
+    std::int32_t line = 1;
+    while (pos < f.size) {
+        const std::size_t end = f.line_end(pos);
+        const int k = draw_at(f, pos, end);
+        if (k > 0 && single.k < 0) single = {pos, line, k};
+        if (k > 0 && prev.k > 0) {
+            any_pair = true;
+            std::uint32_t states[max_pair_states];
+            const int n = pair_states(prev.k, k, states);
+            const Stretch* longest = nullptr;
+            Stretch found[max_pair_states];
+            for (int i = 0; i < n; ++i) {
+                found[i] = extend(f, states[i], prev.pos, prev.line);
+                if (found[i].lines < s.found.needed && !is_whole_file(f, found[i])) continue;
+                s.add_stretch(found[i]);
+                if (longest == nullptr || found[i].end > longest->end) longest = &found[i];
+            }
+            if (longest != nullptr) {
+                pos = longest->end;
+                line = longest->first_line + longest->lines;
+                prev.k = -1;
+                continue;
+            }
+        }
+        prev = {pos, line, k};
+        pos = end;
+        ++line;
+    }
+    s.found.file_lines = line - 1;
+    if (!any_pair && single.k > 0) {
+        s.found.one_line = true;
+        one_line(s, single.line, single.k);
+    }
+    std::sort(s.found.seeds.begin(), s.found.seeds.end(),
+              [](const SeedFit& a, const SeedFit& b) { return a.seed < b.seed; });
+    return s.found;
+}
+
+} // namespace powerlaw
