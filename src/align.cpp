@@ -156,6 +156,34 @@ struct Aligner {
                line_is(f, pos + len1, rand_draw(state), len2);
     }
 
+    // Whether, from here on, two lines in a row of the file are the run's at the same place.
+    bool pair_in_place() const {
+        std::uint32_t s = state;
+        bool before = false;
+        for (std::size_t p = pos, len; p < f.size; s = rand_next_line(s)) {
+            const bool same = line_is(f, p, rand_draw(s), len);
+            if (same && before) return true;
+            if (!same) len = f.line_end(p) - p;
+            before = same;
+            p += len;
+        }
+        return false;
+    }
+
+    // The rest of the file stands where the rest of the run was; where the file goes on past
+    // the read, only its lines read are named, and that it goes on.
+    void rest_replaced() {
+        std::int32_t lines = 0;
+        for (std::size_t p = pos; p < f.size; p = f.line_end(p)) ++lines;
+        if (f.past_read) {
+            note(here(Kind::added, lines, 0));
+            line += lines, pos = f.size;
+            note(here(Kind::past_read));
+        } else {
+            note(here(Kind::replaced, lines, out.run_lines - run_line + 1));
+        }
+    }
+
     void run() {
         bool resync = true;
         while (pos < f.size && run_line <= out.run_lines) {
@@ -179,7 +207,11 @@ struct Aligner {
                 gap(s);
                 continue;
             }
-            resync = false; // no place ahead to meet again: the rest is compared one for one
+            // No place ahead to meet again. Where some two lines in a row are still the run's
+            // in place, the rest is compared one for one; otherwise the rest stands where the
+            // rest of the run was, as one difference.
+            if (resync && !pair_in_place()) return rest_replaced();
+            resync = false;
             compare_here();
         }
         if (pos < f.size) {

@@ -12,12 +12,13 @@ namespace powerlaw {
 
 namespace {
 
-// The cuts with which a seed's file explains the file: one for anything before its first
-// place, one for anything after its last.
+// The cuts with which a seed's file explains the file: before its first place, one for lines
+// of the file there and one for lines of the run; after its last place the same. A file that
+// starts with lines of its own and then the run's first line is one cut from the run's file,
+// where the same lines standing for other lines of another run are two.
 int cuts(const SeedFit& fit, std::int32_t file_lines) {
-    const bool front = fit.first.file_line > 1 || fit.first.run_line > 1;
-    const bool tail = !fit.last.at_run_end || fit.last.file_line + fit.last.lines - 1 < file_lines;
-    return front + tail;
+    return (fit.first.file_line > 1) + (fit.first.run_line > 1) + !fit.last.at_run_end +
+           (fit.last.file_line + fit.last.lines - 1 < file_lines);
 }
 
 } // namespace

@@ -19,9 +19,10 @@ constexpr std::int64_t max_clauses = 6;
 // read from f.
 std::string describe(const File& f, const Alignment& a);
 
-// "one of K seeds that fit alike: S1 from its line A1, ...", the first of `seeds` first; at most
-// max_listed of them are named.
-constexpr std::size_t max_listed = 32;
+// "one of K seeds that fit alike: S1 from its line A1, ...", in the order of `seeds`. At most
+// max_listed are named, then "...": two lines in a row fit up to four states or so, each with
+// some nine seeds whose runs pass it, so every seed that fits alike is named in practice.
+constexpr std::size_t max_listed = 128;
 std::string fit_alike(const std::vector<SeedFit>& seeds);
 
 } // namespace powerlaw

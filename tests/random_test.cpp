@@ -55,6 +55,37 @@ TEST(Rand, StepBackAndJumpAheadAgreeWithTheSteps) {
     EXPECT_EQ(powerlaw::rand_jump(0)(7), 7u);
 }
 
+// The distance between two states, in steps modulo 2^31, against steps taken one at a time;
+// and, for distances too long to step, against the jump it undoes.
+TEST(Rand, DistanceCountsTheStepsBetweenTwoStates) {
+    for (const std::uint32_t start : {0u, 1u, 12345u, 0x80000000u, 0xFFFFFFFFu}) {
+        reference::Lcg g{start};
+        EXPECT_EQ(powerlaw::rand_distance(start, start), 0u);
+        for (std::uint32_t n = 1; n <= 300000; ++n) {
+            g.next();
+            if (n < 40 || n % 7919 == 0) {
+                ASSERT_EQ(powerlaw::rand_distance(start, g.state), n) << start << ", " << n;
+            }
+        }
+        // Bit 31 does not count: the two states that differ only there are 0 steps apart.
+        EXPECT_EQ(powerlaw::rand_distance(start, start ^ 0x80000000u), 0u);
+        // Backwards is the way round the 2^31-state cycle.
+        reference::Lcg b{start};
+        b.back();
+        EXPECT_EQ(powerlaw::rand_distance(start, b.state), 0x7FFFFFFFu) << start;
+        for (const std::uint32_t n : {1u << 20, 1u << 30, 0x7FFFFFFFu, 1234567891u})
+            EXPECT_EQ(powerlaw::rand_distance(start, powerlaw::rand_jump(n)(start)), n);
+    }
+}
+
+// The next line's state passes over draws of 0: seed 0's first draw is 0, its first line the
+// draw 346; seed 1's first draw writes a line.
+TEST(Rand, NextLinePassesOverDrawsOfZero) {
+    EXPECT_EQ(powerlaw::rand_draw(powerlaw::rand_next_line(0)), 346);
+    EXPECT_EQ(powerlaw::rand_next_line(0), powerlaw::rand_next(1));
+    EXPECT_EQ(powerlaw::rand_draw(powerlaw::rand_next_line(1)), 346);
+}
+
 // The seed is the clock's low 16 bits; these catch a clock cut to 32 bits, or sign trouble.
 TEST(ClockSeed, LowSixteenBitsOfTheClock) {
     struct Case {

@@ -29,14 +29,30 @@ inline const Lines& lines() {
     return all;
 }
 
-// The published generator: state * 22695477 + 1 mod 2^32, draw = bits 16..30.
+// The published generator: state * 22695477 + 1 mod 2^32, draw = bits 16..30. The step back
+// uses the multiplier's inverse modulo 2^32 as Python gives it, pow(22695477, -1, 2**32).
 struct Lcg {
+    static constexpr std::uint32_t inverse = 690295837u;
     std::uint32_t state;
     int next() {
         state = state * 22695477u + 1u;
-        return static_cast<int>((state >> 16) & 0x7FFF);
+        return draw();
     }
+    int back() {
+        state = (state - 1u) * inverse;
+        return draw();
+    }
+    int draw() const { return static_cast<int>((state >> 16) & 0x7FFF); }
 };
+static_assert(22695477u * Lcg::inverse == 1u);
+
+// The draws of a run seeded with `seed`, 1..N (index 0 unused).
+inline std::vector<int> draws_for_seed(std::uint16_t seed) {
+    Lcg g{seed};
+    std::vector<int> d(draws_per_run + 1, 0);
+    for (int i = 1; i <= draws_per_run; ++i) d[static_cast<std::size_t>(i)] = g.next();
+    return d;
+}
 
 // The whole file a run seeded with `seed` must write.
 inline std::string file_for_seed(std::uint16_t seed) {

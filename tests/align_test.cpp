@@ -1,0 +1,150 @@
+// The alignment of a damaged file with its seed's file: each damage is found as the difference
+// it is, at the lines where it was made. The files are made from the reference files.
+#include "align.hpp"
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = powerlaw::Difference::Kind;
+
+std::size_t end_of_line(const std::string& file, int n) {
+    std::size_t pos = 0;
+    for (int i = 0; i < n; ++i) pos = file.find('\n', pos) + 1;
+    return pos;
+}
+std::string lines_of(const std::string& file, int first, int last) {
+    const std::size_t from = end_of_line(file, first - 1);
+    return file.substr(from, end_of_line(file, last) - from);
+}
+std::string digit_changed(std::string file, int n) {
+    char& c = file[end_of_line(file, n - 1)];
+    c = c == '9' ? '8' : static_cast<char>(c + 1);
+    return file;
+}
+
+// A difference as the test states it: its kind and where it is on either side.
+struct Where {
+    Kind kind;
+    int file_line, file_lines, run_line, run_lines;
+    bool operator==(const Where&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Where& w) {
+    return o << "{kind " << static_cast<int>(w.kind) << ", file " << w.file_line << " +"
+             << w.file_lines << ", run " << w.run_line << " +" << w.run_lines << "}";
+}
+
+struct Aligned {
+    std::vector<Where> where;
+    std::int64_t count;
+    std::int32_t run_lines;
+};
+Aligned aligned(const std::string& text, std::uint16_t seed) {
+    const auto a = powerlaw::align(powerlaw::file_of(text.data(), text.size()), seed);
+    Aligned out{{}, a.count, a.run_lines};
+    for (const auto& d : a.differences)
+        out.where.push_back({d.kind, d.file_line, d.file_lines, d.run_line, d.run_lines});
+    return out;
+}
+
+TEST(Align, EachDamageIsTheDifferenceItIs) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
+    const std::string other = reference::file_for_seed(777);
+    const int other_L = static_cast<int>(std::count(other.begin(), other.end(), '\n'));
+    std::string swapped = lines_of(file, 1, 9) + lines_of(file, 11, 11) + lines_of(file, 10, 10) +
+                          lines_of(file, 12, L);
+    ASSERT_NE(lines_of(file, 10, 10), lines_of(file, 11, 11));
+    std::string every_100th_lost;
+    for (std::size_t p = 0, n = 1; p < file.size(); ++n) {
+        const std::size_t next = file.find('\n', p) + 1;
+        if (n % 100 != 0) every_100th_lost.append(file, p, next - p);
+        p = next;
+    }
+    struct Case {
+        const char* damage;
+        std::string text;
+        std::vector<Where> where;
+    };
+    const Case cases[] = {
+        {"none", file, {}},
+        {"line 10 lost", lines_of(file, 1, 9) + lines_of(file, 11, L), {{Kind::missing, 10, 0, 10, 1}}},
+        {"lines 10 to 19 lost", lines_of(file, 1, 9) + lines_of(file, 20, L),
+         {{Kind::missing, 10, 0, 10, 10}}},
+        {"a line added before line 10", lines_of(file, 1, 9) + "junk\r\n" + lines_of(file, 10, L),
+         {{Kind::added, 10, 1, 10, 0}}},
+        {"line 10 changed", digit_changed(file, 10), {{Kind::changed, 10, 1, 10, 1}}},
+        {"lines 10 to 14 changed",
+         digit_changed(digit_changed(digit_changed(digit_changed(digit_changed(file, 10), 11), 12), 13), 14),
+         {{Kind::changed, 10, 5, 10, 5}}},
+        {"lines 5 and 7 changed, line 6 not", digit_changed(digit_changed(file, 5), 7),
+         {{Kind::changed, 5, 1, 5, 1}, {Kind::changed, 7, 1, 7, 1}}},
+        {"lines 10 and 11 swapped", swapped, {{Kind::swapped, 10, 2, 10, 2}}},
+        {"line 7's CR lost", file.substr(0, end_of_line(file, 7) - 2) + file.substr(end_of_line(file, 7) - 1),
+         {{Kind::line_end, 7, 1, 7, 1}}},
+        {"cut in line 1001", file.substr(0, end_of_line(file, 1000) + 4), {{Kind::cut_short, 1001, 1, 1001, 1}}},
+        {"cut between CR and LF", file.substr(0, end_of_line(file, 1000) - 1),
+         {{Kind::cut_short, 1000, 1, 1000, 1}}},
+        {"cut after line 1000", lines_of(file, 1, 1000), {{Kind::ends, 1001, 0, 1001, 0}}},
+        {"a line after the last", file + "1.000027\r\n", {{Kind::goes_on, L + 1, 0, L + 1, 0}}},
+        {"the first 5 lines lost", lines_of(file, 6, L), {{Kind::missing, 1, 0, 1, 5}}},
+        {"2 lines in front", "junk\r\n\x01\r\n" + file, {{Kind::added, 1, 2, 1, 0}}},
+        {"20 lines standing for 30", lines_of(other, 1, 20) + lines_of(file, 31, L),
+         {{Kind::replaced, 1, 20, 1, 30}}},
+        {"the first 1000 lines, then another run's file", lines_of(file, 1, 1000) + other,
+         {{Kind::replaced, 1001, other_L, 1001, L - 1000}}},
+        {"lines 101 to 200 alone", lines_of(file, 101, 200),
+         {{Kind::missing, 1, 0, 1, 100}, {Kind::ends, 101, 0, 201, 0}}},
+    };
+    for (const auto& c : cases) {
+        const Aligned a = aligned(c.text, seed);
+        EXPECT_EQ(a.run_lines, L) << c.damage;
+        EXPECT_EQ(a.where, c.where) << c.damage;
+        EXPECT_EQ(a.count, static_cast<std::int64_t>(c.where.size())) << c.damage;
+    }
+
+    // Every 100th line lost: each one a difference of its own, all of them counted.
+    const Aligned a = aligned(every_100th_lost, seed);
+    EXPECT_EQ(a.count, L / 100);
+    ASSERT_EQ(a.where.size(), powerlaw::max_kept);
+    EXPECT_EQ(a.where[0], (Where{Kind::missing, 100, 0, 100, 1}));
+    EXPECT_EQ(a.where[1], (Where{Kind::missing, 199, 0, 200, 1}));
+}
+
+// A file longer than the read is judged on its lines read: nothing is said of where it ends.
+TEST(Align, PastTheReadNoEndIsClaimed) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
+    const auto read = [](std::string s) { return s.substr(0, powerlaw::max_file_size + 1); };
+    std::string junk;
+    while (junk.size() <= powerlaw::max_file_size) junk += "junk\r\n";
+    const std::string head = lines_of(file, 1, 1000);
+    // The whole lines read after the first 1000: the read ends in the middle of one.
+    const int junk_read = static_cast<int>((powerlaw::max_file_size - head.size()) / 6);
+    // The run's whole lines read after 100000 lines of junk.
+    const std::string part = file.substr(0, powerlaw::max_file_size - 600000);
+    const int run_read = static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Where> where;
+    };
+    const Case cases[] = {
+        {"two copies: the run ends within the read", read(file + file), {{Kind::goes_on, L + 1, 0, L + 1, 0}}},
+        {"the run's lines, then more than the read",
+         read(head + junk),
+         {{Kind::added, 1001, junk_read, 1001, 0}, {Kind::past_read, 1001 + junk_read, 0, 1001, 0}}},
+        {"lines in front, then the run's lines past the read", read(junk.substr(0, 600000) + file),
+         {{Kind::added, 1, 100000, 1, 0}, {Kind::past_read, 100001 + run_read, 0, 1 + run_read, 0}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(aligned(c.text, seed).where, c.where) << c.what;
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The seed search's contract: the seeds whose files hold the file's lines, and where. The
+// expectations come from the reference generator stepped one draw at a time and the reference
+// files searched as text, not from anything the search works out.
+#include "reference.hpp"
+#include "seed_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The file's lines first..last (counting from 1) with their line ends.
+std::string lines_of(const std::string& file, int first, int last) {
+    std::size_t from = 0;
+    for (int i = 1; i < first; ++i) from = file.find('\n', from) + 1;
+    std::size_t to = from;
+    for (int i = first; i <= last; ++i) to = file.find('\n', to) + 1;
+    return file.substr(from, to - from);
+}
+
+powerlaw::Found search(const std::string& text) {
+    return powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size()));
+}
+
+struct Expected {
+    std::uint16_t seed;
+    int run_line;
+    bool operator==(const Expected&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Expected& e) {
+    return o << e.seed << " from its line " << e.run_line;
+}
+
+// Every seed whose reference file holds `text` (n lines) whole, at a line boundary, and where.
+// The seeds tried are those whose runs pass, within a run's length, a state that draws the
+// text's first three lines (or all, if fewer): the states are found by trying all 2^16 low
+// parts under the first line's draw, and the seeds by stepping the reference generator back
+// and forth from each.
+std::vector<Expected> holders(const std::string& text, int n) {
+    std::vector<int> k;
+    for (std::size_t p = 0; p < text.size() && k.size() < 3; p = text.find('\n', p) + 1) {
+        const std::string line = text.substr(p, text.find('\r', p) - p);
+        for (int d = 1; d <= 32767; ++d)
+            if (reference::lines().line(d) == line + "\r\n") k.push_back(d);
+    }
+    std::vector<std::uint16_t> tried;
+    for (std::uint32_t x = 0; x < 65536; ++x) {
+        reference::Lcg g{static_cast<std::uint32_t>(k[0]) << 16 | x};
+        bool fits = true;
+        for (std::size_t i = 1; i < k.size() && fits; ++i) {
+            int next;
+            while ((next = g.next()) == 0) {}
+            fits = next == k[i];
+        }
+        if (!fits) continue;
+        g.state = static_cast<std::uint32_t>(k[0]) << 16 | x;
+        const std::uint32_t at = g.state;
+        for (int i = 0; i < reference::draws_per_run; ++i)
+            if (g.back() == 0) tried.push_back(static_cast<std::uint16_t>(g.state));
+        g.state = at;
+        for (int line = 1; line < n;)
+            if (g.next() == 0) tried.push_back(static_cast<std::uint16_t>(g.state));
+            else ++line;
+    }
+    std::sort(tried.begin(), tried.end());
+    tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+    std::vector<Expected> out;
+    for (const std::uint16_t s : tried) {
+        const std::string file = reference::file_for_seed(s);
+        for (std::size_t p = file.find(text); p != std::string::npos; p = file.find(text, p + 1))
+            if (p == 0 || file[p - 1] == '\n')
+                out.push_back({s, static_cast<int>(std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(p), '\n')) + 1});
+    }
+    return out;
+}
+
+// The line numbers in seed's file of its k-th draw of 0 that has at least `before` lines
+// before it and `after` after it: the line after it is returned.
+int line_after_zero(std::uint16_t seed, int before, int after) {
+    const std::vector<int> d = reference::draws_for_seed(seed);
+    int line = 0, L = 0;
+    for (int i = 1; i <= reference::draws_per_run; ++i) L += d[static_cast<std::size_t>(i)] != 0;
+    for (int i = 1; i <= reference::draws_per_run; ++i) {
+        if (d[static_cast<std::size_t>(i)] != 0) ++line;
+        else if (line >= before && L - line >= after && line > 1000) return line + 1;
+    }
+    return -1;
+}
+
+// A stretch of a file alone: every seed that holds it whole is found, at its place, with all
+// of its lines; seeds that hold only some of them are found with fewer.
+TEST(SeedSearch, FindsEverySeedThatHoldsAStretchAndWhere) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const int zero = line_after_zero(seed, 3, 3); // a draw of 0 between lines zero - 1 and zero
+    ASSERT_GT(zero, 0);
+    struct Case {
+        const char* what;
+        int first, last;
+    };
+    const Case cases[] = {
+        {"5 lines from the middle", 150001, 150005},
+        {"2 lines across a draw of 0", zero - 1, zero},
+        {"3 lines across a draw of 0", zero - 2, zero},
+        {"4 lines across a draw of 0", zero - 2, zero + 1},
+        {"lines 101 to 200000", 101, 200000},
+    };
+    for (const auto& c : cases) {
+        const std::string text = lines_of(file, c.first, c.last);
+        const int n = c.last - c.first + 1;
+        const powerlaw::Found found = search(text);
+        EXPECT_EQ(found.file_lines, n) << c.what;
+        std::vector<Expected> whole;
+        for (const auto& s : found.seeds) {
+            EXPECT_LE(s.lines, n) << c.what << ", seed " << s.seed;
+            if (s.lines < n) continue;
+            EXPECT_EQ(s.first.file_line, 1) << c.what << ", seed " << s.seed;
+            whole.push_back({s.seed, s.first.run_line});
+        }
+        EXPECT_EQ(whole, holders(text, n)) << c.what;
+        EXPECT_NE(std::find(whole.begin(), whole.end(), Expected{seed, c.first}), whole.end()) << c.what;
+    }
+}
+
+// A whole file: its seed holds every line, from its first to its last; so does a stretch found
+// anywhere, among lines of the table in no run's order, at its place.
+TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
+    std::string reversed; // lines of the table, in no run's order
+    {
+        const std::string other = lines_of(reference::file_for_seed(777), 1, 7000);
+        std::vector<std::string> ls;
+        for (std::size_t p = 0; p < other.size(); p = other.find('\n', p) + 1)
+            ls.push_back(other.substr(p, other.find('\n', p) + 1 - p));
+        std::reverse(ls.begin(), ls.end());
+        for (const auto& l : ls) reversed += l;
+    }
+    const std::string copies(2000, 'x'); // not lines of the table: no place is tried there
+    struct Case {
+        const char* what;
+        std::string text;
+        powerlaw::Place place; // the seed's
+    };
+    const Case cases[] = {
+        {"the whole file", file, {1, 1, L, true}},
+        {"100 lines among 7000 in no run's order",
+         lines_of(reversed, 1, 3000) + lines_of(file, 5001, 5100) + lines_of(reversed, 3001, 7000),
+         {3001, 5001, 100, false}},
+        {"200 copies of one line in front",
+         [] {
+             std::string s;
+             for (int i = 0; i < 200; ++i) s += "1.000027\r\n";
+             return s;
+         }() + file,
+         {201, 1, L, true}},
+    };
+    for (const auto& c : cases) {
+        const powerlaw::Found found = search(c.text);
+        const auto it = std::find_if(found.seeds.begin(), found.seeds.end(),
+                                     [&](const powerlaw::SeedFit& s) { return s.seed == seed; });
+        ASSERT_NE(it, found.seeds.end()) << c.what;
+        EXPECT_EQ(it->lines, c.place.lines) << c.what;
+        EXPECT_EQ(it->first.file_line, c.place.file_line) << c.what;
+        EXPECT_EQ(it->first.run_line, c.place.run_line) << c.what;
+        EXPECT_EQ(it->first.lines, c.place.lines) << c.what;
+        EXPECT_EQ(it->last.at_run_end, c.place.at_run_end) << c.what;
+    }
+}
+
+// Lines of the table shuffled: chance gives no stretch long enough, so no seed is found.
+TEST(SeedSearch, ShuffledLinesFitNoSeed) {
+    const std::string file = reference::file_for_seed(12345);
+    std::vector<std::string> ls;
+    for (std::size_t p = 0; p < file.size(); p = file.find('\n', p) + 1)
+        ls.push_back(file.substr(p, file.find('\n', p) + 1 - p));
+    // A fixed shuffle: a multiplicative step through the lines, coprime to their count.
+    std::string shuffled;
+    for (std::size_t i = 0, j = 0; i < ls.size(); ++i, j = (j + 104729) % ls.size()) shuffled += ls[j];
+    const powerlaw::Found found = search(shuffled);
+    EXPECT_TRUE(found.seeds.empty()) << found.seeds.size() << " seeds, the first " << found.seeds[0].seed;
+    EXPECT_EQ(found.needed, 5);
+}
+
+// Two lines give away every state that draws them, next to each other or over a draw of 0; the
+// states come from the reference generator's steps.
+TEST(PairStates, EveryStateThatDrawsAPair) {
+    for (const std::uint16_t seed : {1, 12345, 65535}) {
+        reference::Lcg g{seed};
+        for (int i = 0; i < 20000; ++i) {
+            int k1 = g.next();
+            if (k1 == 0) continue;
+            const std::uint32_t s = g.state & 0x7FFFFFFFu;
+            const reference::Lcg at = g;
+            int k2;
+            while ((k2 = g.next()) == 0) {}
+            std::uint32_t states[powerlaw::max_pair_states];
+            const int n = powerlaw::pair_states(k1, k2, states);
+            ASSERT_NE(std::find(states, states + n, s), states + n) << seed << ", draw " << i;
+            for (int j = 0; j < n; ++j) { // and every state given draws the pair
+                reference::Lcg h{states[j]};
+                ASSERT_EQ(h.draw(), k1);
+                int next;
+                while ((next = h.next()) == 0) {}
+                ASSERT_EQ(next, k2);
+            }
+            g = at;
+        }
+    }
+}
+
+// The lines a stretch needs: the least m with tries * 2 * 10^6 <= 32767^(m - 2).
+TEST(NeededLines, FromTheNumberOfTries) {
+    struct Case {
+        std::size_t tries;
+        int needed;
+    };
+    // 32767^2 = 1073676289, and 1073676289 / (2 * 10^6) = 536.8.
+    const Case cases[] = {{1, 4}, {536, 4}, {537, 5}, {330000, 5}, {366667, 5}};
+    for (const auto& c : cases) EXPECT_EQ(powerlaw::needed_lines(c.tries), c.needed) << c.tries;
+}
+
+} // namespace
