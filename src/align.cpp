@@ -37,11 +37,7 @@ struct Aligner {
     Aligner(const File& file, std::uint16_t s) : f(file), seed(s), zeros(zeros_of_run(s)) {
         out.run_lines = zeros.lines;
         state = rand_next_line(seed);
-        std::uint32_t end = rand_jump(N)(seed);
-        while (rand_draw(end) == 0) end = rand_prev(end);
-        do end = rand_prev(end);
-        while (rand_draw(end) == 0);
-        next_to_last = end & rand_low31;
+        next_to_last = rand_prev_line(last_line_state(seed)) & rand_low31;
     }
 
     void note(const Difference& d) {

@@ -37,7 +37,9 @@ Judgement judge(const char* data, std::size_t size) {
 
     // The seed whose file explains most of the file's lines; of those alike, the one that needs
     // the fewest cuts; seeds still alike are all named, in the order of seed.
-    const auto rank = [&](const SeedFit& s) { return std::make_tuple(-s.lines, cuts(s, found.file_lines)); };
+    const auto rank = [&](const SeedFit& s) {
+        return std::make_tuple(-s.lines, cuts(s, found.file_lines));
+    };
     std::stable_sort(found.seeds.begin(), found.seeds.end(),
                      [&](const SeedFit& a, const SeedFit& b) { return rank(a) < rank(b); });
     const SeedFit& best = found.seeds.front();

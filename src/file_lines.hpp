@@ -28,9 +28,9 @@ inline constexpr const LineEnd* crlf = &line_ends[0];
 // The bytes judged, split into lines by the last byte of their line end.
 struct File {
     const char* data;
-    std::size_t size;    // the bytes judged: all that was read, or, past_read, its whole lines
-    const LineEnd* end;  // how most of its lines end
-    bool past_read;      // the file goes on past the max_file_size bytes read
+    std::size_t size;   // the bytes judged: all that was read, or, past_read, its whole lines
+    const LineEnd* end; // how most of its lines end
+    bool past_read;     // the file goes on past the max_file_size bytes read
 
     char separator() const { return end->bytes[end->n - 1]; }
     // Just past the separator of the line that starts at pos, or size if it has none.
@@ -66,7 +66,8 @@ inline bool line_is(const File& f, std::size_t pos, int k, std::size_t& len) {
                (f.end->n < 3 || e[2] == want[2]);
     }
     len = line_table.top.size - 2 + f.end->n;
-    return f.size - pos >= len && std::memcmp(f.data + pos, line_table.top.text, len - f.end->n) == 0 &&
+    return f.size - pos >= len &&
+           std::memcmp(f.data + pos, line_table.top.text, len - f.end->n) == 0 &&
            std::memcmp(f.data + pos + len - f.end->n, f.end->bytes, f.end->n) == 0;
 }
 

@@ -103,6 +103,14 @@ constexpr std::uint32_t rand_next_line(std::uint32_t state) {
     return state;
 }
 
+// The last state before `state` whose draw writes a line: rand_next_line run backwards.
+constexpr std::uint32_t rand_prev_line(std::uint32_t state) {
+    do {
+        state = rand_prev(state);
+    } while (rand_draw(state) == 0);
+    return state;
+}
+
 // Advances the process-wide state one step and returns the draw of the new state.
 // The result lies in 0..rand_max.
 inline int rand() {

@@ -82,7 +82,7 @@ Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t lin
 // The draws of 0 that a walk along the cycle met, at positions counted from a base state.
 struct Walk {
     std::uint32_t base;
-    std::int64_t lo, hi; // positions walked, both included
+    std::int64_t lo, hi;                                       // positions walked, both included
     std::vector<std::pair<std::int64_t, std::uint16_t>> zeros; // position and seed, in order
 
     std::uint32_t state_at(std::int64_t pos) const {
@@ -115,7 +115,8 @@ struct Walk {
     std::int64_t zeros_in(std::int64_t from, std::int64_t to) const {
         if (to < from) return 0;
         const auto at = [&](std::int64_t p) {
-            return std::lower_bound(zeros.begin(), zeros.end(), std::make_pair(p, std::uint16_t{0}));
+            return std::lower_bound(zeros.begin(), zeros.end(),
+                                    std::make_pair(p, std::uint16_t{0}));
         };
         return at(to + 1) - at(from);
     }
@@ -134,7 +135,8 @@ struct Search {
             const std::uint32_t d = rand_distance(w.base, st.state);
             q = d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31);
             const std::int64_t from = q - N, to = q + st.draws - 1;
-            if (std::max<std::int64_t>(0, w.lo - from) + std::max<std::int64_t>(0, to - w.hi) <= N) {
+            if (std::max<std::int64_t>(0, w.lo - from) + std::max<std::int64_t>(0, to - w.hi) <=
+                N) {
                 w.cover(from, to);
                 return &w;
             }
@@ -174,7 +176,8 @@ struct Search {
             const auto lines = (b - a + 1) - w->zeros_in(a, b);
             if (lines <= 0) continue;
             Place p{};
-            p.file_line = st.first_line + static_cast<std::int32_t>((a - q) - w->zeros_in(q, a - 1));
+            p.file_line =
+                st.first_line + static_cast<std::int32_t>((a - q) - w->zeros_in(q, a - 1));
             p.run_line = static_cast<std::int32_t>((a - z - 1) - w->zeros_in(z + 1, a - 1) + 1);
             p.lines = static_cast<std::int32_t>(lines);
             p.at_run_end = z + N <= last + st.zeros_after;
@@ -185,20 +188,17 @@ struct Search {
 
 // Whether the stretch is the whole file, but for a last line with no line end.
 bool is_whole_file(const File& f, const Stretch& st) {
-    return st.begin == 0 && (st.end == f.size || (f.line_end(st.end) == f.size &&
-                                                  f.data[f.size - 1] != f.separator()));
+    return st.begin == 0 && (st.end == f.size ||
+                             (f.line_end(st.end) == f.size && f.data[f.size - 1] != f.separator()));
 }
 
 // The file's only kind of evidence when no two lines of the table stand in a row: its first
 // such line, alone. With one line 2^16 states remain, so it is looked for as the first and the
 // last line of every seed's file, the places where it needs one difference.
 void one_line(Search& s, std::int32_t line, int k) {
-    constexpr RandJump run = rand_jump(N);
     for (std::uint32_t seed = 0; seed < low_parts; ++seed) {
         const bool first = rand_draw(rand_next_line(seed)) == k;
-        std::uint32_t end = run(seed);
-        while (rand_draw(end) == 0) end = rand_prev(end);
-        const bool last = rand_draw(end) == k;
+        const bool last = rand_draw(last_line_state(static_cast<std::uint16_t>(seed))) == k;
         if (!first && !last) continue;
         const std::int32_t L = zeros_of_run(static_cast<std::uint16_t>(seed)).lines;
         const Place p{line, first ? 1 : L, 1, !first || L == 1};
@@ -237,7 +237,8 @@ int needed_lines(std::size_t tries) {
 }
 
 std::int32_t RunZeros::lines_before(std::int32_t d) const {
-    return (d - 1) - static_cast<std::int32_t>(std::lower_bound(at.begin(), at.end(), d) - at.begin());
+    return (d - 1) -
+           static_cast<std::int32_t>(std::lower_bound(at.begin(), at.end(), d) - at.begin());
 }
 
 RunZeros zeros_of_run(std::uint16_t seed) {
@@ -249,6 +250,11 @@ RunZeros zeros_of_run(std::uint16_t seed) {
     }
     z.lines -= static_cast<std::int32_t>(z.at.size());
     return z;
+}
+
+std::uint32_t last_line_state(std::uint16_t seed) {
+    const std::uint32_t end = rand_jump(N)(seed);
+    return rand_draw(end) != 0 ? end : rand_prev_line(end);
 }
 
 Found find_seeds(const File& f) {

@@ -66,4 +66,7 @@ struct RunZeros {
 };
 RunZeros zeros_of_run(std::uint16_t seed);
 
+// The state of the last line a run seeded with `seed` writes.
+std::uint32_t last_line_state(std::uint16_t seed);
+
 } // namespace powerlaw

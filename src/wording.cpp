@@ -29,7 +29,8 @@ std::string quoted(const char* text, std::size_t n) {
 // A line end spelt out: "CR LF", "LF", "CR CR LF".
 std::string ending_name(const char* p, std::size_t n) {
     std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += std::string(i > 0 ? " " : "") + (p[i] == '\r' ? "CR" : "LF");
+    for (std::size_t i = 0; i < n; ++i)
+        out += std::string(i > 0 ? " " : "") + (p[i] == '\r' ? "CR" : "LF");
     return out;
 }
 
@@ -55,37 +56,46 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
     switch (d.kind) {
     case Kind::missing:
         if (head)
-            return (d.run_lines == 1 ? std::string("the run's first line is missing")
-                                     : "the run's first " + num(d.run_lines) + " lines are missing") +
+            return (d.run_lines == 1
+                        ? std::string("the run's first line is missing")
+                        : "the run's first " + num(d.run_lines) + " lines are missing") +
                    ": the file starts at the run's line " + num(d.run_lines + 1);
         return d.run_lines == 1 ? "the run's line " + num(d.run_line) + " is missing"
                                 : "the run's lines " + num(d.run_line) + " to " +
                                       num(d.run_line + d.run_lines - 1) + " are missing";
     case Kind::added:
-        if (head) return count_text(d.file_lines, " line", " lines") + " in front that the run did not write";
-        return lines_text(d.file_line, d.file_lines) + (d.file_lines == 1 ? " is" : " are") + " not the run's";
+        if (head)
+            return count_text(d.file_lines, " line", " lines") +
+                   " in front that the run did not write";
+        return lines_text(d.file_line, d.file_lines) + (d.file_lines == 1 ? " is" : " are") +
+               " not the run's";
     case Kind::changed:
         if (d.file_lines == 1) return changed_line(f, d);
-        return lines_text(d.file_line, d.file_lines) + " differ from the run's: " + changed_line(f, d);
+        return lines_text(d.file_line, d.file_lines) +
+               " differ from the run's: " + changed_line(f, d);
     case Kind::swapped:
         return "lines " + num(d.file_line) + " and " + num(d.file_line + 1) + " are swapped" +
-               (d.file_line == d.run_line ? "" : " (the run's lines " + num(d.run_line) + " and " + num(d.run_line + 1) + ")");
+               (d.file_line == d.run_line
+                    ? ""
+                    : " (the run's lines " + num(d.run_line) + " and " + num(d.run_line + 1) + ")");
     case Kind::replaced:
         return lines_text(d.file_line, d.file_lines) + (d.file_lines == 1 ? " stands" : " stand") +
                " where the run wrote its " + lines_text(d.run_line, d.run_lines);
     case Kind::line_end: {
         const std::size_t end = f.line_end(d.pos), text = text_length(f, d.pos, end);
-        return "line " + num(d.file_line) + " ends in " + ending_name(f.data + d.pos + text, end - d.pos - text) +
-               ", not " + f.end->name + whose(d);
+        return "line " + num(d.file_line) + " ends in " +
+               ending_name(f.data + d.pos + text, end - d.pos - text) + ", not " + f.end->name +
+               whose(d);
     }
     case Kind::cut_short:
         return "line " + num(d.file_line) + " is cut short" + whose(d);
     case Kind::ends:
-        return "ends after " + std::string(d.file_line == d.run_line ? "" : "the run's ") + "line " +
-               num(d.run_line - 1) + " of " + num(run_lines);
+        return "ends after " + std::string(d.file_line == d.run_line ? "" : "the run's ") +
+               "line " + num(d.run_line - 1) + " of " + num(run_lines);
     case Kind::goes_on:
-        return d.file_line - 1 == run_lines ? "goes on after line " + num(run_lines)
-                                            : "goes on after the run's last line, line " + num(run_lines);
+        return d.file_line - 1 == run_lines
+                   ? "goes on after line " + num(run_lines)
+                   : "goes on after the run's last line, line " + num(run_lines);
     case Kind::past_read:
         return "goes on past the first " + num(static_cast<std::int64_t>(max_file_size)) +
                " bytes, all that is read";
@@ -106,8 +116,8 @@ std::string describe(const File& f, const Alignment& a) {
     if (a.count == 2 && d[0].kind == Kind::missing && d[0].file_line == 1 && d[0].run_line == 1 &&
         d[1].kind == Kind::ends) {
         // Lines from the middle of the run's file, and nothing else.
-        clauses.push_back("holds only lines " + num(d[0].run_lines + 1) + " to " + num(d[1].run_line - 1) +
-                          " of the run's " + num(a.run_lines));
+        clauses.push_back("holds only lines " + num(d[0].run_lines + 1) + " to " +
+                          num(d[1].run_line - 1) + " of the run's " + num(a.run_lines));
         --total;
     } else {
         for (const Difference& diff : d) {
@@ -123,7 +133,8 @@ std::string describe(const File& f, const Alignment& a) {
 }
 
 std::string fit_alike(const std::vector<SeedFit>& seeds) {
-    std::string out = "one of " + num(static_cast<std::int64_t>(seeds.size())) + " seeds that fit alike:";
+    std::string out =
+        "one of " + num(static_cast<std::int64_t>(seeds.size())) + " seeds that fit alike:";
     for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
         out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed) + " from its line " +
                num(seeds[i].first.run_line);

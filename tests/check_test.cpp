@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,12 @@ std::size_t end_of_line(const std::string& file, int n) {
 std::string line_text(const std::string& file, int n) {
     const std::size_t start = n == 1 ? 0 : end_of_line(file, n - 1);
     return file.substr(start, file.find_first_of("\r\n", start) - start);
+}
+
+// Lines first to last of file (counting from 1), with their line ends.
+std::string lines_of(const std::string& file, int first, int last) {
+    const std::size_t from = first == 1 ? 0 : end_of_line(file, first - 1);
+    return file.substr(from, end_of_line(file, last) - from);
 }
 
 // Changes the first digit of line n to another digit.
@@ -111,6 +118,32 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          "line 2 ends in CR CR LF, not CR LF"},
         {"a NUL byte in a line", file.substr(0, 3) + '\0' + file.substr(4),
          "line 1 is \"1.7\\x004933\" where the run wrote \"1.724933\""},
+        {"a line added further in", lines_of(file, 1, 5000) + "junk\r\n" + lines_of(file, 5001, L),
+         "line 5001 is not the run's"},
+        {"two lines changed far apart", digit_changed(digit_changed(file, 5000), 200000),
+         "line 5000 is \"" + digit_changed(line_text(file, 5000), 1) + "\" where the run wrote \"" +
+             line_text(file, 5000) + "\"; and line 200000 is \"" +
+             digit_changed(line_text(file, 200000), 1) + "\" where the run wrote \"" +
+             line_text(file, 200000) + "\""},
+        {"two lines swapped",
+         lines_of(file, 1, 4999) + lines_of(file, 5001, 5001) + lines_of(file, 5000, 5000) +
+             lines_of(file, 5002, L),
+         "lines 5000 and 5001 are swapped"},
+        {"every 100th line lost",
+         [&] {
+             std::string out;
+             for (std::size_t p = 0, n = 1; p < file.size(); ++n) {
+                 const std::size_t next = file.find('\n', p) + 1;
+                 if (n % 100 != 0) out.append(file, p, next - p);
+                 p = next;
+             }
+             return out;
+         }(),
+         "the run's line 100 is missing; and the run's line 200 is missing; and the run's line 300 "
+         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and "
+         "the "
+         "run's line 600 is missing; and " +
+             std::to_string(L / 100 - 6) + " more differences"},
         {"twenty files joined",
          [&] {
              std::string all;
@@ -120,12 +153,6 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          "goes on after line " + L_text},
     };
     expect_changed(seed, L, cases);
-}
-
-// Lines first to last of file (counting from 1), with their line ends.
-std::string lines_of(const std::string& file, int first, int last) {
-    const std::size_t from = first == 1 ? 0 : end_of_line(file, first - 1);
-    return file.substr(from, end_of_line(file, last) - from);
 }
 
 // Any stretch of a run's file, from anywhere in it, names the seed and the place. The
@@ -169,39 +196,104 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
          "the run's first 10 lines are missing: the file starts at the run's line 11; and the "
          "run's line 100 is missing"},
         {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
+        {"200 copies of one line in front",
+         [] {
+             std::string s;
+             for (int i = 0; i < 200; ++i) s += "1.000027\r\n";
+             return s;
+         }() +
+             file,
+         "200 lines in front that the run did not write"},
+        // Past the 3300000 bytes read nothing is said of the file's end, nor of a cut.
+        {"another run's lines in front, past the read",
+         lines_of(other, 1, 60170) + "######\r\n" + file,
+         "60171 lines in front that the run did not write; and goes on past the first 3300000 "
+         "bytes, all that is read"},
+        {"another run's lines in front, ending where the read does",
+         lines_of(other, 1, 40000) + file,
+         "40000 lines in front that the run did not write; and goes on past the first 3300000 "
+         "bytes, all that is read"},
     };
     expect_changed(seed, L, cases);
 }
 
+// The line numbers in seed's file of the line after one of its draws of 0, with lines enough
+// on either side.
+int line_after_zero(const std::string& file, std::uint16_t seed) {
+    reference::Lcg g{seed};
+    const int L = count_lines(file);
+    for (int i = 0, line = 0; i < reference::draws_per_run; ++i) {
+        if (g.next() != 0)
+            ++line;
+        else if (line > 1000 && line < L - 1000)
+            return line + 1;
+    }
+    return -1;
+}
+
 // Where several seeds' files hold the file's lines equally well, all of them are listed with
-// their places, the right one among them.
+// their places, exactly those that the reference files hold the lines at and with as few cuts.
 TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     const std::string file = reference::file_for_seed(12345);
+    const int zero = line_after_zero(file, 12345);
+    ASSERT_GT(zero, 0);
+    std::string reversed; // lines of the table, in no run's order
+    {
+        const std::string other = lines_of(reference::file_for_seed(777), 1, 5000);
+        for (std::size_t end = other.size(); end > 0;) {
+            const std::size_t start = other.rfind('\n', end - 2) == std::string::npos
+                                          ? 0
+                                          : other.rfind('\n', end - 2) + 1;
+            reversed += other.substr(start, end - start);
+            end = start;
+        }
+    }
     struct Case {
         const char* what;
-        std::string file;
-        std::string place; // the true seed, as listed
+        int first, last;   // the lines of seed 12345's file held
+        std::string front; // lines of no run before them, and after them
+        std::string back;
     };
     const Case cases[] = {
-        {"5 lines from the middle", lines_of(file, 150001, 150005), "12345 from its line 150001"},
-        {"2 lines from the middle", lines_of(file, 7001, 7002), "12345 from its line 7001"},
-        {"the first line alone", lines_of(file, 1, 1), "12345 from its line 1"},
-        // Neither end of the run's file: as many other seeds' files hold it whole.
-        {"lines 101 to 200000", lines_of(file, 101, 200000), "12345 from its line 101"},
+        {"5 lines from the middle", 150001, 150005, "", ""},
+        {"2 lines from the middle", 7001, 7002, "", ""},
+        {"2 lines across a draw of 0", zero - 1, zero, "", ""},
+        {"3 lines across a draw of 0", zero - 2, zero, "", ""},
+        {"4 lines across a draw of 0", zero - 2, zero + 1, "", ""},
+        {"lines 101 to 200000", 101, 200000, "", ""},
+        {"100 lines among 5000 in no run's order", 5001, 5100, lines_of(reversed, 1, 3000),
+         lines_of(reversed, 3001, 5000)},
     };
     for (const auto& c : cases) {
-        const auto j = judge(c.file);
+        const std::string held = lines_of(file, c.first, c.last);
+        const auto j = judge(c.front + held + c.back);
+        // The seeds that hold the lines and need the fewest cuts: none before the lines in the
+        // seed's file, and none after them.
+        std::vector<reference::Expected> all = reference::holders(held, c.last - c.first + 1), best;
+        const auto cuts = [](const reference::Expected& e) { return (e.run_line > 1) + !e.at_end; };
+        for (const auto& e : all)
+            if (cuts(e) ==
+                cuts(*std::min_element(all.begin(), all.end(), [&](const auto& x, const auto& y) {
+                    return cuts(x) < cuts(y);
+                })))
+                best.push_back(e);
+        ASSERT_GT(best.size(), 1u) << c.what;
+        std::string list = "one of " + std::to_string(best.size()) + " seeds that fit alike:";
+        for (std::size_t i = 0; i < best.size(); ++i)
+            list += std::string(i > 0 ? "," : "") + " " + std::to_string(best[i].seed) +
+                    " from its line " + std::to_string(best[i].run_line);
         EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
-        EXPECT_NE(j.others.find(c.place), std::string::npos) << c.what << ": " << j.others;
-        EXPECT_EQ(j.others.rfind("one of ", 0), 0u) << c.what << ": " << j.others;
-        // The seed named is the first listed, with its own place in the details.
-        EXPECT_NE(j.others.find(": " + std::to_string(j.seed) + " from its line "),
-                  std::string::npos)
-            << c.what << ": " << j.others;
+        EXPECT_EQ(j.seed, best[0].seed) << c.what;
+        EXPECT_EQ(j.others, list) << c.what;
+        EXPECT_NE(list.find(" 12345 from its line " + std::to_string(c.first)), std::string::npos)
+            << c.what;
     }
+    // The first line alone: every seed whose file begins or ends with it.
+    const auto j = judge(lines_of(file, 1, 1));
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_NE(j.others.find(" 12345 from its line 1"), std::string::npos) << j.others;
     // Five lines from the middle: every seed listed holds them, neither first nor last.
-    const auto j = judge(lines_of(file, 150001, 150005));
-    EXPECT_EQ(j.details.rfind("holds only lines ", 0), 0u) << j.details;
+    EXPECT_EQ(judge(lines_of(file, 150001, 150005)).details.rfind("holds only lines ", 0), 0u);
 }
 
 // A copy in text mode turns CR LF into LF throughout, a text-mode stream writing lines that
@@ -270,6 +362,18 @@ TEST(Judge, UnknownFiles) {
         {"one line too many digits", "1.0000270\r\n", "not this program's text"},
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
+         "no seed's file holds these lines"},
+        {"a whole file's lines shuffled",
+         [] {
+             const std::string file = reference::file_for_seed(12345);
+             std::vector<std::string> ls;
+             for (std::size_t p = 0; p < file.size(); p = file.find('\n', p) + 1)
+                 ls.push_back(file.substr(p, file.find('\n', p) + 1 - p));
+             std::string out; // a fixed shuffle: a step through the lines coprime to their count
+             for (std::size_t i = 0, j = 0; i < ls.size(); ++i, j = (j + 104729) % ls.size())
+                 out += ls[j];
+             return out;
+         }(),
          "no seed's file holds these lines"},
     };
     for (const auto& c : cases) {

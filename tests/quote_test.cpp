@@ -41,7 +41,8 @@ TEST(Quote, NamesAndArguments) {
         {"an overlong slash (C0 AF)", "\xc0\xaf", "$'\\xc0\\xaf'", "$'\\xc0\\xaf'"},
         {"an overlong NUL (E0 80 80)", "\xe0\x80\x80", "$'\\xe0\\x80\\x80'", "$'\\xe0\\x80\\x80'"},
         {"a surrogate (ED A0 80)", "\xed\xa0\x80", "$'\\xed\\xa0\\x80'", "$'\\xed\\xa0\\x80'"},
-        {"past U+10FFFF (F4 90 80 80)", "\xf4\x90\x80\x80", "$'\\xf4\\x90\\x80\\x80'", "$'\\xf4\\x90\\x80\\x80'"},
+        {"past U+10FFFF (F4 90 80 80)", "\xf4\x90\x80\x80", "$'\\xf4\\x90\\x80\\x80'",
+         "$'\\xf4\\x90\\x80\\x80'"},
         {"a cut sequence", "a\xc3", "$'a\\xc3'", "$'a\\xc3'"},
         {"a C1 control, NEL (U+0085)", "a\xc2\x85", "$'a\\xc2\\x85'", "$'a\\xc2\\x85'"},
         {"right-to-left override (U+202E)", "\xe2\x80\xaetxt.exe", "$'\\xe2\\x80\\xaetxt.exe'",
@@ -63,7 +64,11 @@ TEST(Quote, TextOfALine) {
     const Case cases[] = {
         {"a line of the table", "1.724933", "\"1.724933\""},
         {"a double quote and a backslash", "a\"b\\", "\"a\\\"b\\\\\""},
-        {"a NUL", std::string("1.7\0" "4933", 8), "\"1.7\\x004933\""},
+        {"a NUL",
+         std::string("1.7\0"
+                     "4933",
+                     8),
+         "\"1.7\\x004933\""},
         {"line ends inside", "a\r\nb", "\"a\\r\\nb\""},
         {"printable UTF-8", "\xc3\xa9", "\"\xc3\xa9\""},
         {"a bidi control", "\xe2\x80\xae", "\"\\xe2\\x80\\xae\""},

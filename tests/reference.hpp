@@ -2,8 +2,10 @@
 // arithmetic by data/make_lines.py, and the generator's step written out once more.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +62,70 @@ inline std::string file_for_seed(std::uint16_t seed) {
     std::string out;
     for (int i = 0; i < draws_per_run; ++i)
         if (const int k = g.next(); k != 0) out += lines().line(k);
+    return out;
+}
+
+// A seed whose file holds a text, and where: from its line run_line; at_end if the text's last
+// line is its last.
+struct Expected {
+    std::uint16_t seed;
+    int run_line;
+    bool at_end;
+    bool operator==(const Expected&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& o, const Expected& e) {
+    return o << e.seed << " from its line " << e.run_line;
+}
+
+// Every seed whose reference file holds `text` (n lines) whole, at a line boundary, and where.
+// The seeds tried are those whose runs pass, within a run's length, a state that draws the
+// text's first three lines (or all, if fewer): the states are found by trying all 2^16 low
+// parts under the first line's draw, and the seeds by stepping the reference generator back
+// and forth from each.
+inline std::vector<Expected> holders(const std::string& text, int n) {
+    std::vector<int> k;
+    for (std::size_t p = 0; p < text.size() && k.size() < 3; p = text.find('\n', p) + 1) {
+        const std::string line = text.substr(p, text.find('\r', p) - p);
+        for (int d = 1; d <= 32767; ++d)
+            if (reference::lines().line(d) == line + "\r\n") k.push_back(d);
+    }
+    std::vector<std::uint16_t> tried;
+    for (std::uint32_t x = 0; x < 65536; ++x) {
+        reference::Lcg g{static_cast<std::uint32_t>(k[0]) << 16 | x};
+        bool fits = true;
+        for (std::size_t i = 1; i < k.size() && fits; ++i) {
+            int next;
+            while ((next = g.next()) == 0) {
+            }
+            fits = next == k[i];
+        }
+        if (!fits) continue;
+        g.state = static_cast<std::uint32_t>(k[0]) << 16 | x;
+        const std::uint32_t at = g.state;
+        for (int i = 0; i < reference::draws_per_run; ++i)
+            if (g.back() == 0) tried.push_back(static_cast<std::uint16_t>(g.state));
+        g.state = at;
+        for (int line = 1; line < n;)
+            if (g.next() == 0)
+                tried.push_back(static_cast<std::uint16_t>(g.state));
+            else
+                ++line;
+    }
+    std::sort(tried.begin(), tried.end());
+    tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+    std::vector<Expected> out;
+    for (const std::uint16_t s : tried) {
+        const std::string file = reference::file_for_seed(s);
+        for (std::size_t p = file.find(text); p != std::string::npos; p = file.find(text, p + 1))
+            if (p == 0 || file[p - 1] == '\n')
+                out.push_back(
+                    {s,
+                     static_cast<int>(std::count(
+                         file.begin(), file.begin() + static_cast<std::ptrdiff_t>(p), '\n')) +
+                         1,
+                     p + text.size() == file.size()});
+    }
     return out;
 }
 

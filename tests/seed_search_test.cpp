@@ -25,58 +25,7 @@ powerlaw::Found search(const std::string& text) {
     return powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size()));
 }
 
-struct Expected {
-    std::uint16_t seed;
-    int run_line;
-    bool operator==(const Expected&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const Expected& e) {
-    return o << e.seed << " from its line " << e.run_line;
-}
-
-// Every seed whose reference file holds `text` (n lines) whole, at a line boundary, and where.
-// The seeds tried are those whose runs pass, within a run's length, a state that draws the
-// text's first three lines (or all, if fewer): the states are found by trying all 2^16 low
-// parts under the first line's draw, and the seeds by stepping the reference generator back
-// and forth from each.
-std::vector<Expected> holders(const std::string& text, int n) {
-    std::vector<int> k;
-    for (std::size_t p = 0; p < text.size() && k.size() < 3; p = text.find('\n', p) + 1) {
-        const std::string line = text.substr(p, text.find('\r', p) - p);
-        for (int d = 1; d <= 32767; ++d)
-            if (reference::lines().line(d) == line + "\r\n") k.push_back(d);
-    }
-    std::vector<std::uint16_t> tried;
-    for (std::uint32_t x = 0; x < 65536; ++x) {
-        reference::Lcg g{static_cast<std::uint32_t>(k[0]) << 16 | x};
-        bool fits = true;
-        for (std::size_t i = 1; i < k.size() && fits; ++i) {
-            int next;
-            while ((next = g.next()) == 0) {}
-            fits = next == k[i];
-        }
-        if (!fits) continue;
-        g.state = static_cast<std::uint32_t>(k[0]) << 16 | x;
-        const std::uint32_t at = g.state;
-        for (int i = 0; i < reference::draws_per_run; ++i)
-            if (g.back() == 0) tried.push_back(static_cast<std::uint16_t>(g.state));
-        g.state = at;
-        for (int line = 1; line < n;)
-            if (g.next() == 0) tried.push_back(static_cast<std::uint16_t>(g.state));
-            else ++line;
-    }
-    std::sort(tried.begin(), tried.end());
-    tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
-    std::vector<Expected> out;
-    for (const std::uint16_t s : tried) {
-        const std::string file = reference::file_for_seed(s);
-        for (std::size_t p = file.find(text); p != std::string::npos; p = file.find(text, p + 1))
-            if (p == 0 || file[p - 1] == '\n')
-                out.push_back({s, static_cast<int>(std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(p), '\n')) + 1});
-    }
-    return out;
-}
+using reference::Expected;
 
 // The line numbers in seed's file of its k-th draw of 0 that has at least `before` lines
 // before it and `after` after it: the line after it is returned.
@@ -85,8 +34,10 @@ int line_after_zero(std::uint16_t seed, int before, int after) {
     int line = 0, L = 0;
     for (int i = 1; i <= reference::draws_per_run; ++i) L += d[static_cast<std::size_t>(i)] != 0;
     for (int i = 1; i <= reference::draws_per_run; ++i) {
-        if (d[static_cast<std::size_t>(i)] != 0) ++line;
-        else if (line >= before && L - line >= after && line > 1000) return line + 1;
+        if (d[static_cast<std::size_t>(i)] != 0)
+            ++line;
+        else if (line >= before && L - line >= after && line > 1000)
+            return line + 1;
     }
     return -1;
 }
@@ -119,10 +70,14 @@ TEST(SeedSearch, FindsEverySeedThatHoldsAStretchAndWhere) {
             EXPECT_LE(s.lines, n) << c.what << ", seed " << s.seed;
             if (s.lines < n) continue;
             EXPECT_EQ(s.first.file_line, 1) << c.what << ", seed " << s.seed;
-            whole.push_back({s.seed, s.first.run_line});
+            whole.push_back({s.seed, s.first.run_line, s.last.at_run_end});
         }
-        EXPECT_EQ(whole, holders(text, n)) << c.what;
-        EXPECT_NE(std::find(whole.begin(), whole.end(), Expected{seed, c.first}), whole.end()) << c.what;
+        EXPECT_EQ(whole, reference::holders(text, n)) << c.what;
+        EXPECT_NE(std::find_if(
+                      whole.begin(), whole.end(),
+                      [&](const Expected& e) { return e.seed == seed && e.run_line == c.first; }),
+                  whole.end())
+            << c.what;
     }
 }
 
@@ -157,7 +112,8 @@ TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
              std::string s;
              for (int i = 0; i < 200; ++i) s += "1.000027\r\n";
              return s;
-         }() + file,
+         }() +
+             file,
          {201, 1, L, true}},
     };
     for (const auto& c : cases) {
@@ -181,9 +137,11 @@ TEST(SeedSearch, ShuffledLinesFitNoSeed) {
         ls.push_back(file.substr(p, file.find('\n', p) + 1 - p));
     // A fixed shuffle: a multiplicative step through the lines, coprime to their count.
     std::string shuffled;
-    for (std::size_t i = 0, j = 0; i < ls.size(); ++i, j = (j + 104729) % ls.size()) shuffled += ls[j];
+    for (std::size_t i = 0, j = 0; i < ls.size(); ++i, j = (j + 104729) % ls.size())
+        shuffled += ls[j];
     const powerlaw::Found found = search(shuffled);
-    EXPECT_TRUE(found.seeds.empty()) << found.seeds.size() << " seeds, the first " << found.seeds[0].seed;
+    EXPECT_TRUE(found.seeds.empty())
+        << found.seeds.size() << " seeds, the first " << found.seeds[0].seed;
     EXPECT_EQ(found.needed, 5);
 }
 
@@ -198,7 +156,8 @@ TEST(PairStates, EveryStateThatDrawsAPair) {
             const std::uint32_t s = g.state & 0x7FFFFFFFu;
             const reference::Lcg at = g;
             int k2;
-            while ((k2 = g.next()) == 0) {}
+            while ((k2 = g.next()) == 0) {
+            }
             std::uint32_t states[powerlaw::max_pair_states];
             const int n = powerlaw::pair_states(k1, k2, states);
             ASSERT_NE(std::find(states, states + n, s), states + n) << seed << ", draw " << i;
@@ -206,7 +165,8 @@ TEST(PairStates, EveryStateThatDrawsAPair) {
                 reference::Lcg h{states[j]};
                 ASSERT_EQ(h.draw(), k1);
                 int next;
-                while ((next = h.next()) == 0) {}
+                while ((next = h.next()) == 0) {
+                }
                 ASSERT_EQ(next, k2);
             }
             g = at;

@@ -15,9 +15,9 @@ using powerlaw::Difference;
 constexpr std::int32_t L = 299992;
 
 // The lines the differences quote: the file's line at a difference's pos.
-const std::string text = "junk\r\n"            // 0
-                         "1.000027\n"          // 6: a line that ends in LF
-                         "1.000027\r\r\n"      // 15: in CR CR LF
+const std::string text = "junk\r\n"               // 0
+                         "1.000027\n"             // 6: a line that ends in LF
+                         "1.000027\r\r\n"         // 15: in CR CR LF
                          "a\"b\\\x01\xc3\xa9\r\n" // 26: a quote, a backslash, a control, an é
                          "0123456789012345678901234567890123456789012345\r\n"; // 35: too long
 
@@ -32,7 +32,8 @@ Difference d(Kind kind, int file_line, int file_lines, int run_line, int run_lin
 
 std::string words(const std::vector<Difference>& ds, std::int64_t count = -1,
                   const powerlaw::LineEnd* end = powerlaw::crlf) {
-    return powerlaw::describe(file(end), {L, ds, count < 0 ? static_cast<std::int64_t>(ds.size()) : count});
+    return powerlaw::describe(file(end),
+                              {L, ds, count < 0 ? static_cast<std::int64_t>(ds.size()) : count});
 }
 
 TEST(Wording, EachKindOfDifference) {
@@ -41,8 +42,10 @@ TEST(Wording, EachKindOfDifference) {
         const char* words;
     };
     const Case cases[] = {
-        {d(Kind::missing, 1, 0, 1, 1), "the run's first line is missing: the file starts at the run's line 2"},
-        {d(Kind::missing, 1, 0, 1, 5), "the run's first 5 lines are missing: the file starts at the run's line 6"},
+        {d(Kind::missing, 1, 0, 1, 1),
+         "the run's first line is missing: the file starts at the run's line 2"},
+        {d(Kind::missing, 1, 0, 1, 5),
+         "the run's first 5 lines are missing: the file starts at the run's line 6"},
         {d(Kind::missing, 10, 0, 10, 1), "the run's line 10 is missing"},
         {d(Kind::missing, 8, 0, 10, 3), "the run's lines 10 to 12 are missing"},
         {d(Kind::added, 1, 1, 1, 0), "1 line in front that the run did not write"},
@@ -52,25 +55,29 @@ TEST(Wording, EachKindOfDifference) {
         {d(Kind::changed, 1, 1, 1, 1), "line 1 is \"junk\" where the run wrote \"1.000027\""},
         {d(Kind::changed, 12, 1, 10, 1, 0, 32767),
          "line 12 is \"junk\" where the run wrote \"10.000000\" (the run's line 10)"},
-        {d(Kind::changed, 1, 1000, 1, 1000),
-         "lines 1 to 1000 differ from the run's: line 1 is \"junk\" where the run wrote \"1.000027\""},
+        {d(Kind::changed, 1, 1000, 1, 1000), "lines 1 to 1000 differ from the run's: line 1 is "
+                                             "\"junk\" where the run wrote \"1.000027\""},
         {d(Kind::changed, 4, 1, 4, 1, 26),
          "line 4 is \"a\\\"b\\\\\\x01\xc3\xa9\" where the run wrote \"1.000027\""},
         {d(Kind::changed, 5, 1, 5, 1, 35),
-         "line 5 is \"0123456789012345678901234567890123456789...\" where the run wrote \"1.000027\""},
+         "line 5 is \"0123456789012345678901234567890123456789...\" where the run wrote "
+         "\"1.000027\""},
         {d(Kind::swapped, 10, 2, 10, 2), "lines 10 and 11 are swapped"},
         {d(Kind::swapped, 12, 2, 10, 2), "lines 12 and 13 are swapped (the run's lines 10 and 11)"},
-        {d(Kind::replaced, 1, 1, 1, 20503), "line 1 stands where the run wrote its lines 1 to 20503"},
+        {d(Kind::replaced, 1, 1, 1, 20503),
+         "line 1 stands where the run wrote its lines 1 to 20503"},
         {d(Kind::replaced, 5, 3, 5, 1), "lines 5 to 7 stand where the run wrote its line 5"},
         {d(Kind::line_end, 2, 1, 2, 1, 6), "line 2 ends in LF, not CR LF"},
-        {d(Kind::line_end, 3, 1, 2, 1, 15), "line 3 ends in CR CR LF, not CR LF (the run's line 2)"},
+        {d(Kind::line_end, 3, 1, 2, 1, 15),
+         "line 3 ends in CR CR LF, not CR LF (the run's line 2)"},
         {d(Kind::cut_short, 1001, 1, 1001, 1), "line 1001 is cut short"},
         {d(Kind::cut_short, 1021, 1, 1001, 1), "line 1021 is cut short (the run's line 1001)"},
         {d(Kind::ends, 1001, 0, 1001, 0), "ends after line 1000 of 299992"},
         {d(Kind::ends, 1021, 0, 1001, 0), "ends after the run's line 1000 of 299992"},
         {d(Kind::goes_on, L + 1, 0, L + 1, 0), "goes on after line 299992"},
         {d(Kind::goes_on, L + 21, 0, L + 1, 0), "goes on after the run's last line, line 299992"},
-        {d(Kind::past_read, 330000, 0, 300000, 0), "goes on past the first 3300000 bytes, all that is read"},
+        {d(Kind::past_read, 330000, 0, 300000, 0),
+         "goes on past the first 3300000 bytes, all that is read"},
     };
     for (const auto& c : cases) EXPECT_EQ(words({c.diff}), c.words);
 }
@@ -86,18 +93,31 @@ TEST(Wording, ClausesTogether) {
     std::vector<Difference> ten;
     for (int i = 1; i <= 10; ++i) ten.push_back(d(Kind::missing, 100 * i - i + 1, 0, 100 * i, 1));
     const Case cases[] = {
-        {"no differences but the line ends", {}, 0, &powerlaw::line_ends[1], "lines end in LF, not CR LF"},
-        {"the line ends first", {d(Kind::ends, 1001, 0, 1001, 0)}, 1, &powerlaw::line_ends[2],
+        {"no differences but the line ends",
+         {},
+         0,
+         &powerlaw::line_ends[1],
+         "lines end in LF, not CR LF"},
+        {"the line ends first",
+         {d(Kind::ends, 1001, 0, 1001, 0)},
+         1,
+         &powerlaw::line_ends[2],
          "lines end in CR CR LF, not CR LF; and ends after line 1000 of 299992"},
-        {"a stretch from the middle", {d(Kind::missing, 1, 0, 1, 100), d(Kind::ends, 101, 0, 201, 0)}, 2,
-         powerlaw::crlf, "holds only lines 101 to 200 of the run's 299992"},
+        {"a stretch from the middle",
+         {d(Kind::missing, 1, 0, 1, 100), d(Kind::ends, 101, 0, 201, 0)},
+         2,
+         powerlaw::crlf,
+         "holds only lines 101 to 200 of the run's 299992"},
         {"lines in front and a change",
-         {d(Kind::added, 1, 20, 1, 0), d(Kind::changed, 1020, 1, 1000, 1)}, 2, powerlaw::crlf,
+         {d(Kind::added, 1, 20, 1, 0), d(Kind::changed, 1020, 1, 1000, 1)},
+         2,
+         powerlaw::crlf,
          "20 lines in front that the run did not write; and line 1020 is \"junk\" where the run "
          "wrote \"1.000027\" (the run's line 1000)"},
         {"ten differences", ten, 10, powerlaw::crlf,
          "the run's line 100 is missing; and the run's line 200 is missing; and the run's line 300 "
-         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and the "
+         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and "
+         "the "
          "run's line 600 is missing; and 4 more differences"},
         {"ten differences, and the line ends", ten, 10, &powerlaw::line_ends[1],
          "lines end in LF, not CR LF; and the run's line 100 is missing; and the run's line 200 is "
@@ -105,11 +125,13 @@ TEST(Wording, ClausesTogether) {
          "run's line 500 is missing; and 5 more differences"},
         {"more than are kept", ten, 3000, powerlaw::crlf,
          "the run's line 100 is missing; and the run's line 200 is missing; and the run's line 300 "
-         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and the "
+         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and "
+         "the "
          "run's line 600 is missing; and 2994 more differences"},
         {"one more", std::vector<Difference>(ten.begin(), ten.begin() + 7), 7, powerlaw::crlf,
          "the run's line 100 is missing; and the run's line 200 is missing; and the run's line 300 "
-         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and the "
+         "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and "
+         "the "
          "run's line 600 is missing; and 1 more difference"},
     };
     for (const auto& c : cases) EXPECT_EQ(words(c.diffs, c.count, c.end), c.words) << c.what;
@@ -125,7 +147,9 @@ TEST(Wording, SeedsThatFitAlikeAreAllNamed) {
     std::vector<powerlaw::SeedFit> many;
     for (std::uint16_t s = 0; s < powerlaw::max_listed + 2; ++s) many.push_back(fit(s, 1));
     const std::string words = powerlaw::fit_alike(many);
-    EXPECT_EQ(words.rfind("one of 130 seeds that fit alike: 0 from its line 1, 1 from its line 1,", 0), 0u);
+    EXPECT_EQ(
+        words.rfind("one of 130 seeds that fit alike: 0 from its line 1, 1 from its line 1,", 0),
+        0u);
     const std::string end = ", 127 from its line 1, ...";
     EXPECT_EQ(words.substr(words.size() - end.size()), end);
 }
