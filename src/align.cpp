@@ -34,10 +34,42 @@ struct Aligner {
     Difference last{}; // the difference found last
     bool any = false, last_kept = false;
 
-    Aligner(const File& file, std::uint16_t s) : f(file), seed(s), zeros(zeros_of_run(s)) {
+    // Stretches of the file known to be lines of the run, line for line and with the file's
+    // line ends: the run's line each starts at and the state of its last line.
+    struct Known {
+        std::size_t begin, end;
+        std::int32_t lines, run_line;
+        std::uint32_t last_state;
+    };
+    std::vector<Known> known;
+    std::size_t next_known = 0;
+
+    Aligner(const File& file, std::uint16_t s, const std::vector<Stretch>& stretches)
+        : f(file), seed(s), zeros(zeros_of_run(s)) {
         out.run_lines = zeros.lines;
         state = rand_next_line(seed);
         next_to_last = rand_prev_line(last_line_state(seed)) & rand_low31;
+        for (const Stretch& st : stretches) {
+            const std::uint32_t d = rand_distance(seed, st.state);
+            if (!st.exact || d < 1 ||
+                d + static_cast<std::uint32_t>(st.draws) - 1 > static_cast<std::uint32_t>(N))
+                continue;
+            known.push_back({st.begin, st.end, st.lines,
+                             zeros.lines_before(static_cast<std::int32_t>(d)) + 1,
+                             rand_jump(static_cast<std::uint32_t>(st.draws - 1))(st.state)});
+        }
+    }
+
+    // Passes over a known stretch that starts here, on both sides.
+    bool pass_known() {
+        while (next_known < known.size() && known[next_known].begin < pos) ++next_known;
+        if (next_known == known.size()) return false;
+        const Known& k = known[next_known];
+        if (k.begin != pos || k.run_line != run_line) return false;
+        pos = k.end, line += k.lines, run_line += k.lines;
+        state = rand_next_line(k.last_state);
+        ++next_known;
+        return true;
     }
 
     void note(const Difference& d) {
@@ -183,6 +215,7 @@ struct Aligner {
     void run() {
         bool resync = true;
         while (pos < f.size && run_line <= out.run_lines) {
+            if (pass_known()) continue;
             std::size_t len;
             if (line_is(f, pos, rand_draw(state), len)) {
                 step(len);
@@ -222,8 +255,8 @@ struct Aligner {
 
 } // namespace
 
-Alignment align(const File& f, std::uint16_t seed) {
-    Aligner a(f, seed);
+Alignment align(const File& f, std::uint16_t seed, const std::vector<Stretch>& stretches) {
+    Aligner a(f, seed, stretches);
     a.run();
     return a.out;
 }

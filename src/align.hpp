@@ -3,6 +3,7 @@
 #pragma once
 
 #include "file_lines.hpp"
+#include "seed_search.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,9 @@ struct Alignment {
 // they meet again at the nearest place (the least lines of the file, then of the run, passed
 // over) where three lines in a row (fewer only at an end) are the run's again. Lines passed
 // over on both sides, as many on each, are compared one for one; where no such place is left,
-// the rest is compared one for one. Linear in the file's size, for any file.
-Alignment align(const File& f, std::uint16_t seed);
+// the rest is compared one for one if two lines in a row are still the run's in place, and is
+// otherwise one difference. Stretches found by the seed search that lie in the seed's run
+// are passed over without comparing their lines again. Linear in the file's size, for any file.
+Alignment align(const File& f, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
 
 } // namespace powerlaw

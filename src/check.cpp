@@ -43,7 +43,7 @@ Judgement judge(const char* data, std::size_t size) {
     std::stable_sort(found.seeds.begin(), found.seeds.end(),
                      [&](const SeedFit& a, const SeedFit& b) { return rank(a) < rank(b); });
     const SeedFit& best = found.seeds.front();
-    const Alignment a = align(f, best.seed);
+    const Alignment a = align(f, best.seed, found.stretches);
     if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.seed, a.run_lines, "", ""};
     Judgement j{Verdict::changed, best.seed, a.run_lines, describe(f, a), ""};
     std::size_t ties = 1;

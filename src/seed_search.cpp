@@ -11,71 +11,39 @@
 // share one walk: rand_distance places a stretch on a walk already made.
 #include "seed_search.hpp"
 
+#include "pair_table.hpp"
+
 #include <algorithm>
-#include <array>
-#include <memory>
 
 namespace powerlaw {
 
 namespace {
 
-constexpr std::uint32_t low_parts = 1u << 16; // the x of a state k * 2^16 + x
-constexpr std::uint32_t buckets = 1u << 15;   // bits 16 to 30
-
-// The low parts x sorted by bits 16 to 30 of a x modulo 2^31: bucket b holds x[start[b]] to
-// x[start[b + 1] - 1]. A counting sort in one pass: about two x to a bucket.
-struct PairTable {
-    RandJump map; // one step, or two (over a draw of 0)
-    std::array<std::uint32_t, buckets + 1> start;
-    std::array<std::uint16_t, low_parts> x;
-};
-
-std::unique_ptr<PairTable> make_table(std::uint32_t steps) {
-    auto t = std::make_unique<PairTable>();
-    t->map = rand_jump(steps);
-    const auto bucket = [&](std::uint32_t x) { return ((t->map.a * x) & rand_low31) >> 16; };
-    t->start.fill(0);
-    for (std::uint32_t x = 0; x < low_parts; ++x) ++t->start[bucket(x) + 1];
-    for (std::uint32_t b = 0; b < buckets; ++b) t->start[b + 1] += t->start[b];
-    std::array<std::uint32_t, buckets> next;
-    std::copy(t->start.begin(), t->start.end() - 1, next.begin());
-    for (std::uint32_t x = 0; x < low_parts; ++x)
-        t->x[next[bucket(x)]++] = static_cast<std::uint16_t>(x);
-    return t;
-}
-
-const PairTable& table(int steps) {
-    static const std::unique_ptr<PairTable> tables[2] = {make_table(1), make_table(2)};
-    return *tables[steps - 1];
-}
-
 // Walks at most this many stretches apart on the cycle: each is two runs' lengths of steps.
 constexpr int max_walks = 64;
 
-// A stretch: the file's lines first_line.. are, line for line, the lines of the generator's
-// sequence from `state`.
-struct Stretch {
-    std::uint32_t state;     // of its first line, low 31 bits
-    std::int32_t first_line; // the file's number of its first line
-    std::int32_t lines;
-    std::int32_t draws;       // from its first line's draw to its last line's, both counted
-    std::int32_t zeros_after; // draws of 0 right after its last line's
-    std::size_t begin, end;   // its bytes
-};
-
 // The stretch from the line at pos (the file's line `line`) whose state is s.
 Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
-    Stretch st{s, line, 0, 0, 0, pos, pos};
+    Stretch st{s, line, 0, 0, 0, pos, pos, true, {}};
     std::int32_t d = 0; // draws from the first line's
     std::size_t len;
-    while (st.end < f.size && text_is(f, st.end, rand_draw(s), len)) {
+    while (st.end < f.size) {
+        if (!line_is(f, st.end, rand_draw(s), len)) {
+            if (!text_is(f, st.end, rand_draw(s), len)) break;
+            st.exact = false;
+        }
         st.end += len;
         ++st.lines;
         st.draws = d + 1;
         // On to the next line's state, over the draws of 0 between.
         st.zeros_after = 0;
-        for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) ++st.zeros_after;
+        for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) {
+            ++st.zeros_after;
+            st.zeros.emplace_back(d, static_cast<std::uint16_t>(s));
+        }
     }
+    // The draws of 0 after the last line are not between its lines.
+    st.zeros.resize(st.zeros.size() - static_cast<std::size_t>(st.zeros_after));
     return st;
 }
 
@@ -105,10 +73,16 @@ struct Walk {
         }
         for (int i = 0; pos <= to; ++i, ++pos) note(x[i], pos);
     }
-    // Walks on so that positions from..to are all walked.
-    void cover(std::int64_t from, std::int64_t to) {
+    // Walks on so that positions from..to are all walked, where the stretch st lies at q: its
+    // own draws of 0 are known, and only the draws outside it are walked.
+    void cover(std::int64_t from, std::int64_t to, const Stretch& st, std::int64_t q) {
         if (from < lo) add(from, lo - 1), lo = from;
-        if (to > hi) add(hi + 1, to), hi = to;
+        if (to > hi) {
+            if (hi + 1 < q) add(hi + 1, std::min(q - 1, to));
+            for (const auto& [d, seed] : st.zeros)
+                if (q + d > hi) zeros.emplace_back(q + d, seed);
+            hi = to;
+        }
         std::sort(zeros.begin(), zeros.end());
     }
     // The draws of 0 at positions from..to.
@@ -137,16 +111,14 @@ struct Search {
             const std::int64_t from = q - N, to = q + st.draws - 1;
             if (std::max<std::int64_t>(0, w.lo - from) + std::max<std::int64_t>(0, to - w.hi) <=
                 N) {
-                w.cover(from, to);
+                w.cover(from, to, st, q);
                 return &w;
             }
         }
         if (walks.size() == max_walks) return nullptr;
         q = 0;
         walks.push_back({st.state, 0, -1, {}});
-        walks.back().add(-N, st.draws - 1);
-        walks.back().lo = -N, walks.back().hi = st.draws - 1;
-        std::sort(walks.back().zeros.begin(), walks.back().zeros.end());
+        walks.back().cover(-N, st.draws - 1, st, 0);
         return &walks.back();
     }
 
@@ -211,7 +183,7 @@ void one_line(Search& s, std::int32_t line, int k) {
 int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]) {
     int n = 0;
     for (int steps = 1; steps <= 2; ++steps) {
-        const PairTable& t = table(steps);
+        const PairTable& t = pair_tables[steps - 1];
         const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
         const std::uint32_t base = t.map(high) & rand_low31;
         const std::uint32_t want = ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
@@ -284,6 +256,7 @@ Found find_seeds(const File& f) {
                 if (found[i].lines < s.found.needed && !is_whole_file(f, found[i])) continue;
                 s.add_stretch(found[i]);
                 if (longest == nullptr || found[i].end > longest->end) longest = &found[i];
+                if (s.found.stretches.size() < max_stretches) s.found.stretches.push_back(found[i]);
             }
             if (longest != nullptr) {
                 pos = longest->end;

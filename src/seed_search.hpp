@@ -27,6 +27,21 @@ int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]);
 // fits one in 32767 by chance. A stretch that is the whole file counts at any length.
 int needed_lines(std::size_t tries);
 
+// A stretch of the file: its lines first_line.. are, line for line, the lines of the
+// generator's sequence from `state`, so the lines of every seed whose run passes it.
+struct Stretch {
+    std::uint32_t state;      // of its first line, low 31 bits
+    std::int32_t first_line;  // the file's number of its first line
+    std::int32_t lines;       // at least `needed`, unless it is the whole file
+    std::int32_t draws;       // from its first line's draw to its last line's, both counted
+    std::int32_t zeros_after; // draws of 0 right after its last line's
+    std::size_t begin, end;   // its bytes
+    bool exact;               // every line ends as the file's lines do
+    // The draws of 0 between its lines: the draw, counted from its first line's (0), and the
+    // seed that the state there is.
+    std::vector<std::pair<std::int32_t, std::uint16_t>> zeros;
+};
+
 // Where a seed's file holds lines of the file: its lines run_line.. are the file's lines
 // file_line.., `lines` of them in a row.
 struct Place {
@@ -43,13 +58,17 @@ struct SeedFit {
     Place first, last;  // its first and last places in the file's order (the same if one)
 };
 
+// Stretches kept for the alignment; past them, the rest are only used to find seeds.
+constexpr std::size_t max_stretches = 4096;
+
 // What the search found.
 struct Found {
-    std::vector<SeedFit> seeds; // by seed
-    std::int32_t file_lines;    // the lines of the file, the last one cut short or not
-    int needed;                 // lines a stretch needed, unless it was the whole file
-    bool one_line;              // the file had no two lines of the table in a row: its
-                                // first such line was looked for as a seed's first or last
+    std::vector<SeedFit> seeds;     // by seed
+    std::vector<Stretch> stretches; // the first max_stretches found, in the file's order
+    std::int32_t file_lines;        // the lines of the file, the last one cut short or not
+    int needed;                     // lines a stretch needed, unless it was the whole file
+    bool one_line;                  // the file had no two lines of the table in a row: its
+                                    // first such line was looked for as a seed's first or last
 };
 
 // Every seed whose file holds a stretch of the file (a whole file, or `needed` lines in a row
