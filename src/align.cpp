@@ -128,15 +128,14 @@ struct Aligner {
 
     // The nearest place from here where the file and the run meet again, if there is one.
     bool find_sync(Sync& best) const {
-        std::size_t p1 = pos;
-        std::size_t e1 = f.line_end(p1);
-        int k1 = draw_at(f, p1, e1);
+        std::size_t p1 = pos, e1 = f.line_end(p1), p2 = e1, e2 = p2 < f.size ? f.line_end(p2) : p2;
+        int k1 = draw_at(f, p1, e1), k2 = p2 < f.size ? draw_at(f, p2, e2) : -1;
         for (std::int32_t l1 = line; e1 < f.size; ++l1) {
-            const std::size_t p2 = e1, e2 = f.line_end(p2);
-            const int k2 = draw_at(f, p2, e2);
+            // Lines l1, l1 + 1 and l1 + 2 start at p1, p2 and e2.
+            const bool third = e2 < f.size;
+            const std::size_t e3 = third ? f.line_end(e2) : e2;
+            const int k3 = third ? draw_at(f, e2, e3) : -1;
             if (k1 > 0 && k2 > 0) {
-                const bool third = e2 < f.size;
-                const int k3 = third ? draw_at(f, e2, f.line_end(e2)) : -1;
                 std::uint32_t states[max_pair_states];
                 const int n = pair_states(k1, k2, states);
                 bool found = false;
@@ -156,6 +155,7 @@ struct Aligner {
                 if (found) return true;
             }
             p1 = p2, e1 = e2, k1 = k2;
+            p2 = e2, e2 = e3, k2 = k3;
         }
         return false;
     }

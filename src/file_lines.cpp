@@ -1,5 +1,6 @@
 #include "file_lines.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace powerlaw {
@@ -57,20 +58,23 @@ int draw_of_text(const char* text, std::size_t n) {
     char top[sizeof(Line)];
     const std::size_t top_len = text_of_draw(rand_max, top);
     if (n == top_len) return std::memcmp(text, top, n) == 0 ? rand_max : -1;
-    if (n != sizeof(std::uint64_t)) return -1;
-    // Lines 1..rand_max - 1 grow with k and all have the form d.dddddd, so their text sorts
-    // as their values do: a binary search over the heads.
-    int lo = 1, hi = rand_max - 1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const int c = std::memcmp(&line_table.head[mid], text, n);
-        if (c == 0) return mid;
-        if (c < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
+    if (n != sizeof(std::uint64_t) || text[1] != '.') return -1;
+    // The text is d.dddddd: m = E * 10^6, to within half a unit of the print's last digit.
+    std::int64_t m = 0;
+    for (const std::size_t i : {0, 2, 3, 4, 5, 6, 7}) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit > 9) return -1;
+        m = m * 10 + digit;
     }
+    // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m),
+    // in 64-bit integers (327670 * 9 * 10^6 < 2^42). The print and the rounding to single move E
+    // by about 10^-6 at most, and k moves by at most 0.037 per 10^-6 of E (dk/dE = 36408 / E^2,
+    // E >= 1), so the draw is the estimate or one either side of it; its text says which.
+    if (m <= 1000000) return -1;
+    const std::int64_t estimate = 327670 * (m - 1000000) / (9 * m);
+    for (std::int64_t k = std::max<std::int64_t>(1, estimate - 1);
+         k <= std::min<std::int64_t>(rand_max - 1, estimate + 1); ++k)
+        if (std::memcmp(&line_table.head[k], text, n) == 0) return static_cast<int>(k);
     return -1;
 }
 

@@ -1,18 +1,36 @@
 // libFuzzer target: the judging of a file, on any bytes. It must return, reading nothing
-// outside the input, a verdict that holds together.
+// outside the input, a verdict that holds together. An input whose first byte is 0xFF stands
+// for a file longer than the read: the rest of it, repeated to fill all that is read.
 #include "check.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const char* text = reinterpret_cast<const char*>(data);
     // The checker never hands judge more than this.
     size = std::min(size, powerlaw::max_file_size + 1);
-    const auto j = powerlaw::judge(reinterpret_cast<const char*>(data), size);
+    static std::vector<char> long_file(powerlaw::max_file_size + 1);
+    if (size > 1 && data[0] == 0xFF) {
+        for (std::size_t i = 0; i < long_file.size(); i += size - 1)
+            std::memcpy(long_file.data() + i, text + 1, std::min(size - 1, long_file.size() - i));
+        text = long_file.data(), size = long_file.size();
+    }
+    const auto j = powerlaw::judge(text, size);
     const bool explained = !j.details.empty();
     if ((j.verdict == powerlaw::Verdict::ok) == explained) __builtin_trap();
     if (j.verdict != powerlaw::Verdict::unknown && (j.lines < 299000 || j.lines > powerlaw::N))
         __builtin_trap(); // a seed's file has N lines less about one in 32768
+    // One file, one line.
+    if (j.details.find_first_of("\r\n") != std::string::npos ||
+        j.others.find_first_of("\r\n") != std::string::npos)
+        __builtin_trap();
+    // Past the read, no end is claimed.
+    if (size > powerlaw::max_file_size && (j.details.find("ends after") != std::string::npos ||
+                                           j.details.find("cut short") != std::string::npos))
+        __builtin_trap();
     return 0;
 }
