@@ -61,8 +61,9 @@ int draw_of_text(const char* text, std::size_t n) {
     if (n != sizeof(std::uint64_t) || text[1] != '.') return -1;
     // The text is d.dddddd: m = E * 10^6, to within half a unit of the print's last digit.
     std::int64_t m = 0;
-    for (const std::size_t i : {0, 2, 3, 4, 5, 6, 7}) {
+    for (std::size_t i = 0; i < 8; ++i) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (i == 1) continue;
         if (digit > 9) return -1;
         m = m * 10 + digit;
     }
@@ -72,9 +73,11 @@ int draw_of_text(const char* text, std::size_t n) {
     // E >= 1), so the draw is the estimate or one either side of it; its text says which.
     if (m <= 1000000) return -1;
     const std::int64_t estimate = 327670 * (m - 1000000) / (9 * m);
+    std::uint64_t got;
+    std::memcpy(&got, text, sizeof got);
     for (std::int64_t k = std::max<std::int64_t>(1, estimate - 1);
          k <= std::min<std::int64_t>(rand_max - 1, estimate + 1); ++k)
-        if (std::memcmp(&line_table.head[k], text, n) == 0) return static_cast<int>(k);
+        if (line_table.head[k] == got) return static_cast<int>(k);
     return -1;
 }
 

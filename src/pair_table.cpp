@@ -1,4 +1,4 @@
-// The pair tables, worked out by the compiler: a counting sort of the low parts by bucket, in
+// The pair tables, worked out by the compiler: counting sorts of 2^16 values into 2^15 buckets,
 // one pass to count and one to place. Nothing here runs when the program does.
 #include "pair_table.hpp"
 
@@ -6,21 +6,36 @@ namespace powerlaw {
 
 namespace {
 
-constexpr PairTable make_pair_table(std::uint32_t steps) {
-    PairTable t{};
-    t.map = rand_jump(steps);
-    const auto bucket = [&](std::uint32_t x) { return ((t.map.a * x) & rand_low31) >> 16; };
-    for (std::uint32_t x = 0; x < low_parts; ++x) ++t.start[bucket(x) + 1];
-    for (std::uint32_t b = 0; b < buckets; ++b) t.start[b + 1] += t.start[b];
+// The values 0..2^16 - 1 sorted by bucket(v): start[b] is where bucket b begins in out.
+template <typename Bucket>
+constexpr void counting_sort(Bucket bucket, std::uint32_t (&start)[buckets + 1],
+                             std::uint16_t (&out)[low_parts]) {
+    for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v) + 1];
+    for (std::uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
     std::uint32_t next[buckets] = {};
-    for (std::uint32_t b = 0; b < buckets; ++b) next[b] = t.start[b];
-    for (std::uint32_t x = 0; x < low_parts; ++x)
-        t.x[next[bucket(x)]++] = static_cast<std::uint16_t>(x);
+    for (std::uint32_t b = 0; b < buckets; ++b) next[b] = start[b];
+    for (std::uint32_t v = 0; v < low_parts; ++v)
+        out[next[bucket(v)]++] = static_cast<std::uint16_t>(v);
+}
+
+constexpr PairTable make_pair_table() {
+    PairTable t{};
+    counting_sort([](std::uint32_t x) { return ((rand_multiplier * x) & rand_low31) >> 16; },
+                  t.start, t.x);
+    return t;
+}
+
+constexpr ZeroTable make_zero_table() {
+    ZeroTable t{};
+    counting_sort(
+        [](std::uint32_t z) { return static_cast<std::uint32_t>(rand_draw(rand_prev(z))); },
+        t.start, t.z);
     return t;
 }
 
 } // namespace
 
-constinit const PairTable pair_tables[2] = {make_pair_table(1), make_pair_table(2)};
+constinit const PairTable pair_table = make_pair_table();
+constinit const ZeroTable zero_table = make_zero_table();
 
 } // namespace powerlaw

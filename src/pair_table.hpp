@@ -1,6 +1,7 @@
-// The table that turns two lines in a row into the generator's states: for the map of one step
-// and of two (over a draw of 0 between the lines), the 2^16 low parts x of a state sorted by
-// bits 16 to 30 of a * x modulo 2^31. Constant data, made by the compiler.
+// The tables that turn two lines in a row into the generator's states: for lines one step
+// apart, the 2^16 low parts x of a state sorted by bits 16 to 30 of a * x modulo 2^31; for
+// lines over a draw of 0, the 2^16 states of draw 0 sorted by the draw before them. Constant
+// data, made by the compiler.
 #pragma once
 
 #include "random.hpp"
@@ -14,12 +15,20 @@ constexpr std::uint32_t buckets = 1u << 15;   // the values of bits 16 to 30
 
 // Bucket b holds x[start[b]] to x[start[b + 1] - 1]: about two low parts to a bucket.
 struct PairTable {
-    RandJump map; // one step, or two
     std::uint32_t start[buckets + 1];
     std::uint16_t x[low_parts];
 };
 
-// pair_tables[0] for lines one step apart, pair_tables[1] for two.
-extern const PairTable pair_tables[2];
+// For lines one step apart.
+extern const PairTable pair_table;
+
+// For lines with a draw of 0 between them: that state is one of the 2^16 seeds z (its bits 16
+// to 30 are 0), so the first line's state is the one before z. Bucket k holds the z whose state
+// before draws k: z[start[k]] to z[start[k + 1] - 1], about two to a bucket.
+struct ZeroTable {
+    std::uint32_t start[buckets + 1];
+    std::uint16_t z[low_parts];
+};
+extern const ZeroTable zero_table;
 
 } // namespace powerlaw

@@ -1,9 +1,9 @@
 // Two lines in a row, of draws k1 and k2: the state s1 of the first has k1 in bits 16 to 30,
-// so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is A s1 + C modulo
-// 2^31 (bit 31 never reaches a draw), whose bits 16 to 30 must be k2. That asks A x modulo
+// so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is a s1 + 1 modulo
+// 2^31 (bit 31 never reaches a draw), whose bits 16 to 30 must be k2. That asks a x modulo
 // 2^31 to lie in one window of 2^16 values, fixed by k1 and k2; the x sorted once by bits 16
-// to 30 of A x give the few that do from two buckets. A is the multiplier, or its square for a
-// draw of 0 between the two lines.
+// to 30 of a x give the few that do from two buckets. With a draw of 0 between the lines, the
+// state between is one of the 2^16 seeds, sorted once by the draw before it.
 //
 // On the generator's cycle of 2^31 states (modulo 2^31), the states with draw 0 are exactly the
 // 65536 seeds, so a walk along the cycle finds, at once, every seed whose run passes a stretch
@@ -14,6 +14,7 @@
 #include "pair_table.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace powerlaw {
 
@@ -182,20 +183,24 @@ void one_line(Search& s, std::int32_t line, int k) {
 
 int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]) {
     int n = 0;
-    for (int steps = 1; steps <= 2; ++steps) {
-        const PairTable& t = pair_tables[steps - 1];
-        const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
-        const std::uint32_t base = t.map(high) & rand_low31;
-        const std::uint32_t want = ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
-        for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets) {
-            for (std::uint32_t j = t.start[b]; j < t.start[b + 1]; ++j) {
-                const std::uint32_t x = t.x[j];
-                if (((t.map.a * x - want) & rand_low31) >= low_parts) continue;
-                const std::uint32_t s = high | x;
-                if (steps == 2 && rand_draw(rand_next(s)) != 0) continue; // a line between
-                if (n < max_pair_states) out[n++] = s;
-            }
+    // One step apart: s = k1 * 2^16 + x, and the next state a s + 1 = base + a x modulo 2^31
+    // must have k2 in bits 16 to 30, so a x must lie in [want, want + 2^16), two buckets.
+    const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
+    const std::uint32_t base = rand_next(high) & rand_low31;
+    const std::uint32_t want = ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
+    for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets) {
+        for (std::uint32_t j = pair_table.start[b]; j < pair_table.start[b + 1]; ++j) {
+            const std::uint32_t x = pair_table.x[j];
+            if (((rand_multiplier * x - want) & rand_low31) < low_parts && n < max_pair_states)
+                out[n++] = high | x;
         }
+    }
+    // A draw of 0 between: the states z of draw 0 whose state before draws k1 and after k2.
+    const auto k = static_cast<std::uint32_t>(k1);
+    for (std::uint32_t j = zero_table.start[k]; j < zero_table.start[k + 1]; ++j) {
+        const std::uint32_t z = zero_table.z[j];
+        if (rand_draw(rand_next(z)) == k2 && n < max_pair_states)
+            out[n++] = rand_prev(z) & rand_low31;
     }
     return n;
 }
@@ -241,32 +246,54 @@ Found find_seeds(const File& f) {
     bool any_pair = false;
     std::size_t pos = 0;
     std::int32_t line = 1;
+    // The line at pos and the one after it, read once each.
+    std::size_t end = f.line_end(pos), after = end < f.size ? f.line_end(end) : end;
+    int k = draw_at(f, pos, end), k_after = end < f.size ? draw_at(f, end, after) : -1;
+    const auto next_line = [&] {
+        pos = end, end = after, k = k_after;
+        if (end < f.size)
+            after = f.line_end(end), k_after = draw_at(f, end, after);
+        else
+            k_after = -1;
+    };
+    const auto jump_to = [&](std::size_t p) {
+        pos = p;
+        if (pos >= f.size) return;
+        end = f.line_end(pos), k = draw_at(f, pos, end);
+        after = end < f.size ? f.line_end(end) : end;
+        k_after = end < f.size ? draw_at(f, end, after) : -1;
+    };
     while (pos < f.size) {
-        const std::size_t end = f.line_end(pos);
-        const int k = draw_at(f, pos, end);
         if (k > 0 && single.k < 0) single = {pos, line, k};
         if (k > 0 && prev.k > 0) {
             any_pair = true;
             std::uint32_t states[max_pair_states];
             const int n = pair_states(prev.k, k, states);
-            const Stretch* longest = nullptr;
-            Stretch found[max_pair_states];
+            std::size_t furthest = 0; // the end of the longest stretch found here
+            std::int32_t line_after = 0;
             for (int i = 0; i < n; ++i) {
-                found[i] = extend(f, states[i], prev.pos, prev.line);
-                if (found[i].lines < s.found.needed && !is_whole_file(f, found[i])) continue;
-                s.add_stretch(found[i]);
-                if (longest == nullptr || found[i].end > longest->end) longest = &found[i];
-                if (s.found.stretches.size() < max_stretches) s.found.stretches.push_back(found[i]);
+                // Most states that fit a pair by chance fail at the line after it; a pair alone
+                // counts only as a whole file.
+                const std::uint32_t third = rand_next_line(rand_next_line(states[i]));
+                if (rand_draw(third) != k_after &&
+                    !(prev.pos == 0 && (end == f.size || after == f.size)))
+                    continue;
+                Stretch st = extend(f, states[i], prev.pos, prev.line);
+                if (st.lines < s.found.needed && !is_whole_file(f, st)) continue;
+                s.add_stretch(st);
+                if (st.end > furthest) furthest = st.end, line_after = st.first_line + st.lines;
+                if (s.found.stretches.size() < max_stretches)
+                    s.found.stretches.push_back(std::move(st));
             }
-            if (longest != nullptr) {
-                pos = longest->end;
-                line = longest->first_line + longest->lines;
+            if (furthest > 0) {
+                line = line_after;
+                jump_to(furthest);
                 prev.k = -1;
                 continue;
             }
         }
         prev = {pos, line, k};
-        pos = end;
+        next_line();
         ++line;
     }
     s.found.file_lines = line - 1;
