@@ -1,6 +1,7 @@
 // The alignment of a damaged file with its seed's file: each damage is found as the difference
 // it is, at the lines where it was made. The files are made from the reference files.
 #include "align.hpp"
+#include "file_edits.hpp"
 #include "reference.hpp"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,9 @@ namespace {
 
 using Kind = powerlaw::Difference::Kind;
 
-std::size_t end_of_line(const std::string& file, int n) {
-    std::size_t pos = 0;
-    for (int i = 0; i < n; ++i) pos = file.find('\n', pos) + 1;
-    return pos;
-}
-std::string lines_of(const std::string& file, int first, int last) {
-    const std::size_t from = end_of_line(file, first - 1);
-    return file.substr(from, end_of_line(file, last) - from);
-}
-std::string digit_changed(std::string file, int n) {
-    char& c = file[end_of_line(file, n - 1)];
-    c = c == '9' ? '8' : static_cast<char>(c + 1);
-    return file;
-}
+using edits::digit_changed;
+using edits::end_of_line;
+using edits::lines_of;
 
 // A difference as the test states it: its kind and where it is on either side.
 struct Where {
@@ -61,12 +51,7 @@ TEST(Align, EachDamageIsTheDifferenceItIs) {
     std::string swapped = lines_of(file, 1, 9) + lines_of(file, 11, 11) + lines_of(file, 10, 10) +
                           lines_of(file, 12, L);
     ASSERT_NE(lines_of(file, 10, 10), lines_of(file, 11, 11));
-    std::string every_100th_lost;
-    for (std::size_t p = 0, n = 1; p < file.size(); ++n) {
-        const std::size_t next = file.find('\n', p) + 1;
-        if (n % 100 != 0) every_100th_lost.append(file, p, next - p);
-        p = next;
-    }
+    const std::string every_100th_lost = edits::every_nth_lost(file, 100);
     struct Case {
         const char* damage;
         std::string text;

@@ -1,6 +1,7 @@
 // Judging files made from real runs' lines (worked out without the code under test), whole
 // and damaged in each way that copies and cuts damage them.
 #include "check.hpp"
+#include "file_edits.hpp"
 #include "reference.hpp"
 #include "seed_search.hpp"
 
@@ -18,31 +19,10 @@ std::int32_t count_lines(const std::string& file) {
     return static_cast<std::int32_t>(std::count(file.begin(), file.end(), '\n'));
 }
 
-// The offset just past line n (counting from 1) of file.
-std::size_t end_of_line(const std::string& file, int n) {
-    std::size_t pos = 0;
-    for (int i = 0; i < n; ++i) pos = file.find('\n', pos) + 1;
-    return pos;
-}
-
-// Line n of file without its line end.
-std::string line_text(const std::string& file, int n) {
-    const std::size_t start = n == 1 ? 0 : end_of_line(file, n - 1);
-    return file.substr(start, file.find_first_of("\r\n", start) - start);
-}
-
-// Lines first to last of file (counting from 1), with their line ends.
-std::string lines_of(const std::string& file, int first, int last) {
-    const std::size_t from = first == 1 ? 0 : end_of_line(file, first - 1);
-    return file.substr(from, end_of_line(file, last) - from);
-}
-
-// Changes the first digit of line n to another digit.
-std::string digit_changed(std::string file, int n) {
-    char& c = file[n == 1 ? 0 : end_of_line(file, n - 1)];
-    c = c == '9' ? '8' : static_cast<char>(c + 1);
-    return file;
-}
+using edits::digit_changed;
+using edits::end_of_line;
+using edits::line_text;
+using edits::lines_of;
 
 powerlaw::Judgement judge(const std::string& file) {
     return powerlaw::judge(file.data(), file.size());
@@ -129,16 +109,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          lines_of(file, 1, 4999) + lines_of(file, 5001, 5001) + lines_of(file, 5000, 5000) +
              lines_of(file, 5002, L),
          "lines 5000 and 5001 are swapped"},
-        {"every 100th line lost",
-         [&] {
-             std::string out;
-             for (std::size_t p = 0, n = 1; p < file.size(); ++n) {
-                 const std::size_t next = file.find('\n', p) + 1;
-                 if (n % 100 != 0) out.append(file, p, next - p);
-                 p = next;
-             }
-             return out;
-         }(),
+        {"every 100th line lost", edits::every_nth_lost(file, 100),
          "the run's line 100 is missing; and the run's line 200 is missing; and the run's line 300 "
          "is missing; and the run's line 400 is missing; and the run's line 500 is missing; and "
          "the "
@@ -196,13 +167,7 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
          "the run's first 10 lines are missing: the file starts at the run's line 11; and the "
          "run's line 100 is missing"},
         {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
-        {"200 copies of one line in front",
-         [] {
-             std::string s;
-             for (int i = 0; i < 200; ++i) s += "1.000027\r\n";
-             return s;
-         }() +
-             file,
+        {"200 copies of one line in front", edits::repeated("1.000027\r\n", 200) + file,
          "200 lines in front that the run did not write"},
         // Past the 3300000 bytes read nothing is said of the file's end, nor of a cut.
         {"another run's lines in front, past the read",
@@ -237,17 +202,8 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     const std::string file = reference::file_for_seed(12345);
     const int zero = line_after_zero(file, 12345);
     ASSERT_GT(zero, 0);
-    std::string reversed; // lines of the table, in no run's order
-    {
-        const std::string other = lines_of(reference::file_for_seed(777), 1, 5000);
-        for (std::size_t end = other.size(); end > 0;) {
-            const std::size_t start = other.rfind('\n', end - 2) == std::string::npos
-                                          ? 0
-                                          : other.rfind('\n', end - 2) + 1;
-            reversed += other.substr(start, end - start);
-            end = start;
-        }
-    }
+    // Lines of the table, in no run's order.
+    const std::string reversed = edits::reversed(lines_of(reference::file_for_seed(777), 1, 5000));
     struct Case {
         const char* what;
         int first, last;   // the lines of seed 12345's file held
@@ -363,17 +319,7 @@ TEST(Judge, UnknownFiles) {
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
          "no seed's file holds these lines"},
-        {"a whole file's lines shuffled",
-         [] {
-             const std::string file = reference::file_for_seed(12345);
-             std::vector<std::string> ls;
-             for (std::size_t p = 0; p < file.size(); p = file.find('\n', p) + 1)
-                 ls.push_back(file.substr(p, file.find('\n', p) + 1 - p));
-             std::string out; // a fixed shuffle: a step through the lines coprime to their count
-             for (std::size_t i = 0, j = 0; i < ls.size(); ++i, j = (j + 104729) % ls.size())
-                 out += ls[j];
-             return out;
-         }(),
+        {"a whole file's lines shuffled", edits::shuffled(reference::file_for_seed(12345)),
          "no seed's file holds these lines"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // The seed search's contract: the seeds whose files hold the file's lines, and where. The
 // expectations come from the reference generator stepped one draw at a time and the reference
 // files searched as text, not from anything the search works out.
+#include "file_edits.hpp"
 #include "reference.hpp"
 #include "seed_search.hpp"
 
@@ -12,14 +13,7 @@
 
 namespace {
 
-// The file's lines first..last (counting from 1) with their line ends.
-std::string lines_of(const std::string& file, int first, int last) {
-    std::size_t from = 0;
-    for (int i = 1; i < first; ++i) from = file.find('\n', from) + 1;
-    std::size_t to = from;
-    for (int i = first; i <= last; ++i) to = file.find('\n', to) + 1;
-    return file.substr(from, to - from);
-}
+using edits::lines_of;
 
 powerlaw::Found search(const std::string& text) {
     return powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size()));
@@ -87,16 +81,8 @@ TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
     const std::uint16_t seed = 12345;
     const std::string file = reference::file_for_seed(seed);
     const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
-    std::string reversed; // lines of the table, in no run's order
-    {
-        const std::string other = lines_of(reference::file_for_seed(777), 1, 7000);
-        std::vector<std::string> ls;
-        for (std::size_t p = 0; p < other.size(); p = other.find('\n', p) + 1)
-            ls.push_back(other.substr(p, other.find('\n', p) + 1 - p));
-        std::reverse(ls.begin(), ls.end());
-        for (const auto& l : ls) reversed += l;
-    }
-    const std::string copies(2000, 'x'); // not lines of the table: no place is tried there
+    // Lines of the table, in no run's order.
+    const std::string reversed = edits::reversed(lines_of(reference::file_for_seed(777), 1, 7000));
     struct Case {
         const char* what;
         std::string text;
@@ -108,12 +94,7 @@ TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
          lines_of(reversed, 1, 3000) + lines_of(file, 5001, 5100) + lines_of(reversed, 3001, 7000),
          {3001, 5001, 100, false}},
         {"200 copies of one line in front",
-         [] {
-             std::string s;
-             for (int i = 0; i < 200; ++i) s += "1.000027\r\n";
-             return s;
-         }() +
-             file,
+         edits::repeated("1.000027\r\n", 200) + file,
          {201, 1, L, true}},
     };
     for (const auto& c : cases) {
@@ -131,14 +112,7 @@ TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
 
 // Lines of the table shuffled: chance gives no stretch long enough, so no seed is found.
 TEST(SeedSearch, ShuffledLinesFitNoSeed) {
-    const std::string file = reference::file_for_seed(12345);
-    std::vector<std::string> ls;
-    for (std::size_t p = 0; p < file.size(); p = file.find('\n', p) + 1)
-        ls.push_back(file.substr(p, file.find('\n', p) + 1 - p));
-    // A fixed shuffle: a multiplicative step through the lines, coprime to their count.
-    std::string shuffled;
-    for (std::size_t i = 0, j = 0; i < ls.size(); ++i, j = (j + 104729) % ls.size())
-        shuffled += ls[j];
+    const std::string shuffled = edits::shuffled(reference::file_for_seed(12345));
     const powerlaw::Found found = search(shuffled);
     EXPECT_TRUE(found.seeds.empty())
         << found.seeds.size() << " seeds, the first " << found.seeds[0].seed;
