@@ -7,7 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
+
+// The verdict's own words: the text of the file's lines, quoted in "...", left out.
+static std::string own_words(const std::string& details) {
+    std::string out;
+    bool quoted = false;
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        if (quoted && details[i] == '\\') {
+            ++i; // an escaped character, \" among them
+        } else if (details[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            out += details[i];
+        }
+    }
+    return out;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
@@ -29,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         j.others.find_first_of("\r\n") != std::string::npos)
         __builtin_trap();
     // Past the read, no end is claimed.
-    if (size > powerlaw::max_file_size && (j.details.find("ends after") != std::string::npos ||
-                                           j.details.find("cut short") != std::string::npos))
+    const std::string words = own_words(j.details);
+    if (size > powerlaw::max_file_size && (words.find("ends after") != std::string::npos ||
+                                           words.find("cut short") != std::string::npos))
         __builtin_trap();
     return 0;
 }
