@@ -107,6 +107,14 @@ TEST(Align, EachDamageIsTheDifferenceItIs) {
         EXPECT_EQ(a.count, static_cast<std::int64_t>(c.where.size())) << c.damage;
     }
 
+    // Every third line changed: no three lines in a row are the run's anywhere, but pairs still
+    // are in place, so the lines are compared one for one, each change its own difference.
+    const Aligned thirds = aligned(edits::every_nth_changed(file, 3), seed);
+    EXPECT_EQ(thirds.count, L / 3);
+    ASSERT_EQ(thirds.where.size(), powerlaw::max_kept);
+    EXPECT_EQ(thirds.where[0], (Where{Kind::changed, 3, 1, 3, 1}));
+    EXPECT_EQ(thirds.where[1], (Where{Kind::changed, 6, 1, 6, 1}));
+
     // Every 100th line lost: each one a difference of its own, all of them counted.
     const Aligned a = aligned(every_100th_lost, seed);
     EXPECT_EQ(a.count, L / 100);
@@ -137,6 +145,9 @@ TEST(Align, PastTheReadNoEndIsClaimed) {
     const Case cases[] = {
         {"two copies: the run ends within the read",
          read(file + file),
+         {{Kind::goes_on, L + 1, 0, L + 1, 0}}},
+        {"the run's lines, then one line longer than the rest of the read",
+         read(file + std::string(400000, 'x')),
          {{Kind::goes_on, L + 1, 0, L + 1, 0}}},
         {"the run's lines, then more than the read",
          read(head + junk),

@@ -70,6 +70,17 @@ inline std::string shuffled(const std::string& file) {
     return out;
 }
 
+// The file with the first digit of every n-th line changed, as digit_changed changes it.
+inline std::string every_nth_changed(const std::string& file, int n) {
+    std::string out;
+    int i = 0;
+    for (std::string line : split(file)) {
+        if (++i % n == 0) line[0] = line[0] == '9' ? '8' : static_cast<char>(line[0] + 1);
+        out += line;
+    }
+    return out;
+}
+
 // The file without every n-th line.
 inline std::string every_nth_lost(const std::string& file, int n) {
     std::string out;
