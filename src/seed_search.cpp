@@ -97,15 +97,54 @@ struct Walk {
     }
 };
 
+// Short stretches, of 3 lines up to the length a stretch needs, count together: this many of
+// them, apart in the file, within one run's length of each other on the cycle. A file of
+// random lines of the table has about twenty by chance, each anywhere on the cycle of 2^31, so
+// that four of them fall within a run's length of one another in about one such file in ten
+// million.
+constexpr std::size_t short_together = 4;
+constexpr int short_lines = 3;
+
 struct Search {
     const File& f;
     Found found;
     std::vector<Walk> walks;
     std::vector<std::int32_t> fit_of; // by seed: its index in found.seeds, or -1
+    std::vector<Stretch> short_ones;  // the first max_stretches too short to count alone
+
+    // Where no stretch counts alone: the short ones that lie together, within a run's length
+    // on the cycle, if there are short_together of them apart in the file, count as stretches.
+    void add_short_ones() {
+        if (short_ones.size() < short_together) return;
+        std::vector<std::pair<std::int64_t, std::size_t>> at; // position on the cycle, index
+        for (std::size_t i = 0; i < short_ones.size(); ++i) {
+            const std::uint32_t d = rand_distance(short_ones[0].state, short_ones[i].state);
+            at.emplace_back(
+                d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31), i);
+        }
+        std::sort(at.begin(), at.end());
+        std::size_t best_from = 0, best_to = 0; // the most of them within a run's length
+        for (std::size_t from = 0, to = 0; to < at.size(); ++to) {
+            while (at[to].first - at[from].first > N) ++from;
+            if (to - from > best_to - best_from) best_from = from, best_to = to;
+        }
+        std::vector<std::size_t> together;
+        for (std::size_t i = best_from; i <= best_to; ++i) together.push_back(at[i].second);
+        std::sort(together.begin(), together.end()); // the file's order
+        std::vector<const Stretch*> apart;
+        for (const std::size_t i : together)
+            if (apart.empty() || short_ones[i].begin >= apart.back()->end)
+                apart.push_back(&short_ones[i]);
+        if (apart.size() < short_together) return;
+        for (const Stretch* st : apart) {
+            add_stretch(*st);
+            if (found.stretches.size() < max_stretches) found.stretches.push_back(*st);
+        }
+    }
 
     // The walk that the stretch lies on, walked so far that every seed whose run holds any of
     // its lines is known; its position there. nullptr past max_walks.
-    Walk* walk_for(const Stretch& st, std::int64_t& q) {
+    Walk* walk_for(const Stretch& st, std::int64_t& q, bool may_walk_anew) {
         for (Walk& w : walks) {
             const std::uint32_t d = rand_distance(w.base, st.state);
             q = d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31);
@@ -116,7 +155,7 @@ struct Search {
                 return &w;
             }
         }
-        if (walks.size() == max_walks) return nullptr;
+        if (!may_walk_anew || walks.size() == max_walks) return nullptr;
         q = 0;
         walks.push_back({st.state, 0, -1, {}});
         walks.back().cover(-N, st.draws - 1, st, 0);
@@ -129,17 +168,20 @@ struct Search {
             i = static_cast<std::int32_t>(found.seeds.size());
             found.seeds.push_back({seed, p.lines, p, p});
         } else {
-            found.seeds[static_cast<std::size_t>(i)].lines += p.lines;
-            found.seeds[static_cast<std::size_t>(i)].last = p;
+            SeedFit& fit = found.seeds[static_cast<std::size_t>(i)];
+            fit.lines += p.lines;
+            if (p.file_line < fit.first.file_line) fit.first = p;
+            if (p.file_line > fit.last.file_line) fit.last = p;
         }
     }
 
     // Every seed whose run holds lines of the stretch: the seed z (a draw of 0 at position z)
-    // draws positions z + 1 to z + N.
-    void add_stretch(const Stretch& st) {
+    // draws positions z + 1 to z + N. A stretch that lies on no walk made yet is walked for
+    // only if may_walk_anew; false if it was not.
+    bool add_stretch(const Stretch& st, bool may_walk_anew = true) {
         std::int64_t q;
-        const Walk* w = walk_for(st, q);
-        if (w == nullptr) return;
+        const Walk* w = walk_for(st, q, may_walk_anew);
+        if (w == nullptr) return false;
         const std::int64_t last = q + st.draws - 1;
         const auto from = std::lower_bound(w->zeros.begin(), w->zeros.end(),
                                            std::make_pair(q - N, std::uint16_t{0}));
@@ -156,6 +198,22 @@ struct Search {
             p.at_run_end = z + N <= last + st.zeros_after;
             add_place(it->second, p);
         }
+        return true;
+    }
+
+    // Where stretches count alone, the short ones that lie on their walks add to the lines of
+    // the seeds they fit, once each: they are evidence only with them.
+    void add_short_ones_on_walks() {
+        std::sort(short_ones.begin(), short_ones.end(),
+                  [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
+        std::size_t end = 0;
+        for (const Stretch& st : short_ones) {
+            if (st.begin < end || !add_stretch(st, false)) continue;
+            end = st.end;
+            if (found.stretches.size() < max_stretches) found.stretches.push_back(st);
+        }
+        std::sort(found.stretches.begin(), found.stretches.end(),
+                  [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
     }
 };
 
@@ -235,7 +293,7 @@ std::uint32_t last_line_state(std::uint16_t seed) {
 }
 
 Found find_seeds(const File& f) {
-    Search s{f, {}, {}, std::vector<std::int32_t>(low_parts, -1)};
+    Search s{f, {}, {}, std::vector<std::int32_t>(low_parts, -1), {}};
     // A line of the table is at least its eight characters and its line end.
     s.found.needed = needed_lines(f.size / (8 + f.end->n));
     struct Seen {
@@ -279,7 +337,11 @@ Found find_seeds(const File& f) {
                     !(prev.pos == 0 && (end == f.size || after == f.size)))
                     continue;
                 Stretch st = extend(f, states[i], prev.pos, prev.line);
-                if (st.lines < s.found.needed && !is_whole_file(f, st)) continue;
+                if (st.lines < s.found.needed && !is_whole_file(f, st)) {
+                    if (st.lines >= short_lines && s.short_ones.size() < max_stretches)
+                        s.short_ones.push_back(std::move(st));
+                    continue;
+                }
                 s.add_stretch(st);
                 if (st.end > furthest) furthest = st.end, line_after = st.first_line + st.lines;
                 if (s.found.stretches.size() < max_stretches)
@@ -297,6 +359,11 @@ Found find_seeds(const File& f) {
         ++line;
     }
     s.found.file_lines = line - 1;
+    if (s.found.seeds.empty()) {
+        s.add_short_ones();
+    } else {
+        s.add_short_ones_on_walks();
+    }
     if (!any_pair && single.k > 0) {
         s.found.one_line = true;
         one_line(s, single.line, single.k);

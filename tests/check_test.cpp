@@ -115,6 +115,16 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          "the "
          "run's line 600 is missing; and " +
              std::to_string(L / 100 - 6) + " more differences"},
+        // No five lines in a row are the run's, but many threes are, on one run's length.
+        {"every 4th line changed", edits::every_nth_changed(file, 4),
+         [&] {
+             std::string words;
+             for (int n = 4; n <= 24; n += 4)
+                 words += (n > 4 ? "; and line " : "line ") + std::to_string(n) + " is \"" +
+                          digit_changed(line_text(file, n), 1) + "\" where the run wrote \"" +
+                          line_text(file, n) + "\"";
+             return words + "; and " + std::to_string(L / 4 - 6) + " more differences";
+         }()},
         {"twenty files joined",
          [&] {
              std::string all;

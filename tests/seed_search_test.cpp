@@ -110,6 +110,26 @@ TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
     }
 }
 
+// No five lines in a row of a run's file, but threes in their hundreds on one run's length:
+// together they count, and the seed is found from its first line.
+TEST(SeedSearch, ShortStretchesTogetherCount) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    for (const std::string& text :
+         {edits::every_nth_changed(file, 4), edits::every_nth_lost(file, 4)}) {
+        const powerlaw::Found found = search(text);
+        const auto it = std::find_if(found.seeds.begin(), found.seeds.end(),
+                                     [&](const powerlaw::SeedFit& s) { return s.seed == seed; });
+        ASSERT_NE(it, found.seeds.end());
+        EXPECT_EQ(it->first.file_line, 1);
+        EXPECT_EQ(it->first.run_line, 1);
+        EXPECT_EQ(it->first.lines, 3);
+        EXPECT_GE(it->lines, 12);
+        // No other seed holds more; those whose runs pass the same draws hold as many at most.
+        for (const auto& s : found.seeds) EXPECT_LE(s.lines, it->lines) << s.seed;
+    }
+}
+
 // Lines of the table shuffled: chance gives no stretch long enough, so no seed is found.
 TEST(SeedSearch, ShuffledLinesFitNoSeed) {
     const std::string shuffled = edits::shuffled(reference::file_for_seed(12345));
