@@ -104,13 +104,15 @@ struct Walk {
 // million.
 constexpr std::size_t short_together = 4;
 constexpr int short_lines = 3;
+// Short stretches kept: enough to tell a seed, and few enough to keep the memory small.
+constexpr std::size_t max_short = 1024;
 
 struct Search {
     const File& f;
     Found found;
     std::vector<Walk> walks;
     std::vector<std::int32_t> fit_of; // by seed: its index in found.seeds, or -1
-    std::vector<Stretch> short_ones;  // the first max_stretches too short to count alone
+    std::vector<Stretch> short_ones;  // the first max_short too short to count alone
 
     // Where no stretch counts alone: the short ones that lie together, within a run's length
     // on the cycle, if there are short_together of them apart in the file, count as stretches.
@@ -338,7 +340,7 @@ Found find_seeds(const File& f) {
                     continue;
                 Stretch st = extend(f, states[i], prev.pos, prev.line);
                 if (st.lines < s.found.needed && !is_whole_file(f, st)) {
-                    if (st.lines >= short_lines && s.short_ones.size() < max_stretches)
+                    if (st.lines >= short_lines && s.short_ones.size() < max_short)
                         s.short_ones.push_back(std::move(st));
                     continue;
                 }
