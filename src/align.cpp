@@ -98,14 +98,26 @@ struct Aligner {
         state = rand_next_line(state);
     }
 
+    // Past the line here if it is the run's line here, or is but for its line end (a
+    // difference); false, and nowhere, otherwise.
+    bool same_here() {
+        std::size_t len;
+        if (line_is(f, pos, rand_draw(state), len)) {
+            step(len);
+            return true;
+        }
+        if (!other_end_is(f, pos, rand_draw(state), len)) return false;
+        note(here(Kind::line_end, 1, 1));
+        step(len);
+        return true;
+    }
+
     // The line here against the run's line here, one for one: the same, the same but for its
     // line end, or changed.
     void compare_here() {
-        std::size_t len;
-        if (line_is(f, pos, rand_draw(state), len)) return step(len);
-        const std::size_t end = f.line_end(pos);
-        note(here(draw_at(f, pos, end) == rand_draw(state) ? Kind::line_end : Kind::changed, 1, 1));
-        step(end - pos);
+        if (same_here()) return;
+        note(here(Kind::changed, 1, 1));
+        step(f.line_end(pos) - pos);
     }
 
     // Whether the file's last line, here, with no line end, is the start of the run's line.
@@ -148,8 +160,9 @@ struct Aligner {
                     if (d < 1 || d > static_cast<std::uint32_t>(N)) continue;
                     const std::int32_t r = zeros.lines_before(static_cast<std::int32_t>(d)) + 1;
                     const std::int32_t left = out.run_lines - r + 1;
-                    const int need = std::min({sync_lines, third ? 3 : 2, left});
-                    if (r < run_line || need < 2 || (three ? 3 : 2) < need) continue;
+                    // As many lines as the file and the run both have there, up to sync_lines.
+                    const int need = std::min({sync_lines, third ? sync_lines : 2, left});
+                    if (r < run_line || need < 2 || (three ? sync_lines : 2) < need) continue;
                     if (!found || r < best.run_line) best = {l1, r, p1, s}, found = true;
                 }
                 if (found) return true;
@@ -215,18 +228,7 @@ struct Aligner {
     void run() {
         bool resync = true;
         while (pos < f.size && run_line <= out.run_lines) {
-            if (pass_known()) continue;
-            std::size_t len;
-            if (line_is(f, pos, rand_draw(state), len)) {
-                step(len);
-                continue;
-            }
-            const std::size_t end = f.line_end(pos);
-            if (draw_at(f, pos, end) == rand_draw(state)) {
-                note(here(Kind::line_end, 1, 1));
-                step(end - pos);
-                continue;
-            }
+            if (pass_known() || same_here()) continue;
             if (cut_here()) {
                 note(here(Kind::cut_short, 1, 1));
                 return;

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -145,10 +144,9 @@ int check(const char* name) {
     noted(powerlaw::put_name(stdout, name));
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
-        const std::int64_t when = regular ? static_cast<std::int64_t>(st.st_mtime)
-                                          : static_cast<std::int64_t>(std::time(nullptr));
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
-        if (const auto start = utc_text(latest_start(when, j.seed)); regular && start)
+        const auto mtime = static_cast<std::int64_t>(st.st_mtime);
+        if (const auto start = regular ? utc_text(latest_start(mtime, j.seed)) : std::nullopt)
             say("the run started at %s UTC, or a multiple of 65536 s before; ", start->c_str());
         say("repeat it with: powerlaw-check --print %u > r.txt\n", static_cast<unsigned>(j.seed));
         return exit_ok;

@@ -55,15 +55,13 @@ File file_of(const char* data, std::size_t size) {
 }
 
 int draw_of_text(const char* text, std::size_t n) {
-    char top[sizeof(Line)];
-    const std::size_t top_len = text_of_draw(rand_max, top);
-    if (n == top_len) return std::memcmp(text, top, n) == 0 ? rand_max : -1;
+    const std::size_t top_len = line_table.top.size - 2u; // "10.000000" without its CR LF
+    if (n == top_len) return std::memcmp(text, line_table.top.text, n) == 0 ? rand_max : -1;
     if (n != sizeof(std::uint64_t) || text[1] != '.') return -1;
     // The text is d.dddddd: m = E * 10^6, to within half a unit of the print's last digit.
     std::int64_t m = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; i += i == 0 ? 2 : 1) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (i == 1) continue;
         if (digit > 9) return -1;
         m = m * 10 + digit;
     }

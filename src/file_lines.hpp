@@ -71,11 +71,9 @@ inline bool line_is(const File& f, std::size_t pos, int k, std::size_t& len) {
            std::memcmp(f.data + pos + len - f.end->n, f.end->bytes, f.end->n) == 0;
 }
 
-// Whether the line at pos has the text of the run's line of draw k (not 0) and ends in the
-// file's separator, with the file's line end or another; its length.
-inline bool text_is(const File& f, std::size_t pos, int k, std::size_t& len) {
-    if (line_is(f, pos, k, len)) [[likely]]
-        return true;
+// Whether the line at pos, which line_is found not to be the run's line of draw k (not 0), has
+// that line's text and ends in the file's separator, but with another line end; its length.
+inline bool other_end_is(const File& f, std::size_t pos, int k, std::size_t& len) {
     const std::size_t end = f.line_end(pos);
     len = end - pos;
     return draw_at(f, pos, end) == k;

@@ -80,7 +80,7 @@ constexpr std::uint32_t rand_low31 = 0x7FFFFFFFu;
 // all their values in 2^(i+1) steps), so bit i of the distance is whether bit i still differs.
 constexpr std::uint32_t rand_distance(std::uint32_t from, std::uint32_t to) {
     std::uint32_t a = rand_multiplier, c = rand_increment, n = 0;
-    for (std::uint32_t bit = 1; bit <= (rand_low31 >> 1) + 1; bit <<= 1) {
+    for (std::uint32_t bit = 1; bit != 1u << 31; bit <<= 1) {
         if (((from ^ to) & bit) != 0) {
             from = static_cast<std::uint32_t>(a * from + c);
             n |= bit;

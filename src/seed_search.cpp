@@ -23,6 +23,13 @@ namespace {
 // Walks at most this many stretches apart on the cycle: each is two runs' lengths of steps.
 constexpr int max_walks = 64;
 
+// The steps from state `from` to state `to` on the cycle of 2^31, as an offset within half
+// the cycle either way: negative where `to` comes before.
+std::int64_t offset_on_cycle(std::uint32_t from, std::uint32_t to) {
+    const std::uint32_t d = rand_distance(from, to);
+    return d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31);
+}
+
 // The stretch from the line at pos (the file's line `line`) whose state is s.
 Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
     Stretch st{s, line, 0, 0, 0, pos, pos, true, {}};
@@ -30,7 +37,7 @@ Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t lin
     std::size_t len;
     while (st.end < f.size) {
         if (!line_is(f, st.end, rand_draw(s), len)) {
-            if (!text_is(f, st.end, rand_draw(s), len)) break;
+            if (!other_end_is(f, st.end, rand_draw(s), len)) break;
             st.exact = false;
         }
         st.end += len;
@@ -119,11 +126,8 @@ struct Search {
     void add_short_ones() {
         if (short_ones.size() < short_together) return;
         std::vector<std::pair<std::int64_t, std::size_t>> at; // position on the cycle, index
-        for (std::size_t i = 0; i < short_ones.size(); ++i) {
-            const std::uint32_t d = rand_distance(short_ones[0].state, short_ones[i].state);
-            at.emplace_back(
-                d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31), i);
-        }
+        for (std::size_t i = 0; i < short_ones.size(); ++i)
+            at.emplace_back(offset_on_cycle(short_ones[0].state, short_ones[i].state), i);
         std::sort(at.begin(), at.end());
         std::size_t best_from = 0, best_to = 0; // the most of them within a run's length
         for (std::size_t from = 0, to = 0; to < at.size(); ++to) {
@@ -148,8 +152,7 @@ struct Search {
     // its lines is known; its position there. nullptr past max_walks.
     Walk* walk_for(const Stretch& st, std::int64_t& q, bool may_walk_anew) {
         for (Walk& w : walks) {
-            const std::uint32_t d = rand_distance(w.base, st.state);
-            q = d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31);
+            q = offset_on_cycle(w.base, st.state);
             const std::int64_t from = q - N, to = q + st.draws - 1;
             if (std::max<std::int64_t>(0, w.lo - from) + std::max<std::int64_t>(0, to - w.hi) <=
                 N) {
@@ -306,23 +309,25 @@ Found find_seeds(const File& f) {
     bool any_pair = false;
     std::size_t pos = 0;
     std::int32_t line = 1;
-    // The line at pos and the one after it, read once each.
-    std::size_t end = f.line_end(pos), after = end < f.size ? f.line_end(end) : end;
-    int k = draw_at(f, pos, end), k_after = end < f.size ? draw_at(f, end, after) : -1;
+    // The line at pos, [pos, end), and the one after it, [end, after), with their draws: each
+    // line is read once.
+    std::size_t end = 0, after = 0;
+    int k = -1, k_after = -1;
+    const auto read_after = [&] {
+        after = end < f.size ? f.line_end(end) : end;
+        k_after = end < f.size ? draw_at(f, end, after) : -1;
+    };
     const auto next_line = [&] {
         pos = end, end = after, k = k_after;
-        if (end < f.size)
-            after = f.line_end(end), k_after = draw_at(f, end, after);
-        else
-            k_after = -1;
+        read_after();
     };
     const auto jump_to = [&](std::size_t p) {
         pos = p;
         if (pos >= f.size) return;
         end = f.line_end(pos), k = draw_at(f, pos, end);
-        after = end < f.size ? f.line_end(end) : end;
-        k_after = end < f.size ? draw_at(f, end, after) : -1;
+        read_after();
     };
+    jump_to(0);
     while (pos < f.size) {
         if (k > 0 && single.k < 0) single = {pos, line, k};
         if (k > 0 && prev.k > 0) {
