@@ -1,10 +1,11 @@
 // The file and the seed's file are walked side by side, the seed's lines made by stepping the
 // generator. Where they part, the place they meet again is found from the file's own lines: a
-// pair of them gives the few states it can be (pair_states), rand_distance gives each state's
-// draw in the seed's run, if it is in it at all, and the run's draws of 0 turn that draw into
-// a line number. So no table of the run's lines is needed, and any file costs one pass.
+// pair of them gives the few states it can be (pair_states), and the cycle's table gives each
+// state's line in the seed's run, if it is in it at all. So no table of the run's lines is
+// needed, and any file costs one pass.
 #include "align.hpp"
 
+#include "cycle.hpp"
 #include "seed_search.hpp"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ constexpr int sync_lines = 3;
 struct Aligner {
     const File& f;
     const std::uint16_t seed;
-    const RunZeros zeros;
     Alignment out{};
+    std::uint32_t last_state = 0;   // the state of the run's last line, low 31 bits
     std::uint32_t next_to_last = 0; // the state of the run's line before its last, low 31 bits
 
     // Where the walk is: the file's line and its start, the run's line and its state.
@@ -45,18 +46,17 @@ struct Aligner {
     std::size_t next_known = 0;
 
     Aligner(const File& file, std::uint16_t s, const std::vector<Stretch>& stretches)
-        : f(file), seed(s), zeros(zeros_of_run(s)) {
-        out.run_lines = zeros.lines;
+        : f(file), seed(s) {
+        out.run_lines = run_lines(seed);
         state = rand_next_line(seed);
-        next_to_last = rand_prev_line(last_line_state(seed)) & rand_low31;
+        last_state = last_line_state(seed) & rand_low31;
+        next_to_last = rand_prev_line(last_state) & rand_low31;
+        const std::int64_t start = seed_place(seed);
         for (const Stretch& st : stretches) {
-            const std::uint32_t d = rand_distance(seed, st.state);
-            if (!st.exact || d < 1 ||
-                d + static_cast<std::uint32_t>(st.draws) - 1 > static_cast<std::uint32_t>(N))
-                continue;
-            known.push_back({st.begin, st.end, st.lines,
-                             zeros.lines_before(static_cast<std::int32_t>(d)) + 1,
-                             rand_jump(static_cast<std::uint32_t>(st.draws - 1))(st.state)});
+            const std::int64_t d = (st.place - start + cycle_length) % cycle_length;
+            if (!st.exact || d < 1 || d + st.draws - 1 > N) continue;
+            known.push_back({st.begin, st.end, st.lines, lines_through(start, start + d),
+                             state_at(st.place + st.draws - 1)});
         }
     }
 
@@ -66,7 +66,7 @@ struct Aligner {
         if (next_known == known.size()) return false;
         const Known& k = known[next_known];
         if (k.begin != pos || k.run_line != run_line) return false;
-        pos = k.end, line += k.lines, run_line += k.lines;
+        matched(k.lines, k.end - pos);
         state = rand_next_line(k.last_state);
         ++next_known;
         return true;
@@ -90,6 +90,15 @@ struct Aligner {
         return {kind, line, file_lines, run_line, run_lines, pos, rand_draw(state)};
     }
 
+    // Past `lines` of the file, `bytes` long, that are the run's lines here; the state is left
+    // for the caller to move on.
+    void matched(std::int32_t lines, std::size_t bytes) {
+        out.has_first |= run_line == 1;
+        out.has_last |= run_line + lines - 1 == out.run_lines;
+        out.in_place += lines;
+        pos += bytes, line += lines, run_line += lines;
+    }
+
     // Past one line of the file and one of the run.
     void step(std::size_t len) {
         pos += len;
@@ -103,7 +112,8 @@ struct Aligner {
     bool same_here() {
         std::size_t len;
         if (line_is(f, pos, rand_draw(state), len)) {
-            step(len);
+            matched(1, len);
+            state = rand_next_line(state);
             return true;
         }
         if (!other_end_is(f, pos, rand_draw(state), len)) return false;
@@ -156,9 +166,8 @@ struct Aligner {
                     const bool three = third && rand_draw(rand_next_line(rand_next_line(s))) == k3;
                     // Two lines do only where the file or the run ends after them.
                     if (!three && third && s != next_to_last) continue;
-                    const std::uint32_t d = rand_distance(seed, s);
-                    if (d < 1 || d > static_cast<std::uint32_t>(N)) continue;
-                    const std::int32_t r = zeros.lines_before(static_cast<std::int32_t>(d)) + 1;
+                    const std::int32_t r = line_in_run(seed, s);
+                    if (r == 0) continue;
                     const std::int32_t left = out.run_lines - r + 1;
                     // As many lines as the file and the run both have there, up to sync_lines.
                     const int need = std::min({sync_lines, third ? sync_lines : 2, left});
@@ -187,6 +196,33 @@ struct Aligner {
         }
         note(here(a == 0 ? Kind::missing : b == 0 ? Kind::added : Kind::replaced, a, b));
         line = s.line, pos = s.pos, run_line = s.run_line, state = s.state;
+    }
+
+    // The file's lines from here, counted up to `most`.
+    std::int32_t lines_left(std::int32_t most) const {
+        std::int32_t n = 0;
+        for (std::size_t p = pos; p < f.size && n < most; p = f.line_end(p)) ++n;
+        return n;
+    }
+
+    // Where too few of the file's lines are left to meet again on, they are matched with the
+    // run's last lines, as its first lines are with the run's first: as many on each side are
+    // compared one for one, a swap named as such; a last line alone that is the run's last
+    // line meets the run there. False, and nothing done, otherwise.
+    bool near_end() {
+        const std::int32_t file_left = lines_left(sync_lines),
+                           run_left = out.run_lines - run_line + 1;
+        if (file_left >= sync_lines) return false;
+        if (file_left == run_left) {
+            gap({line + file_left, run_line + run_left, f.size, last_state});
+            return true;
+        }
+        std::size_t len;
+        if (file_left != 1 || run_left < 1 || !line_is(f, pos, rand_draw(last_state), len))
+            return false;
+        note(here(Kind::missing, 0, run_left - 1));
+        run_line = out.run_lines, state = last_state;
+        return true;
     }
 
     // Whether the file's next two lines are the run's next two, the other way round.
@@ -238,6 +274,7 @@ struct Aligner {
                 gap(s);
                 continue;
             }
+            if (resync && near_end()) continue;
             // No place ahead to meet again. Where some two lines in a row are still the run's
             // in place, the rest is compared one for one; otherwise the rest stands where the
             // rest of the run was, as one difference.

@@ -1,25 +1,57 @@
 #include "check.hpp"
 
 #include "align.hpp"
+#include "cycle.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
 
 #include <algorithm>
-#include <tuple>
+#include <cmath>
 #include <vector>
 
 namespace powerlaw {
 
 namespace {
 
-// The cuts with which a seed's file explains the file: before its first place, one for lines
-// of the file there and one for lines of the run; after its last place the same. A file that
-// starts with lines of its own and then the run's first line is one cut from the run's file,
-// where the same lines standing for other lines of another run are two.
-int cuts(const SeedFit& fit, std::int32_t file_lines) {
-    return (fit.first.file_line > 1) + (fit.first.run_line > 1) + !fit.last.at_run_end +
-           (fit.last.file_line + fit.last.lines - 1 < file_lines);
+// Seeds alike on the search's evidence are weighed on the rest of the file, each aligned and
+// its run counted: at most this many, as many as hold a short stretch (most_runs_through draw
+// any one state, and a few more start within the stretch). Past them, the tie stands.
+constexpr std::size_t most_weighed = 32;
+
+// How many of the file's lines hold each draw's line.
+std::vector<std::int32_t> draw_counts(const File& f) {
+    std::vector<std::int32_t> count(rand_max + 1, 0);
+    for (std::size_t pos = 0, end; pos < f.size; pos = end) {
+        end = f.line_end(pos);
+        if (const int k = draw_at(f, pos, end); k > 0) ++count[static_cast<std::size_t>(k)];
+    }
+    return count;
 }
+
+// The file's lines that `seed`'s run holds anywhere, each of the run's lines matched to at
+// most one of them: the two as multisets of draws, met in one pass over the run.
+std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
+    std::vector<std::int32_t> run(rand_max + 1, 0);
+    std::uint32_t s = seed;
+    for (std::int32_t d = 0; d < N; ++d)
+        ++run[static_cast<std::size_t>(rand_draw(s = rand_next(s)))];
+    std::int32_t n = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
+    return n;
+}
+
+// Counts of held lines that differ by less than this say nothing: lines of the file that no
+// stretch explains are met in any run by chance about equally often, give or take some times
+// the square root of their number.
+std::int32_t held_margin(std::int32_t file_lines) {
+    return static_cast<std::int32_t>(4 * std::sqrt(static_cast<double>(file_lines))) + 1;
+}
+
+struct Weighed {
+    SeedFit fit;
+    Alignment a;
+    std::int32_t held;
+};
 
 } // namespace
 
@@ -27,30 +59,55 @@ Judgement judge(const char* data, std::size_t size) {
     if (size == 0) return {Verdict::unknown, 0, 0, "no lines", ""};
     const File f = file_of(data, size);
     if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
-    Found found = find_seeds(f);
-    if (found.seeds.empty())
-        return {Verdict::unknown, 0, 0,
-                found.one_line ? "too few lines to tell the seed: no seed's file begins or ends "
-                                 "with this one"
-                               : "no seed's file holds these lines",
-                ""};
+    const Found found = find_seeds(f);
+    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), ""};
 
-    // The seed whose file explains most of the file's lines; of those alike, the one that needs
-    // the fewest cuts; seeds still alike are all named, in the order of seed.
-    const auto rank = [&](const SeedFit& s) {
-        return std::make_tuple(-s.lines, cuts(s, found.file_lines));
-    };
-    std::stable_sort(found.seeds.begin(), found.seeds.end(),
-                     [&](const SeedFit& a, const SeedFit& b) { return rank(a) < rank(b); });
-    const SeedFit& best = found.seeds.front();
-    const Alignment a = align(f, best.seed, found.stretches);
-    if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.seed, a.run_lines, "", ""};
-    Judgement j{Verdict::changed, best.seed, a.run_lines, describe(f, a), ""};
+    // The seeds whose runs hold the most of the file's stretches; where several do, those of
+    // them whose alignment has the most lines in place, then those whose runs hold the most of
+    // the file's lines at all, then those whose first or last line the file holds in place.
     std::size_t ties = 1;
-    while (ties < found.seeds.size() && rank(found.seeds[ties]) == rank(best)) ++ties;
-    if (ties > 1) {
-        found.seeds.resize(ties);
-        j.others = fit_alike(found.seeds);
+    while (ties < found.seeds.size() && found.seeds[ties].lines == found.seeds[0].lines) ++ties;
+    std::vector<Weighed> alike;
+    for (std::size_t i = 0; i < ties; ++i) alike.push_back({found.seeds[i], {}, 0});
+    if (ties > 1 && ties <= most_weighed) {
+        std::int32_t most = 0;
+        for (Weighed& w : alike) {
+            w.a = align(f, w.fit.seed, found.stretches);
+            most = std::max(most, w.a.in_place);
+        }
+        std::erase_if(alike, [&](const Weighed& w) { return w.a.in_place < most; });
+        if (alike.size() > 1) {
+            const std::vector<std::int32_t> counts = draw_counts(f);
+            std::int32_t top = 0;
+            for (Weighed& w : alike) top = std::max(top, w.held = held(counts, w.fit.seed));
+            const std::int32_t margin = held_margin(found.file_lines);
+            std::erase_if(alike, [&](const Weighed& w) { return w.held + margin <= top; });
+            std::stable_sort(alike.begin(), alike.end(),
+                             [](const Weighed& a, const Weighed& b) { return a.held > b.held; });
+        }
+        // Lines in place that start where a run starts, or end where it ends, meet a place
+        // that lines from elsewhere in a run would meet about once in 300000.
+        const auto ends = [](const Weighed& w) { return w.a.has_first + w.a.has_last; };
+        int most_ends = 0;
+        for (const Weighed& w : alike) most_ends = std::max(most_ends, ends(w));
+        std::erase_if(alike, [&](const Weighed& w) { return ends(w) < most_ends; });
+    } else {
+        alike[0].a = align(f, alike[0].fit.seed, found.stretches);
+    }
+    const Weighed& best = alike.front();
+    const Alignment& a = best.a;
+    if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.fit.seed, a.run_lines, "", ""};
+    Judgement j{Verdict::changed, best.fit.seed, a.run_lines, "", ""};
+    // A file that holds most of the run's lines, out of order, is told as that, not as a list.
+    if (a.count > max_clauses) {
+        const std::int32_t h = best.held > 0 ? best.held : held(draw_counts(f), best.fit.seed);
+        if (2 * h >= a.run_lines && 2 * a.in_place < h) j.details = out_of_order(f, a, h);
+    }
+    if (j.details.empty()) j.details = describe(f, a);
+    if (alike.size() > 1) {
+        std::vector<SeedFit> fits;
+        for (const Weighed& w : alike) fits.push_back(w.fit);
+        j.others = fit_alike(fits);
     }
     return j;
 }

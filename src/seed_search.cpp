@@ -5,12 +5,12 @@
 // to 30 of a x give the few that do from two buckets. With a draw of 0 between the lines, the
 // state between is one of the 2^16 seeds, sorted once by the draw before it.
 //
-// On the generator's cycle of 2^31 states (modulo 2^31), the states with draw 0 are exactly the
-// 65536 seeds, so a walk along the cycle finds, at once, every seed whose run passes a stretch
-// of lines and the draws of 0 that number its lines. Stretches near each other on the cycle
-// share one walk: rand_distance places a stretch on a walk already made.
+// Every stretch found is a span of places on the cycle. The spans that count, merged so that a
+// place counts once however often the file repeats its lines, give each seed whose run draws
+// them its exact number of lines: a range of the cycle's table for each span.
 #include "seed_search.hpp"
 
+#include "cycle.hpp"
 #include "pair_table.hpp"
 
 #include <algorithm>
@@ -20,19 +20,22 @@ namespace powerlaw {
 
 namespace {
 
-// Walks at most this many stretches apart on the cycle: each is two runs' lengths of steps.
-constexpr int max_walks = 64;
+// The shortest stretch kept as a short one: two lines fit a few states, so a third is the
+// first that says anything.
+constexpr int short_lines = 3;
 
-// The steps from state `from` to state `to` on the cycle of 2^31, as an offset within half
-// the cycle either way: negative where `to` comes before.
-std::int64_t offset_on_cycle(std::uint32_t from, std::uint32_t to) {
-    const std::uint32_t d = rand_distance(from, to);
-    return d < (1u << 30) ? std::int64_t{d} : std::int64_t{d} - (std::int64_t{1} << 31);
-}
+// A stretch of short_lines up to `needed` lines: evidence only with others near it.
+struct Short {
+    std::uint32_t place;
+    std::int32_t first_line;
+    std::int32_t draws;
+};
 
 // The stretch from the line at pos (the file's line `line`) whose state is s.
 Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
-    Stretch st{s, line, 0, 0, 0, pos, pos, true, {}};
+    Stretch st{0,   line, 0, 0, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos),
+               true};
+    const std::uint32_t first = s;
     std::int32_t d = 0; // draws from the first line's
     std::size_t len;
     while (st.end < f.size) {
@@ -40,187 +43,15 @@ Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t lin
             if (!other_end_is(f, st.end, rand_draw(s), len)) break;
             st.exact = false;
         }
-        st.end += len;
+        st.end += static_cast<std::uint32_t>(len);
         ++st.lines;
         st.draws = d + 1;
-        // On to the next line's state, over the draws of 0 between.
-        st.zeros_after = 0;
         for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) {
-            ++st.zeros_after;
-            st.zeros.emplace_back(d, static_cast<std::uint16_t>(s));
         }
     }
-    // The draws of 0 after the last line are not between its lines.
-    st.zeros.resize(st.zeros.size() - static_cast<std::size_t>(st.zeros_after));
+    st.place = place_of(first);
     return st;
 }
-
-// The draws of 0 that a walk along the cycle met, at positions counted from a base state.
-struct Walk {
-    std::uint32_t base;
-    std::int64_t lo, hi;                                       // positions walked, both included
-    std::vector<std::pair<std::int64_t, std::uint16_t>> zeros; // position and seed, in order
-
-    std::uint32_t state_at(std::int64_t pos) const {
-        return rand_jump(static_cast<std::uint32_t>(pos))(base);
-    }
-    // Adds the draws of 0 at positions from..to. Four chains take four steps at a time, so
-    // that no step waits for the one before it.
-    void add(std::int64_t from, std::int64_t to) {
-        constexpr RandJump four = rand_jump(4);
-        std::uint32_t x[4];
-        std::uint32_t s = state_at(from - 1);
-        for (std::uint32_t& xi : x) xi = s = rand_next(s);
-        std::int64_t pos = from;
-        const auto note = [&](std::uint32_t state, std::int64_t at) {
-            if (rand_draw(state) == 0) zeros.emplace_back(at, static_cast<std::uint16_t>(state));
-        };
-        for (; to - pos + 1 >= 4; pos += 4) {
-            for (int i = 0; i < 4; ++i) note(x[i], pos + i);
-            for (std::uint32_t& xi : x) xi = four(xi);
-        }
-        for (int i = 0; pos <= to; ++i, ++pos) note(x[i], pos);
-    }
-    // Walks on so that positions from..to are all walked, where the stretch st lies at q: its
-    // own draws of 0 are known, and only the draws outside it are walked.
-    void cover(std::int64_t from, std::int64_t to, const Stretch& st, std::int64_t q) {
-        if (from < lo) add(from, lo - 1), lo = from;
-        if (to > hi) {
-            if (hi + 1 < q) add(hi + 1, std::min(q - 1, to));
-            for (const auto& [d, seed] : st.zeros)
-                if (q + d > hi) zeros.emplace_back(q + d, seed);
-            hi = to;
-        }
-        std::sort(zeros.begin(), zeros.end());
-    }
-    // The draws of 0 at positions from..to.
-    std::int64_t zeros_in(std::int64_t from, std::int64_t to) const {
-        if (to < from) return 0;
-        const auto at = [&](std::int64_t p) {
-            return std::lower_bound(zeros.begin(), zeros.end(),
-                                    std::make_pair(p, std::uint16_t{0}));
-        };
-        return at(to + 1) - at(from);
-    }
-};
-
-// Short stretches, of 3 lines up to the length a stretch needs, count together: this many of
-// them, apart in the file, within one run's length of each other on the cycle. A file of
-// random lines of the table has about twenty by chance, each anywhere on the cycle of 2^31, so
-// that four of them fall within a run's length of one another in about one such file in ten
-// million.
-constexpr std::size_t short_together = 4;
-constexpr int short_lines = 3;
-// Short stretches kept: enough to tell a seed, and few enough to keep the memory small.
-constexpr std::size_t max_short = 1024;
-
-struct Search {
-    const File& f;
-    Found found;
-    std::vector<Walk> walks;
-    std::vector<std::int32_t> fit_of; // by seed: its index in found.seeds, or -1
-    std::vector<Stretch> short_ones;  // the first max_short too short to count alone
-
-    // Where no stretch counts alone: the short ones that lie together, within a run's length
-    // on the cycle, if there are short_together of them apart in the file, count as stretches.
-    void add_short_ones() {
-        if (short_ones.size() < short_together) return;
-        std::vector<std::pair<std::int64_t, std::size_t>> at; // position on the cycle, index
-        for (std::size_t i = 0; i < short_ones.size(); ++i)
-            at.emplace_back(offset_on_cycle(short_ones[0].state, short_ones[i].state), i);
-        std::sort(at.begin(), at.end());
-        std::size_t best_from = 0, best_to = 0; // the most of them within a run's length
-        for (std::size_t from = 0, to = 0; to < at.size(); ++to) {
-            while (at[to].first - at[from].first > N) ++from;
-            if (to - from > best_to - best_from) best_from = from, best_to = to;
-        }
-        std::vector<std::size_t> together;
-        for (std::size_t i = best_from; i <= best_to; ++i) together.push_back(at[i].second);
-        std::sort(together.begin(), together.end()); // the file's order
-        std::vector<const Stretch*> apart;
-        for (const std::size_t i : together)
-            if (apart.empty() || short_ones[i].begin >= apart.back()->end)
-                apart.push_back(&short_ones[i]);
-        if (apart.size() < short_together) return;
-        for (const Stretch* st : apart) {
-            add_stretch(*st);
-            if (found.stretches.size() < max_stretches) found.stretches.push_back(*st);
-        }
-    }
-
-    // The walk that the stretch lies on, walked so far that every seed whose run holds any of
-    // its lines is known; its position there. nullptr past max_walks.
-    Walk* walk_for(const Stretch& st, std::int64_t& q, bool may_walk_anew) {
-        for (Walk& w : walks) {
-            q = offset_on_cycle(w.base, st.state);
-            const std::int64_t from = q - N, to = q + st.draws - 1;
-            if (std::max<std::int64_t>(0, w.lo - from) + std::max<std::int64_t>(0, to - w.hi) <=
-                N) {
-                w.cover(from, to, st, q);
-                return &w;
-            }
-        }
-        if (!may_walk_anew || walks.size() == max_walks) return nullptr;
-        q = 0;
-        walks.push_back({st.state, 0, -1, {}});
-        walks.back().cover(-N, st.draws - 1, st, 0);
-        return &walks.back();
-    }
-
-    void add_place(std::uint16_t seed, const Place& p) {
-        std::int32_t& i = fit_of[seed];
-        if (i < 0) {
-            i = static_cast<std::int32_t>(found.seeds.size());
-            found.seeds.push_back({seed, p.lines, p, p});
-        } else {
-            SeedFit& fit = found.seeds[static_cast<std::size_t>(i)];
-            fit.lines += p.lines;
-            if (p.file_line < fit.first.file_line) fit.first = p;
-            if (p.file_line > fit.last.file_line) fit.last = p;
-        }
-    }
-
-    // Every seed whose run holds lines of the stretch: the seed z (a draw of 0 at position z)
-    // draws positions z + 1 to z + N. A stretch that lies on no walk made yet is walked for
-    // only if may_walk_anew; false if it was not.
-    bool add_stretch(const Stretch& st, bool may_walk_anew = true) {
-        std::int64_t q;
-        const Walk* w = walk_for(st, q, may_walk_anew);
-        if (w == nullptr) return false;
-        const std::int64_t last = q + st.draws - 1;
-        const auto from = std::lower_bound(w->zeros.begin(), w->zeros.end(),
-                                           std::make_pair(q - N, std::uint16_t{0}));
-        for (auto it = from; it != w->zeros.end() && it->first < last; ++it) {
-            const std::int64_t z = it->first;
-            const std::int64_t a = std::max(z + 1, q), b = std::min(z + N, last);
-            const auto lines = (b - a + 1) - w->zeros_in(a, b);
-            if (lines <= 0) continue;
-            Place p{};
-            p.file_line =
-                st.first_line + static_cast<std::int32_t>((a - q) - w->zeros_in(q, a - 1));
-            p.run_line = static_cast<std::int32_t>((a - z - 1) - w->zeros_in(z + 1, a - 1) + 1);
-            p.lines = static_cast<std::int32_t>(lines);
-            p.at_run_end = z + N <= last + st.zeros_after;
-            add_place(it->second, p);
-        }
-        return true;
-    }
-
-    // Where stretches count alone, the short ones that lie on their walks add to the lines of
-    // the seeds they fit, once each: they are evidence only with them.
-    void add_short_ones_on_walks() {
-        std::sort(short_ones.begin(), short_ones.end(),
-                  [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
-        std::size_t end = 0;
-        for (const Stretch& st : short_ones) {
-            if (st.begin < end || !add_stretch(st, false)) continue;
-            end = st.end;
-            if (found.stretches.size() < max_stretches) found.stretches.push_back(st);
-        }
-        std::sort(found.stretches.begin(), found.stretches.end(),
-                  [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
-    }
-};
 
 // Whether the stretch is the whole file, but for a last line with no line end.
 bool is_whole_file(const File& f, const Stretch& st) {
@@ -228,17 +59,110 @@ bool is_whole_file(const File& f, const Stretch& st) {
                              (f.line_end(st.end) == f.size && f.data[f.size - 1] != f.separator()));
 }
 
+struct Search {
+    const File& f;
+    Found found;
+    std::vector<std::int32_t> fit_of; // by seed: its index in found.seeds, or -1
+    std::vector<Short> shorts;        // in the file's order, none overlapping the one before
+
+    SeedFit& fit(std::uint16_t seed, const Place& p) {
+        std::int32_t& i = fit_of[seed];
+        if (i < 0) {
+            i = static_cast<std::int32_t>(found.seeds.size());
+            found.seeds.push_back({seed, 0, p});
+        }
+        SeedFit& s = found.seeds[static_cast<std::size_t>(i)];
+        if (p.file_line < s.first.file_line) s.first = p;
+        return s;
+    }
+
+    // The runs that draw some line of the stretch of `draws` draws from `place`, its line
+    // first_line: each gets the first of them as a place.
+    void place_runs(std::int64_t place, std::int32_t draws, std::int32_t first_line) {
+        const std::int64_t last = place + draws - 1;
+        for_each_run_over(place, last, [&](const RunOver& r) {
+            const std::int64_t a = std::max(place, r.start + 1), b = std::min(last, r.start + N);
+            if (zeros_in(a, b) == b - a + 1) return; // it draws only the stretch's draws of 0
+            // The first line of the stretch at or after a, in the file and in the run.
+            const std::int32_t before = a > place ? lines_through(place - 1, a - 1) : 0;
+            fit(r.seed, {first_line + before, lines_through(r.start, a - 1) + 1});
+        });
+    }
+
+    // The short stretches that lie together: at least together_needed of their distinct places
+    // within one run's length, on the circle. The rest are dropped.
+    void keep_shorts_together() {
+        std::sort(shorts.begin(), shorts.end(), [](const Short& a, const Short& b) {
+            return a.place != b.place ? a.place < b.place : a.first_line < b.first_line;
+        });
+        shorts.erase(std::unique(shorts.begin(), shorts.end(),
+                                 [](const Short& a, const Short& b) { return a.place == b.place; }),
+                     shorts.end());
+        const std::size_t n = shorts.size();
+        found.short_places = n;
+        const auto m = static_cast<std::size_t>(together_needed(n));
+        if (n < m) {
+            shorts.clear();
+            return;
+        }
+        // Round the circle twice, so that a run's length across place 0 is seen whole.
+        const auto at = [&](std::size_t j) {
+            return std::int64_t{shorts[j % n].place} + (j >= n ? cycle_length : 0);
+        };
+        std::vector<bool> together(n, false);
+        for (std::size_t i = 0, j = 0, marked = 0; j < 2 * n; ++j) {
+            while (at(j) - at(i) >= N) ++i;
+            if (j - i + 1 < m) continue;
+            for (std::size_t k = std::max(i, marked); k <= j; ++k) together[k % n] = true;
+            marked = j + 1;
+        }
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            if (together[j]) shorts[kept++] = shorts[j];
+        shorts.resize(kept);
+    }
+
+    // Every seed's lines: the spans of the counted stretches merged, each place counted once,
+    // and each merged span's lines in every run that draws some of them.
+    void count_lines() {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> spans; // first and last place
+        const auto add = [&](std::uint32_t place, std::int32_t draws) {
+            const std::int64_t last = std::int64_t{place} + draws - 1;
+            if (last < cycle_length) {
+                spans.emplace_back(place, static_cast<std::uint32_t>(last));
+            } else { // across place 0: in two
+                spans.emplace_back(place, static_cast<std::uint32_t>(cycle_length - 1));
+                spans.emplace_back(0, static_cast<std::uint32_t>(last - cycle_length));
+            }
+        };
+        for (const Stretch& st : found.stretches) add(st.place, st.draws);
+        for (const Short& sh : shorts) add(sh.place, sh.draws);
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 0; i < spans.size();) {
+            const std::int64_t a = spans[i].first;
+            std::int64_t b = spans[i].second;
+            for (++i; i < spans.size() && spans[i].first <= b + 1; ++i)
+                b = std::max<std::int64_t>(b, spans[i].second);
+            for_each_run_over(a, b, [&](const RunOver& r) {
+                const std::int64_t lo = std::max(a, r.start + 1), hi = std::min(b, r.start + N);
+                const std::int32_t i_fit = fit_of[r.seed];
+                if (lo > hi || i_fit < 0) return;
+                found.seeds[static_cast<std::size_t>(i_fit)].lines +=
+                    static_cast<std::int32_t>((hi - lo + 1) - zeros_in(lo, hi));
+            });
+        }
+    }
+};
+
 // The file's only kind of evidence when no two lines of the table stand in a row: its first
 // such line, alone. With one line 2^16 states remain, so it is looked for as the first and the
 // last line of every seed's file, the places where it needs one difference.
 void one_line(Search& s, std::int32_t line, int k) {
-    for (std::uint32_t seed = 0; seed < low_parts; ++seed) {
-        const bool first = rand_draw(rand_next_line(seed)) == k;
-        const bool last = rand_draw(last_line_state(static_cast<std::uint16_t>(seed))) == k;
-        if (!first && !last) continue;
-        const std::int32_t L = zeros_of_run(static_cast<std::uint16_t>(seed)).lines;
-        const Place p{line, first ? 1 : L, 1, !first || L == 1};
-        s.add_place(static_cast<std::uint16_t>(seed), p);
+    for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
+        const auto z = static_cast<std::uint16_t>(seed);
+        const bool first = rand_draw(rand_next_line(z)) == k;
+        if (!first && rand_draw(last_line_state(z)) != k) continue;
+        s.fit(z, {line, first ? 1 : run_lines(z)}).lines = 1;
     }
 }
 
@@ -276,29 +200,20 @@ int needed_lines(std::size_t tries) {
     return m;
 }
 
-std::int32_t RunZeros::lines_before(std::int32_t d) const {
-    return (d - 1) -
-           static_cast<std::int32_t>(std::lower_bound(at.begin(), at.end(), d) - at.begin());
-}
-
-RunZeros zeros_of_run(std::uint16_t seed) {
-    RunZeros z{{}, N};
-    std::uint32_t s = seed;
-    for (std::int32_t d = 1; d <= N; ++d) {
-        s = rand_next(s);
-        if (rand_draw(s) == 0) z.at.push_back(d);
-    }
-    z.lines -= static_cast<std::int32_t>(z.at.size());
-    return z;
-}
-
-std::uint32_t last_line_state(std::uint16_t seed) {
-    const std::uint32_t end = rand_jump(N)(seed);
-    return rand_draw(end) != 0 ? end : rand_prev_line(end);
+int together_needed(std::size_t distinct) {
+    // n places, each anywhere on the cycle: m of them fall within N of the first of them with
+    // a chance below n C(n - 1, m - 1) q^(m - 1), q = N / 2^31. The terms are carried in
+    // double, each a product of factors below n; the bound is a union bound, so the m it gives
+    // errs on the side of more.
+    const double n = static_cast<double>(distinct), q = double{N} / double(cycle_length);
+    double chance = n;
+    int m = 1;
+    for (; chance > 1e-6 && m < static_cast<int>(distinct); ++m) chance *= (n - m) * q / m;
+    return chance > 1e-6 ? static_cast<int>(distinct) + 1 : m;
 }
 
 Found find_seeds(const File& f) {
-    Search s{f, {}, {}, std::vector<std::int32_t>(low_parts, -1), {}};
+    Search s{f, {}, std::vector<std::int32_t>(seed_count, -1), {}};
     // A line of the table is at least its eight characters and its line end.
     s.found.needed = needed_lines(f.size / (8 + f.end->n));
     struct Seen {
@@ -307,7 +222,7 @@ Found find_seeds(const File& f) {
         int k;
     } prev{0, 0, -1}, single{0, 0, -1};
     bool any_pair = false;
-    std::size_t pos = 0;
+    std::size_t pos = 0, short_end = 0; // short_end: the end of the last short stretch kept
     std::int32_t line = 1;
     // The line at pos, [pos, end), and the one after it, [end, after), with their draws: each
     // line is read once.
@@ -345,14 +260,15 @@ Found find_seeds(const File& f) {
                     continue;
                 Stretch st = extend(f, states[i], prev.pos, prev.line);
                 if (st.lines < s.found.needed && !is_whole_file(f, st)) {
-                    if (st.lines >= short_lines && s.short_ones.size() < max_short)
-                        s.short_ones.push_back(std::move(st));
+                    // A short one that starts inside the one before says nothing more.
+                    if (st.lines >= short_lines && st.begin >= short_end) {
+                        s.shorts.push_back({st.place, st.first_line, st.draws});
+                        short_end = st.end;
+                    }
                     continue;
                 }
-                s.add_stretch(st);
                 if (st.end > furthest) furthest = st.end, line_after = st.first_line + st.lines;
-                if (s.found.stretches.size() < max_stretches)
-                    s.found.stretches.push_back(std::move(st));
+                s.found.stretches.push_back(st);
             }
             if (furthest > 0) {
                 line = line_after;
@@ -366,17 +282,20 @@ Found find_seeds(const File& f) {
         ++line;
     }
     s.found.file_lines = line - 1;
-    if (s.found.seeds.empty()) {
-        s.add_short_ones();
-    } else {
-        s.add_short_ones_on_walks();
-    }
+    s.keep_shorts_together();
+    for (const Stretch& st : s.found.stretches) s.place_runs(st.place, st.draws, st.first_line);
+    for (const Short& sh : s.shorts) s.place_runs(sh.place, sh.draws, sh.first_line);
+    s.count_lines();
     if (!any_pair && single.k > 0) {
         s.found.one_line = true;
         one_line(s, single.line, single.k);
     }
-    std::sort(s.found.seeds.begin(), s.found.seeds.end(),
-              [](const SeedFit& a, const SeedFit& b) { return a.seed < b.seed; });
+    std::sort(s.found.seeds.begin(), s.found.seeds.end(), [](const SeedFit& a, const SeedFit& b) {
+        if (a.lines != b.lines) return a.lines > b.lines;
+        if (a.first.file_line != b.first.file_line) return a.first.file_line < b.first.file_line;
+        if (a.first.run_line != b.first.run_line) return a.first.run_line < b.first.run_line;
+        return a.seed < b.seed;
+    });
     return s.found;
 }
 

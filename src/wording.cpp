@@ -105,13 +105,42 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
 
 } // namespace
 
+namespace {
+
+// The clause on how the file's lines end, if not as the run's do.
+void lead(const File& f, std::vector<std::string>& clauses) {
+    if (f.end != crlf)
+        clauses.push_back(std::string("lines end in ") + f.end->name + ", not CR LF");
+}
+
+std::string joined(const std::vector<std::string>& clauses) {
+    std::string out;
+    for (const auto& c : clauses) out += (out.empty() ? "" : "; and ") + c;
+    return out;
+}
+
+} // namespace
+
+std::string out_of_order(const File& f, const Alignment& a, std::int32_t held) {
+    std::vector<std::string> clauses;
+    lead(f, clauses);
+    clauses.push_back("holds " + num(held) + " of the run's " + num(a.run_lines) +
+                      " lines out of order, " + num(a.in_place) + " of them in place");
+    return joined(clauses);
+}
+
+std::string not_found(const Found& found) {
+    if (found.one_line)
+        return "too few lines to tell the seed: no seed's file begins or ends with this one";
+    std::string why = "no run holds " + num(found.needed) + " of its lines in a row";
+    if (found.short_places > 0) why += ", nor enough shorter pieces close together to tell one";
+    return why;
+}
+
 std::string describe(const File& f, const Alignment& a) {
     std::vector<std::string> clauses;
-    std::int64_t total = a.count;
-    if (f.end != crlf) {
-        clauses.push_back(std::string("lines end in ") + f.end->name + ", not CR LF");
-        ++total;
-    }
+    lead(f, clauses);
+    std::int64_t total = a.count + (f.end != crlf);
     const auto& d = a.differences;
     if (a.count == 2 && d[0].kind == Kind::missing && d[0].file_line == 1 && d[0].run_line == 1 &&
         d[1].kind == Kind::ends) {
@@ -125,8 +154,7 @@ std::string describe(const File& f, const Alignment& a) {
             clauses.push_back(clause(f, diff, a.run_lines));
         }
     }
-    std::string out;
-    for (const auto& c : clauses) out += (out.empty() ? "" : "; and ") + c;
+    std::string out = joined(clauses);
     if (const std::int64_t more = total - static_cast<std::int64_t>(clauses.size()); more > 0)
         out += "; and " + count_text(more, " more difference", " more differences");
     return out;
@@ -138,7 +166,8 @@ std::string fit_alike(const std::vector<SeedFit>& seeds) {
     for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
         out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed) + " from its line " +
                num(seeds[i].first.run_line);
-    if (seeds.size() > max_listed) out += ", ...";
+    if (seeds.size() > max_listed)
+        out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
     return out;
 }
 

@@ -19,9 +19,15 @@ constexpr std::int64_t max_clauses = 6;
 // read from f.
 std::string describe(const File& f, const Alignment& a);
 
+// A file that holds `held` of the run's lines, most of them out of order, in one clause, led by
+// the file's line end if it is not CR LF.
+std::string out_of_order(const File& f, const Alignment& a, std::int32_t held);
+
+// Why no seed was named: what was looked for and not found.
+std::string not_found(const Found& found);
+
 // "one of K seeds that fit alike: S1 from its line A1, ...", in the order of `seeds`. At most
-// max_listed are named, then "...": two lines in a row fit up to four states or so, each with
-// some nine seeds whose runs pass it, so every seed that fits alike is named in practice.
+// max_listed are named, then how many more there are.
 constexpr std::size_t max_listed = 128;
 std::string fit_alike(const std::vector<SeedFit>& seeds);
 

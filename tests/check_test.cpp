@@ -1,6 +1,7 @@
 // Judging files made from real runs' lines (worked out without the code under test), whole
 // and damaged in each way that copies and cuts damage them.
 #include "check.hpp"
+#include "cycle.hpp"
 #include "file_edits.hpp"
 #include "reference.hpp"
 #include "seed_search.hpp"
@@ -244,14 +245,25 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
                 })))
                 best.push_back(e);
         ASSERT_GT(best.size(), 1u) << c.what;
-        std::string list = "one of " + std::to_string(best.size()) + " seeds that fit alike:";
-        for (std::size_t i = 0; i < best.size(); ++i)
-            list += std::string(i > 0 ? "," : "") + " " + std::to_string(best[i].seed) +
-                    " from its line " + std::to_string(best[i].run_line);
+        // The list, in whatever order, names each of them once, and the seed named first.
+        std::vector<std::string> want, got;
+        for (const auto& e : best)
+            want.push_back(std::to_string(e.seed) + " from its line " + std::to_string(e.run_line));
+        const std::string head =
+            "one of " + std::to_string(best.size()) + " seeds that fit alike: ";
+        ASSERT_EQ(j.others.rfind(head, 0), 0u) << c.what << ": " << j.others;
+        for (std::size_t p = head.size(), comma; p < j.others.size(); p = comma + 2) {
+            comma = std::min(j.others.find(", ", p), j.others.size());
+            got.push_back(j.others.substr(p, comma - p));
+        }
         EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
-        EXPECT_EQ(j.seed, best[0].seed) << c.what;
-        EXPECT_EQ(j.others, list) << c.what;
-        EXPECT_NE(list.find(" 12345 from its line " + std::to_string(c.first)), std::string::npos)
+        ASSERT_FALSE(got.empty()) << c.what;
+        EXPECT_EQ(got[0].substr(0, got[0].find(' ')), std::to_string(j.seed)) << c.what;
+        std::sort(want.begin(), want.end()), std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << c.what;
+        EXPECT_NE(
+            std::find(got.begin(), got.end(), "12345 from its line " + std::to_string(c.first)),
+            got.end())
             << c.what;
     }
     // The first line alone: every seed whose file begins or ends with it.
@@ -328,9 +340,10 @@ TEST(Judge, UnknownFiles) {
         {"one line too many digits", "1.0000270\r\n", "not this program's text"},
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
-         "no seed's file holds these lines"},
+         "no run holds 4 of its lines in a row"},
         {"a whole file's lines shuffled", edits::shuffled(reference::file_for_seed(12345)),
-         "no seed's file holds these lines"},
+         "no run holds 5 of its lines in a row, nor enough shorter pieces close together to "
+         "tell one"},
     };
     for (const auto& c : cases) {
         const auto j = judge(c.file);
@@ -349,9 +362,9 @@ TEST(DrawOfText, EveryLineGivesItsDraw) {
     EXPECT_EQ(powerlaw::draw_of_text("", 0), -1);
 }
 
-TEST(ZerosOfRun, CountTheDrawsThatWriteALine) {
+TEST(RunLines, CountTheDrawsThatWriteALine) {
     for (const std::uint16_t seed : {0, 1, 65535})
-        EXPECT_EQ(powerlaw::zeros_of_run(seed).lines, count_lines(reference::file_for_seed(seed)));
+        EXPECT_EQ(powerlaw::run_lines(seed), count_lines(reference::file_for_seed(seed)));
 }
 
 } // namespace

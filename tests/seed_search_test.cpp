@@ -21,6 +21,12 @@ powerlaw::Found search(const std::string& text) {
 
 using reference::Expected;
 
+// The lines of seed's reference file.
+int runs_lines(std::uint16_t seed) {
+    const std::string file = reference::file_for_seed(seed);
+    return static_cast<int>(std::count(file.begin(), file.end(), '\n'));
+}
+
 // The line numbers in seed's file of its k-th draw of 0 that has at least `before` lines
 // before it and `after` after it: the line after it is returned.
 int line_after_zero(std::uint16_t seed, int before, int after) {
@@ -64,9 +70,16 @@ TEST(SeedSearch, FindsEverySeedThatHoldsAStretchAndWhere) {
             EXPECT_LE(s.lines, n) << c.what << ", seed " << s.seed;
             if (s.lines < n) continue;
             EXPECT_EQ(s.first.file_line, 1) << c.what << ", seed " << s.seed;
-            whole.push_back({s.seed, s.first.run_line, s.last.at_run_end});
+            whole.push_back(
+                {s.seed, s.first.run_line, s.first.run_line + n - 1 == runs_lines(s.seed)});
         }
-        EXPECT_EQ(whole, reference::holders(text, n)) << c.what;
+        const auto by_seed = [](const Expected& a, const Expected& b) {
+            return a.seed != b.seed ? a.seed < b.seed : a.run_line < b.run_line;
+        };
+        std::vector<Expected> want = reference::holders(text, n);
+        std::sort(whole.begin(), whole.end(), by_seed),
+            std::sort(want.begin(), want.end(), by_seed);
+        EXPECT_EQ(whole, want) << c.what;
         EXPECT_NE(std::find_if(
                       whole.begin(), whole.end(),
                       [&](const Expected& e) { return e.seed == seed && e.run_line == c.first; }),
@@ -86,27 +99,29 @@ TEST(SeedSearch, PlacesOfWholeFilesAndOfStretchesAnywhere) {
     struct Case {
         const char* what;
         std::string text;
-        powerlaw::Place place; // the seed's
+        powerlaw::Place place; // the seed's first
+        int lines;             // its lines that the file holds
     };
     const Case cases[] = {
-        {"the whole file", file, {1, 1, L, true}},
+        {"the whole file", file, {1, 1}, L},
         {"100 lines among 7000 in no run's order",
          lines_of(reversed, 1, 3000) + lines_of(file, 5001, 5100) + lines_of(reversed, 3001, 7000),
-         {3001, 5001, 100, false}},
+         {3001, 5001},
+         100},
         {"200 copies of one line in front",
          edits::repeated("1.000027\r\n", 200) + file,
-         {201, 1, L, true}},
+         {201, 1},
+         L},
+        {"the whole file twice: each line counts once", file + file, {1, 1}, L},
     };
     for (const auto& c : cases) {
         const powerlaw::Found found = search(c.text);
         const auto it = std::find_if(found.seeds.begin(), found.seeds.end(),
                                      [&](const powerlaw::SeedFit& s) { return s.seed == seed; });
         ASSERT_NE(it, found.seeds.end()) << c.what;
-        EXPECT_EQ(it->lines, c.place.lines) << c.what;
+        EXPECT_EQ(it->lines, c.lines) << c.what;
         EXPECT_EQ(it->first.file_line, c.place.file_line) << c.what;
         EXPECT_EQ(it->first.run_line, c.place.run_line) << c.what;
-        EXPECT_EQ(it->first.lines, c.place.lines) << c.what;
-        EXPECT_EQ(it->last.at_run_end, c.place.at_run_end) << c.what;
     }
 }
 
@@ -123,7 +138,6 @@ TEST(SeedSearch, ShortStretchesTogetherCount) {
         ASSERT_NE(it, found.seeds.end());
         EXPECT_EQ(it->first.file_line, 1);
         EXPECT_EQ(it->first.run_line, 1);
-        EXPECT_EQ(it->first.lines, 3);
         EXPECT_GE(it->lines, 12);
         // No other seed holds more; those whose runs pass the same draws hold as many at most.
         for (const auto& s : found.seeds) EXPECT_LE(s.lines, it->lines) << s.seed;

@@ -32,8 +32,9 @@ Difference d(Kind kind, int file_line, int file_lines, int run_line, int run_lin
 
 std::string words(const std::vector<Difference>& ds, std::int64_t count = -1,
                   const powerlaw::LineEnd* end = powerlaw::crlf) {
-    return powerlaw::describe(file(end),
-                              {L, ds, count < 0 ? static_cast<std::int64_t>(ds.size()) : count});
+    return powerlaw::describe(
+        file(end),
+        {L, ds, count < 0 ? static_cast<std::int64_t>(ds.size()) : count, 0, false, false});
 }
 
 TEST(Wording, EachKindOfDifference) {
@@ -139,8 +140,7 @@ TEST(Wording, ClausesTogether) {
 
 TEST(Wording, SeedsThatFitAlikeAreAllNamed) {
     const auto fit = [](std::uint16_t seed, int run_line) {
-        const powerlaw::Place p{1, run_line, 5, false};
-        return powerlaw::SeedFit{seed, 5, p, p};
+        return powerlaw::SeedFit{seed, 5, {1, run_line}};
     };
     EXPECT_EQ(powerlaw::fit_alike({fit(8540, 59106), fit(26176, 5000)}),
               "one of 2 seeds that fit alike: 8540 from its line 59106, 26176 from its line 5000");
@@ -150,7 +150,7 @@ TEST(Wording, SeedsThatFitAlikeAreAllNamed) {
     EXPECT_EQ(
         words.rfind("one of 130 seeds that fit alike: 0 from its line 1, 1 from its line 1,", 0),
         0u);
-    const std::string end = ", 127 from its line 1, ...";
+    const std::string end = ", 127 from its line 1, and 2 more";
     EXPECT_EQ(words.substr(words.size() - end.size()), end);
 }
 

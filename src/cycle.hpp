@@ -1,0 +1,92 @@
+// A run's facts on the generator's cycle. Taken modulo 2^31 (bit 31 never reaches a draw), the
+// states form one cycle of 2^31 steps, and a state's place is its number of steps from state 0.
+// The states whose draw is 0 are exactly the 65536 seeds, so one sorted table of the seeds'
+// places tells, for any state, every run that draws it and at which of its lines, and where a
+// run's draws of 0 are: a binary search, and no walk along the cycle.
+#pragma once
+
+#include "random.hpp"
+#include "sampling.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace powerlaw {
+
+constexpr std::int64_t cycle_length = std::int64_t{1} << 31;
+constexpr std::uint32_t seed_count = 1u << 16;
+
+// The seeds' places in increasing order, and the seed at each. Constant data, made by
+// src/make_cycle_table.py; a test checks every row against the generator.
+struct CycleTable {
+    std::uint32_t place[seed_count];
+    std::uint16_t seed[seed_count];
+};
+extern const CycleTable cycle_table;
+
+// The most runs that draw one state: seeds within N places before it. The table's test checks
+// the figure.
+constexpr int most_runs_through = 24;
+
+// The place of `state`, taken modulo 2^31: 31 rounds, one a bit of the distance.
+constexpr std::uint32_t place_of(std::uint32_t state) { return rand_distance(0, state); }
+
+// The state at `place` (taken modulo 2^31), low 31 bits.
+constexpr std::uint32_t state_at(std::int64_t place) {
+    return rand_jump(static_cast<std::uint32_t>(place & (cycle_length - 1)))(0) & rand_low31;
+}
+
+// The draws of 0 at places lo..hi, both counted; places may be given past either end of the
+// cycle, as long as hi - lo < 2^31. Two binary searches of the table.
+std::int64_t zeros_in(std::int64_t lo, std::int64_t hi);
+
+// A run that draws places lo..hi, or some of them: its seed, and its seed's place, unwrapped
+// so that the run draws places start + 1 to start + N and these overlap lo..hi.
+struct RunOver {
+    std::uint16_t seed;
+    std::int64_t start;
+};
+
+// Calls f(RunOver) for every run that draws some place of lo..hi (lo <= hi, hi - lo < 2^31 -
+// N), in the order of their places: the seeds at places lo - N to hi - 1. A binary search, then
+// one row of the table a run.
+template <typename F> void for_each_run_over(std::int64_t lo, std::int64_t hi, F f) {
+    const std::int64_t from = lo - N, to = hi - 1;
+    const std::int64_t turn = from >= 0 ? from / cycle_length : -((-from - 1) / cycle_length) - 1;
+    std::int64_t base = turn * cycle_length; // the unwrapped place of the cycle's place 0
+    const auto first = std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place),
+                                        static_cast<std::uint32_t>(from - base));
+    for (std::size_t i = static_cast<std::size_t>(first - std::begin(cycle_table.place));;) {
+        if (i == seed_count) i = 0, base += cycle_length;
+        const std::int64_t start = base + cycle_table.place[i];
+        if (start > to) return;
+        f(RunOver{cycle_table.seed[i], start});
+        ++i;
+    }
+}
+
+// The lines that the run from `start` has written once it has drawn `place` (start < place <=
+// start + N): its draws so far less their draws of 0. For a place whose draw is not 0, that is
+// the number of its line.
+inline std::int32_t lines_through(std::int64_t start, std::int64_t place) {
+    return static_cast<std::int32_t>((place - start) - zeros_in(start + 1, place));
+}
+
+// The place of `seed`'s state, where its run starts.
+inline std::int64_t seed_place(std::uint16_t seed) { return place_of(seed); }
+
+// The lines of `seed`'s file: N less its draws of 0.
+inline std::int32_t run_lines(std::uint16_t seed) {
+    const std::int64_t start = seed_place(seed);
+    return lines_through(start, start + N);
+}
+
+// The number of the line that `seed`'s run writes from `state`, or 0 if its run does not draw
+// that state or the draw there is 0.
+std::int32_t line_in_run(std::uint16_t seed, std::uint32_t state);
+
+// The state of the last line `seed`'s run writes.
+std::uint32_t last_line_state(std::uint16_t seed);
+
+} // namespace powerlaw
