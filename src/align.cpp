@@ -23,6 +23,7 @@ constexpr int sync_lines = 3;
 struct Aligner {
     const File& f;
     const std::uint16_t seed;
+    const std::int64_t start; // the place of the seed's state on the cycle
     Alignment out{};
     std::uint32_t last_state = 0;   // the state of the run's last line, low 31 bits
     std::uint32_t next_to_last = 0; // the state of the run's line before its last, low 31 bits
@@ -46,12 +47,11 @@ struct Aligner {
     std::size_t next_known = 0;
 
     Aligner(const File& file, std::uint16_t s, const std::vector<Stretch>& stretches)
-        : f(file), seed(s) {
+        : f(file), seed(s), start(seed_place(s)) {
         out.run_lines = run_lines(seed);
         state = rand_next_line(seed);
         last_state = last_line_state(seed) & rand_low31;
         next_to_last = rand_prev_line(last_state) & rand_low31;
-        const std::int64_t start = seed_place(seed);
         for (const Stretch& st : stretches) {
             const std::int64_t d = (st.place - start + cycle_length) % cycle_length;
             if (!st.exact || d < 1 || d + st.draws - 1 > N) continue;
@@ -166,7 +166,7 @@ struct Aligner {
                     const bool three = third && rand_draw(rand_next_line(rand_next_line(s))) == k3;
                     // Two lines do only where the file or the run ends after them.
                     if (!three && third && s != next_to_last) continue;
-                    const std::int32_t r = line_in_run(seed, s);
+                    const std::int32_t r = line_in_run(start, s);
                     if (r == 0) continue;
                     const std::int32_t left = out.run_lines - r + 1;
                     // As many lines as the file and the run both have there, up to sync_lines.

@@ -40,6 +40,26 @@ std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     return n;
 }
 
+// The lines of the file that a run of random draws would hold by chance, on average: a run
+// draws each k about lambda = N / 32768 times, a Poisson count X, and holds min(c, X) of the c
+// lines of draw k, whose mean is P(X >= 1) + ... + P(X >= c). Carried in double: a bound to
+// compare with, not a count.
+double chance_held(const std::vector<std::int32_t>& file) {
+    constexpr int terms = 64; // P(X >= 64) is below 10^-25 for lambda near 9
+    const double lambda = double{N} / (rand_max + 1);
+    double tail[terms + 1], p = std::exp(-lambda), below = 0; // p: P(X = j)
+    for (int j = 0; j <= terms; ++j) {
+        tail[j] = 1 - below; // P(X >= j)
+        below += p;
+        p *= lambda / (j + 1);
+    }
+    double sum_of_tails[terms + 1] = {0};
+    for (int c = 1; c <= terms; ++c) sum_of_tails[c] = sum_of_tails[c - 1] + tail[c];
+    double held = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) held += sum_of_tails[std::min(file[k], terms)];
+    return held;
+}
+
 // Counts of held lines that differ by less than this say nothing: lines of the file that no
 // stretch explains are met in any run by chance about equally often, give or take some times
 // the square root of their number.
@@ -98,10 +118,14 @@ Judgement judge(const char* data, std::size_t size) {
     const Alignment& a = best.a;
     if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.fit.seed, a.run_lines, "", ""};
     Judgement j{Verdict::changed, best.fit.seed, a.run_lines, "", ""};
-    // A file that holds most of the run's lines, out of order, is told as that, not as a list.
+    // A file that holds most of the run's lines out of order, far more of them than a run
+    // holds by chance, is told as that, not as a list.
     if (a.count > max_clauses) {
-        const std::int32_t h = best.held > 0 ? best.held : held(draw_counts(f), best.fit.seed);
-        if (2 * h >= a.run_lines && 2 * a.in_place < h) j.details = out_of_order(f, a, h);
+        const std::vector<std::int32_t> counts = draw_counts(f);
+        const std::int32_t h = held(counts, best.fit.seed);
+        if (2 * h >= a.run_lines && 2 * a.in_place < h &&
+            h > chance_held(counts) + held_margin(found.file_lines))
+            j.details = out_of_order(f, a, h);
     }
     if (j.details.empty()) j.details = describe(f, a);
     if (alike.size() > 1) {

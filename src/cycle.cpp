@@ -28,8 +28,7 @@ std::int64_t zeros_in(std::int64_t lo, std::int64_t hi) {
     return zeros_before(hi + 1) - zeros_before(lo);
 }
 
-std::int32_t line_in_run(std::uint16_t seed, std::uint32_t state) {
-    const std::int64_t start = seed_place(seed);
+std::int32_t line_in_run(std::int64_t start, std::uint32_t state) {
     const std::int64_t d = (place_of(state) - start + cycle_length) % cycle_length;
     if (d < 1 || d > N || rand_draw(state) == 0) return 0;
     return lines_through(start, start + d);

@@ -2,37 +2,74 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace powerlaw {
 
 namespace {
 
-// Lines read at each of a few places in the file to tell how its lines end.
+// Lines read at each of a few places in the file to tell how its lines end; where fewer than
+// three in four of those read are the table's lines with one line end, every line is read.
 constexpr int end_sample = 64;
 constexpr int end_places = 8;
 
-// The line end most of the lines read at a few places in the file have; CR LF where they tie;
-// nullptr if no line read is a line of the table with any of them.
-const LineEnd* tell_line_end(const char* data, std::size_t size) {
+// Whether the line [pos, end) of f is a line of the table ending in f's line end.
+bool is_table_line(const File& f, std::size_t pos, std::size_t end) {
+    std::size_t len;
+    const int k = draw_at(f, pos, end);
+    return k > 0 && line_is(f, pos, k, len) && len == end - pos;
+}
+
+// The line end that most of the lines read at a few places in the file have, with how many
+// of them were read and had it.
+const LineEnd* sample_line_end(const char* data, std::size_t size, int& best_count, int& read) {
     const LineEnd* best = nullptr;
-    int best_count = 0;
+    best_count = 0, read = 0;
     for (const LineEnd& e : line_ends) {
         const File f{data, size, &e, false};
-        int count = 0;
+        int count = 0, lines = 0;
         for (int place = 0; place < end_places; ++place) {
             std::size_t pos = size / end_places * static_cast<std::size_t>(place);
             if (place > 0) pos = f.line_end(pos); // from the next whole line
-            for (int i = 0; i < end_sample && pos < size; ++i) {
+            for (int i = 0; i < end_sample && pos < size; ++i, ++lines) {
                 const std::size_t end = f.line_end(pos);
-                std::size_t len;
-                const int k = draw_at(f, pos, end);
-                count += k > 0 && line_is(f, pos, k, len) && len == end - pos;
+                count += is_table_line(f, pos, end);
                 pos = end;
             }
         }
+        read = std::max(read, lines);
         if (count > best_count) best = &e, best_count = count;
     }
     return best;
+}
+
+// The line end that most of the file's lines of the table have, all of them read: a pass over
+// the lines split at LF, and where none of them is a line of the table, at CR.
+const LineEnd* count_line_ends(const char* data, std::size_t size) {
+    std::size_t count[std::size(line_ends)] = {};
+    for (const LineEnd* split : {&line_ends[1], &line_ends[3]}) {
+        const File f{data, size, split, false};
+        for (std::size_t pos = 0, end; pos < size; pos = end) {
+            end = f.line_end(pos);
+            const LineEnd* e = ending_of(data + pos, end - pos);
+            if (e == nullptr || e->bytes[e->n - 1] != split->bytes[0]) continue;
+            if (draw_of_text(data + pos, end - pos - e->n) > 0) ++count[e - line_ends];
+        }
+        if (count[0] + count[1] + count[2] > 0) break;
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < std::size(line_ends); ++i)
+        if (count[i] > count[best]) best = i;
+    return count[best] > 0 ? &line_ends[best] : nullptr;
+}
+
+// The line end most of the file's lines of the table have; CR LF where they tie; nullptr if no
+// line is a line of the table with any of them.
+const LineEnd* tell_line_end(const char* data, std::size_t size) {
+    int best_count, read;
+    const LineEnd* sampled = sample_line_end(data, size, best_count, read);
+    if (sampled != nullptr && 4 * best_count >= 3 * read) return sampled;
+    return count_line_ends(data, size);
 }
 
 } // namespace
@@ -79,10 +116,16 @@ int draw_of_text(const char* text, std::size_t n) {
     return -1;
 }
 
+const LineEnd* ending_of(const char* line, std::size_t n) {
+    const LineEnd* best = nullptr;
+    for (const LineEnd& e : line_ends)
+        if (e.n <= n && e.at(line + n - e.n) && (best == nullptr || e.n > best->n)) best = &e;
+    return best;
+}
+
 std::size_t text_length(const File& f, std::size_t pos, std::size_t end) {
-    std::size_t n = end - pos;
-    while (n > 0 && (f.data[pos + n - 1] == '\r' || f.data[pos + n - 1] == '\n')) --n;
-    return n;
+    const LineEnd* e = ending_of(f.data + pos, end - pos);
+    return end - pos - (e != nullptr ? e->n : 0);
 }
 
 int draw_at(const File& f, std::size_t pos, std::size_t end) {

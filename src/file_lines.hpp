@@ -15,15 +15,24 @@ namespace powerlaw {
 constexpr std::size_t max_file_size = std::size_t{N} * 11;
 
 // A way lines can end: the run's CR LF; LF alone, after a copy in text mode; CR CR LF, after a
-// text-mode stream wrote lines that already end in CR LF; CR alone, an old Mac's text.
+// text-mode stream wrote lines that already end in CR LF; CR alone, an old Mac's text. Every
+// part reads a line's end from its row: to compare it, to strip it and to name it.
 struct LineEnd {
     const char* bytes;
-    std::size_t n;
+    std::size_t n; // 1 to 3
     const char* name;
+
+    // Whether the bytes at p are this line end; p has at least n bytes.
+    constexpr bool at(const char* p) const {
+        return p[0] == bytes[0] && (n < 2 || p[1] == bytes[1]) && (n < 3 || p[2] == bytes[2]);
+    }
 };
 inline constexpr LineEnd line_ends[] = {
     {"\r\n", 2, "CR LF"}, {"\n", 1, "LF"}, {"\r\r\n", 3, "CR CR LF"}, {"\r", 1, "CR"}};
 inline constexpr const LineEnd* crlf = &line_ends[0];
+
+// The line end that the n bytes at line end in, the longest of those that fit, or nullptr.
+const LineEnd* ending_of(const char* line, std::size_t n);
 
 // The bytes judged, split into lines by the last byte of their line end.
 struct File {
@@ -45,7 +54,7 @@ File file_of(const char* data, std::size_t size);
 // The draw k whose line has the text (without its line end) of the n bytes at text, or -1.
 int draw_of_text(const char* text, std::size_t n);
 
-// The length of the line [pos, end) without the CRs and LFs it ends in.
+// The length of the line [pos, end) without the line end it ends in (ending_of).
 std::size_t text_length(const File& f, std::size_t pos, std::size_t end);
 
 // The draw of the line [pos, end) if its text is a line of the table and it ends in its
@@ -60,15 +69,12 @@ inline bool line_is(const File& f, std::size_t pos, int k, std::size_t& len) {
         if (f.size - pos < len) return false;
         std::uint64_t got;
         std::memcpy(&got, f.data + pos, sizeof got);
-        const char* e = f.data + pos + sizeof head;
-        const char* want = f.end->bytes;
-        return got == head && e[0] == want[0] && (f.end->n < 2 || e[1] == want[1]) &&
-               (f.end->n < 3 || e[2] == want[2]);
+        return got == head && f.end->at(f.data + pos + sizeof head);
     }
     len = line_table.top.size - 2 + f.end->n;
     return f.size - pos >= len &&
            std::memcmp(f.data + pos, line_table.top.text, len - f.end->n) == 0 &&
-           std::memcmp(f.data + pos + len - f.end->n, f.end->bytes, f.end->n) == 0;
+           f.end->at(f.data + pos + len - f.end->n);
 }
 
 // Whether the line at pos, which line_is found not to be the run's line of draw k (not 0), has

@@ -14,6 +14,9 @@
 #include "pair_table.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace powerlaw {
@@ -24,18 +27,32 @@ namespace {
 // first that says anything.
 constexpr int short_lines = 3;
 
-// A stretch of short_lines up to `needed` lines: evidence only with others near it.
+// Stretches of at least this many lines are handed to the alignment, which passes over them
+// without comparing their lines again; shorter ones it compares as fast as it would pass them.
+constexpr int known_lines = 32;
+
+// The draws of a stretch, as a span of places: from its first line's to its last line's.
+struct Span {
+    std::uint32_t place;
+    std::uint32_t draws;
+};
+
+// A stretch of short_lines up to `needed` lines, evidence only with others near it: its place
+// and, packed in one word, its first line (below 2^24: a file read holds fewer lines) and its
+// draws (below 2^8: a few lines and the rare draws of 0 between them). Eight bytes, as a file
+// can hold some hundred thousand of them.
 struct Short {
     std::uint32_t place;
-    std::int32_t first_line;
-    std::int32_t draws;
+    std::uint32_t line_and_draws;
+    std::int32_t first_line() const { return static_cast<std::int32_t>(line_and_draws >> 8); }
+    std::uint32_t draws() const { return line_and_draws & 0xFFu; }
 };
 
 // The stretch from the line at pos (the file's line `line`) whose state is s.
 Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
-    Stretch st{0,   line, 0, 0, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos),
-               true};
-    const std::uint32_t first = s;
+    Stretch st{
+        place_of(s), line, 0, 0, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos),
+        true};
     std::int32_t d = 0; // draws from the first line's
     std::size_t len;
     while (st.end < f.size) {
@@ -49,7 +66,6 @@ Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t lin
         for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) {
         }
     }
-    st.place = place_of(first);
     return st;
 }
 
@@ -59,26 +75,44 @@ bool is_whole_file(const File& f, const Stretch& st) {
                              (f.line_end(st.end) == f.size && f.data[f.size - 1] != f.separator()));
 }
 
+// calloc's memory: pages that are never written are never mapped in, so a table by seed costs
+// only the pages of the seeds that some stretch names.
+struct Freed {
+    void operator()(void* p) const { std::free(p); }
+};
+
 struct Search {
     const File& f;
-    Found found;
-    std::vector<std::int32_t> fit_of; // by seed: its index in found.seeds, or -1
-    std::vector<Short> shorts;        // in the file's order, none overlapping the one before
+    Found found{};
+    // By seed: its lines and first place; file_line 0 until a stretch names the seed.
+    std::unique_ptr<SeedFit[], Freed> by_seed{
+        static_cast<SeedFit*>(std::calloc(seed_count, sizeof(SeedFit)))};
+    std::vector<std::uint16_t> named; // the seeds named, in the order they were first
+    std::vector<Span> spans;          // of the stretches that count alone
+    std::vector<Short> shorts;        // in the file's order, none starting in the one before
+
+    explicit Search(const File& file) : f(file) {
+        if (!by_seed) throw std::bad_alloc();
+        // Room for as many as the file could hold, so that no growth copies them: a line of
+        // the table is at least 9 bytes. Pages reserved and not used are not mapped in.
+        spans.reserve(f.size / 36 + 1);
+        shorts.reserve(f.size / (9 * short_lines) + 1);
+    }
 
     SeedFit& fit(std::uint16_t seed, const Place& p) {
-        std::int32_t& i = fit_of[seed];
-        if (i < 0) {
-            i = static_cast<std::int32_t>(found.seeds.size());
-            found.seeds.push_back({seed, 0, p});
+        SeedFit& s = by_seed[seed];
+        if (s.first.file_line == 0) {
+            s.seed = seed, s.first = p;
+            named.push_back(seed);
+        } else if (p.file_line < s.first.file_line) {
+            s.first = p;
         }
-        SeedFit& s = found.seeds[static_cast<std::size_t>(i)];
-        if (p.file_line < s.first.file_line) s.first = p;
         return s;
     }
 
     // The runs that draw some line of the stretch of `draws` draws from `place`, its line
     // first_line: each gets the first of them as a place.
-    void place_runs(std::int64_t place, std::int32_t draws, std::int32_t first_line) {
+    void place_runs(std::int64_t place, std::int64_t draws, std::int32_t first_line) {
         const std::int64_t last = place + draws - 1;
         for_each_run_over(place, last, [&](const RunOver& r) {
             const std::int64_t a = std::max(place, r.start + 1), b = std::min(last, r.start + N);
@@ -89,11 +123,17 @@ struct Search {
         });
     }
 
+    void add_stretch(const Stretch& st) {
+        spans.push_back({st.place, static_cast<std::uint32_t>(st.draws)});
+        place_runs(st.place, st.draws, st.first_line);
+        if (st.lines >= known_lines) found.stretches.push_back(st);
+    }
+
     // The short stretches that lie together: at least together_needed of their distinct places
     // within one run's length, on the circle. The rest are dropped.
     void keep_shorts_together() {
         std::sort(shorts.begin(), shorts.end(), [](const Short& a, const Short& b) {
-            return a.place != b.place ? a.place < b.place : a.first_line < b.first_line;
+            return a.place != b.place ? a.place < b.place : a.line_and_draws < b.line_and_draws;
         });
         shorts.erase(std::unique(shorts.begin(), shorts.end(),
                                  [](const Short& a, const Short& b) { return a.place == b.place; }),
@@ -120,37 +160,66 @@ struct Search {
         for (std::size_t j = 0; j < n; ++j)
             if (together[j]) shorts[kept++] = shorts[j];
         shorts.resize(kept);
+        for (const Short& sh : shorts) place_runs(sh.place, sh.draws(), sh.first_line());
     }
 
-    // Every seed's lines: the spans of the counted stretches merged, each place counted once,
-    // and each merged span's lines in every run that draws some of them.
+    // Every seed's lines: the spans of the counted stretches merged in the order of their
+    // places, each place counted once, and each merged span's lines in every run that draws
+    // some of them. A span across place 0 is taken in two.
     void count_lines() {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> spans; // first and last place
-        const auto add = [&](std::uint32_t place, std::int32_t draws) {
+        std::sort(spans.begin(), spans.end(),
+                  [](const Span& a, const Span& b) { return a.place < b.place; });
+        std::vector<Span> past_zero; // the parts of spans past place 0, from place 0
+        const auto part_past_zero = [&](std::uint32_t place, std::uint32_t draws) {
             const std::int64_t last = std::int64_t{place} + draws - 1;
-            if (last < cycle_length) {
-                spans.emplace_back(place, static_cast<std::uint32_t>(last));
-            } else { // across place 0: in two
-                spans.emplace_back(place, static_cast<std::uint32_t>(cycle_length - 1));
-                spans.emplace_back(0, static_cast<std::uint32_t>(last - cycle_length));
-            }
+            if (last >= cycle_length)
+                past_zero.push_back({0, static_cast<std::uint32_t>(last - cycle_length + 1)});
         };
-        for (const Stretch& st : found.stretches) add(st.place, st.draws);
-        for (const Short& sh : shorts) add(sh.place, sh.draws);
-        std::sort(spans.begin(), spans.end());
-        for (std::size_t i = 0; i < spans.size();) {
-            const std::int64_t a = spans[i].first;
-            std::int64_t b = spans[i].second;
-            for (++i; i < spans.size() && spans[i].first <= b + 1; ++i)
-                b = std::max<std::int64_t>(b, spans[i].second);
+        for (const Span& sp : spans) part_past_zero(sp.place, sp.draws);
+        for (const Short& sh : shorts) part_past_zero(sh.place, sh.draws());
+        // The three in the order of their first places (the parts past place 0 all start
+        // there), each part ending by the cycle's end.
+        std::size_t i = 0, j = 0, k = 0;
+        const auto next = [&](std::int64_t& a, std::int64_t& b) {
+            std::uint32_t place, draws;
+            if (k < past_zero.size()) {
+                place = past_zero[k].place, draws = past_zero[k++].draws;
+            } else if (j == shorts.size() ||
+                       (i < spans.size() && spans[i].place < shorts[j].place)) {
+                if (i == spans.size()) return false;
+                place = spans[i].place, draws = spans[i++].draws;
+            } else {
+                place = shorts[j].place, draws = shorts[j++].draws();
+            }
+            a = place, b = std::min<std::int64_t>(a + draws - 1, cycle_length - 1);
+            return true;
+        };
+        std::int64_t a, b, a2, b2;
+        bool more = next(a, b);
+        while (more) {
+            while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
             for_each_run_over(a, b, [&](const RunOver& r) {
                 const std::int64_t lo = std::max(a, r.start + 1), hi = std::min(b, r.start + N);
-                const std::int32_t i_fit = fit_of[r.seed];
-                if (lo > hi || i_fit < 0) return;
-                found.seeds[static_cast<std::size_t>(i_fit)].lines +=
-                    static_cast<std::int32_t>((hi - lo + 1) - zeros_in(lo, hi));
+                SeedFit& s = by_seed[r.seed];
+                if (lo <= hi && s.first.file_line > 0)
+                    s.lines += static_cast<std::int32_t>((hi - lo + 1) - zeros_in(lo, hi));
             });
+            a = a2, b = b2;
         }
+    }
+
+    // The seeds with the most lines, in the order of their places.
+    void best_seeds() {
+        std::int32_t most = 0;
+        for (const std::uint16_t seed : named) most = std::max(most, by_seed[seed].lines);
+        for (const std::uint16_t seed : named)
+            if (by_seed[seed].lines == most && most > 0) found.seeds.push_back(by_seed[seed]);
+        std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
+            if (x.first.file_line != y.first.file_line)
+                return x.first.file_line < y.first.file_line;
+            if (x.first.run_line != y.first.run_line) return x.first.run_line < y.first.run_line;
+            return x.seed < y.seed;
+        });
     }
 };
 
@@ -213,7 +282,7 @@ int together_needed(std::size_t distinct) {
 }
 
 Found find_seeds(const File& f) {
-    Search s{f, {}, std::vector<std::int32_t>(seed_count, -1), {}};
+    Search s(f);
     // A line of the table is at least its eight characters and its line end.
     s.found.needed = needed_lines(f.size / (8 + f.end->n));
     struct Seen {
@@ -262,13 +331,15 @@ Found find_seeds(const File& f) {
                 if (st.lines < s.found.needed && !is_whole_file(f, st)) {
                     // A short one that starts inside the one before says nothing more.
                     if (st.lines >= short_lines && st.begin >= short_end) {
-                        s.shorts.push_back({st.place, st.first_line, st.draws});
+                        s.shorts.push_back(
+                            {st.place, static_cast<std::uint32_t>(st.first_line) << 8 |
+                                           static_cast<std::uint32_t>(st.draws)});
                         short_end = st.end;
                     }
                     continue;
                 }
                 if (st.end > furthest) furthest = st.end, line_after = st.first_line + st.lines;
-                s.found.stretches.push_back(st);
+                s.add_stretch(st);
             }
             if (furthest > 0) {
                 line = line_after;
@@ -283,20 +354,13 @@ Found find_seeds(const File& f) {
     }
     s.found.file_lines = line - 1;
     s.keep_shorts_together();
-    for (const Stretch& st : s.found.stretches) s.place_runs(st.place, st.draws, st.first_line);
-    for (const Short& sh : s.shorts) s.place_runs(sh.place, sh.draws, sh.first_line);
     s.count_lines();
     if (!any_pair && single.k > 0) {
         s.found.one_line = true;
         one_line(s, single.line, single.k);
     }
-    std::sort(s.found.seeds.begin(), s.found.seeds.end(), [](const SeedFit& a, const SeedFit& b) {
-        if (a.lines != b.lines) return a.lines > b.lines;
-        if (a.first.file_line != b.first.file_line) return a.first.file_line < b.first.file_line;
-        if (a.first.run_line != b.first.run_line) return a.first.run_line < b.first.run_line;
-        return a.seed < b.seed;
-    });
-    return s.found;
+    s.best_seeds();
+    return std::move(s.found);
 }
 
 } // namespace powerlaw

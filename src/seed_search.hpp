@@ -60,8 +60,9 @@ struct SeedFit {
 
 // What the search found.
 struct Found {
-    std::vector<SeedFit> seeds;     // most lines first; in the order of their places if alike
-    std::vector<Stretch> stretches; // those that count alone, in the file's order
+    std::vector<SeedFit> seeds;     // those with the most lines, in the order of their places
+    std::vector<Stretch> stretches; // those that count alone, of 32 lines or more, in the
+                                    // file's order: the alignment passes over them
     std::int32_t file_lines;        // the lines of the file, the last one cut short or not
     int needed;                     // lines a stretch needed, unless it was the whole file
     std::size_t short_places;       // distinct places of short stretches found
@@ -69,8 +70,9 @@ struct Found {
                                     // first such line was looked for as a seed's first or last
 };
 
-// Every seed whose file holds a stretch of the file that counts (a whole file, `needed` lines
-// in a row, or short ones together), with their lines. Linear in the file's size.
+// The seeds whose files hold the most lines of the stretches of the file that count (a whole
+// file, `needed` lines in a row, or short ones together), with their lines. Linear in the
+// file's size.
 Found find_seeds(const File& f);
 
 } // namespace powerlaw

@@ -26,14 +26,6 @@ std::string quoted(const char* text, std::size_t n) {
     return std::string(out, quote_text(text, n, out));
 }
 
-// A line end spelt out: "CR LF", "LF", "CR CR LF".
-std::string ending_name(const char* p, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i)
-        out += std::string(i > 0 ? " " : "") + (p[i] == '\r' ? "CR" : "LF");
-    return out;
-}
-
 // " (the run's line M)" where the run's numbering is not the file's.
 std::string whose(const Difference& d) {
     return d.file_line == d.run_line ? "" : " (the run's line " + num(d.run_line) + ")";
@@ -43,8 +35,7 @@ std::string whose(const Difference& d) {
 std::string changed_line(const File& f, const Difference& d) {
     const std::size_t end = f.line_end(d.pos);
     std::size_t shown = end - d.pos;
-    if (shown >= f.end->n && std::memcmp(f.data + end - f.end->n, f.end->bytes, f.end->n) == 0)
-        shown -= f.end->n;
+    if (shown >= f.end->n && f.end->at(f.data + end - f.end->n)) shown -= f.end->n;
     char want[sizeof(Line)];
     const std::size_t want_n = text_of_draw(d.draw, want);
     return "line " + num(d.file_line) + " is " + quoted(f.data + d.pos, shown) +
@@ -82,10 +73,9 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
         return lines_text(d.file_line, d.file_lines) + (d.file_lines == 1 ? " stands" : " stand") +
                " where the run wrote its " + lines_text(d.run_line, d.run_lines);
     case Kind::line_end: {
-        const std::size_t end = f.line_end(d.pos), text = text_length(f, d.pos, end);
+        const std::size_t end = f.line_end(d.pos);
         return "line " + num(d.file_line) + " ends in " +
-               ending_name(f.data + d.pos + text, end - d.pos - text) + ", not " + f.end->name +
-               whose(d);
+               ending_of(f.data + d.pos, end - d.pos)->name + ", not " + f.end->name + whose(d);
     }
     case Kind::cut_short:
         return "line " + num(d.file_line) + " is cut short" + whose(d);

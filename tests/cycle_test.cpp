@@ -70,7 +70,8 @@ TEST(RunFacts, LinesOfARunFromTheTable) {
             if (writes) last = g.state;
             // Every 997th draw, and the first and last few.
             if (d % 997 == 0 || d < 4 || d > reference::draws_per_run - 3) {
-                ASSERT_EQ(powerlaw::line_in_run(seed, g.state), writes ? line : 0)
+                ASSERT_EQ(powerlaw::line_in_run(powerlaw::seed_place(seed), g.state),
+                          writes ? line : 0)
                     << seed << ", draw " << d;
             }
         }
@@ -78,9 +79,9 @@ TEST(RunFacts, LinesOfARunFromTheTable) {
         EXPECT_EQ(powerlaw::last_line_state(seed) & 0x7FFFFFFFu, last & 0x7FFFFFFFu) << seed;
         // A state just before the run, and just after it, is not the run's.
         reference::Lcg before{seed};
-        EXPECT_EQ(powerlaw::line_in_run(seed, before.state), 0);
+        EXPECT_EQ(powerlaw::line_in_run(powerlaw::seed_place(seed), before.state), 0);
         g.next();
-        EXPECT_EQ(powerlaw::line_in_run(seed, g.state), 0);
+        EXPECT_EQ(powerlaw::line_in_run(powerlaw::seed_place(seed), g.state), 0);
     }
 }
 
