@@ -79,60 +79,57 @@ Judgement judge(const char* data, std::size_t size) {
     if (size == 0) return {Verdict::unknown, 0, 0, "no lines", ""};
     const File f = file_of(data, size);
     if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
-    const Found found = find_seeds(f);
+    Found found = find_seeds(f);
     if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), ""};
 
     // The seeds whose runs hold the most of the file's stretches; where several do, those of
     // them whose alignment has the most lines in place, then those whose runs hold the most of
     // the file's lines at all, then those whose first or last line the file holds in place.
-    std::size_t ties = 1;
-    while (ties < found.seeds.size() && found.seeds[ties].lines == found.seeds[0].lines) ++ties;
-    std::vector<Weighed> alike;
-    for (std::size_t i = 0; i < ties; ++i) alike.push_back({found.seeds[i], {}, 0});
-    if (ties > 1 && ties <= most_weighed) {
+    std::vector<SeedFit>& alike = found.seeds;
+    Alignment a;
+    if (alike.size() > 1 && alike.size() <= most_weighed) {
+        std::vector<Weighed> w;
         std::int32_t most = 0;
-        for (Weighed& w : alike) {
-            w.a = align(f, w.fit.seed, found.stretches);
-            most = std::max(most, w.a.in_place);
+        for (const SeedFit& fit : alike) {
+            w.push_back({fit, align(f, fit.seed, found.stretches), 0});
+            most = std::max(most, w.back().a.in_place);
         }
-        std::erase_if(alike, [&](const Weighed& w) { return w.a.in_place < most; });
-        if (alike.size() > 1) {
+        std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
+        if (w.size() > 1) {
             const std::vector<std::int32_t> counts = draw_counts(f);
             std::int32_t top = 0;
-            for (Weighed& w : alike) top = std::max(top, w.held = held(counts, w.fit.seed));
+            for (Weighed& x : w) top = std::max(top, x.held = held(counts, x.fit.seed));
             const std::int32_t margin = held_margin(found.file_lines);
-            std::erase_if(alike, [&](const Weighed& w) { return w.held + margin <= top; });
-            std::stable_sort(alike.begin(), alike.end(),
-                             [](const Weighed& a, const Weighed& b) { return a.held > b.held; });
+            std::erase_if(w, [&](const Weighed& x) { return x.held + margin <= top; });
+            std::stable_sort(w.begin(), w.end(),
+                             [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
         }
         // Lines in place that start where a run starts, or end where it ends, meet a place
         // that lines from elsewhere in a run would meet about once in 300000.
-        const auto ends = [](const Weighed& w) { return w.a.has_first + w.a.has_last; };
+        const auto ends = [](const Weighed& x) { return x.a.has_first + x.a.has_last; };
         int most_ends = 0;
-        for (const Weighed& w : alike) most_ends = std::max(most_ends, ends(w));
-        std::erase_if(alike, [&](const Weighed& w) { return ends(w) < most_ends; });
+        for (const Weighed& x : w) most_ends = std::max(most_ends, ends(x));
+        std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
+        alike.clear();
+        for (const Weighed& x : w) alike.push_back(x.fit);
+        a = std::move(w.front().a);
     } else {
-        alike[0].a = align(f, alike[0].fit.seed, found.stretches);
+        a = align(f, alike.front().seed, found.stretches);
     }
-    const Weighed& best = alike.front();
-    const Alignment& a = best.a;
-    if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.fit.seed, a.run_lines, "", ""};
-    Judgement j{Verdict::changed, best.fit.seed, a.run_lines, "", ""};
+    const SeedFit& best = alike.front();
+    if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.seed, a.run_lines, "", ""};
+    Judgement j{Verdict::changed, best.seed, a.run_lines, "", ""};
     // A file that holds most of the run's lines out of order, far more of them than a run
     // holds by chance, is told as that, not as a list.
     if (a.count > max_clauses) {
         const std::vector<std::int32_t> counts = draw_counts(f);
-        const std::int32_t h = held(counts, best.fit.seed);
+        const std::int32_t h = held(counts, best.seed);
         if (2 * h >= a.run_lines && 2 * a.in_place < h &&
             h > chance_held(counts) + held_margin(found.file_lines))
             j.details = out_of_order(f, a, h);
     }
     if (j.details.empty()) j.details = describe(f, a);
-    if (alike.size() > 1) {
-        std::vector<SeedFit> fits;
-        for (const Weighed& w : alike) fits.push_back(w.fit);
-        j.others = fit_alike(fits);
-    }
+    if (alike.size() > 1) j.others = fit_alike(alike);
     return j;
 }
 

@@ -81,12 +81,17 @@ struct Freed {
     void operator()(void* p) const { std::free(p); }
 };
 
+// A seed's lines so far, and its first place; first.file_line is 0 until a stretch names it.
+struct Tally {
+    std::int32_t lines;
+    Place first;
+};
+
 struct Search {
     const File& f;
     Found found{};
-    // By seed: its lines and first place; file_line 0 until a stretch names the seed.
-    std::unique_ptr<SeedFit[], Freed> by_seed{
-        static_cast<SeedFit*>(std::calloc(seed_count, sizeof(SeedFit)))};
+    std::unique_ptr<Tally[], Freed> by_seed{
+        static_cast<Tally*>(std::calloc(seed_count, sizeof(Tally)))};
     std::vector<std::uint16_t> named; // the seeds named, in the order they were first
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
@@ -99,10 +104,10 @@ struct Search {
         shorts.reserve(f.size / (9 * short_lines) + 1);
     }
 
-    SeedFit& fit(std::uint16_t seed, const Place& p) {
-        SeedFit& s = by_seed[seed];
+    Tally& fit(std::uint16_t seed, const Place& p) {
+        Tally& s = by_seed[seed];
         if (s.first.file_line == 0) {
-            s.seed = seed, s.first = p;
+            s.first = p;
             named.push_back(seed);
         } else if (p.file_line < s.first.file_line) {
             s.first = p;
@@ -200,7 +205,7 @@ struct Search {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
             for_each_run_over(a, b, [&](const RunOver& r) {
                 const std::int64_t lo = std::max(a, r.start + 1), hi = std::min(b, r.start + N);
-                SeedFit& s = by_seed[r.seed];
+                Tally& s = by_seed[r.seed];
                 if (lo <= hi && s.first.file_line > 0)
                     s.lines += static_cast<std::int32_t>((hi - lo + 1) - zeros_in(lo, hi));
             });
@@ -213,7 +218,8 @@ struct Search {
         std::int32_t most = 0;
         for (const std::uint16_t seed : named) most = std::max(most, by_seed[seed].lines);
         for (const std::uint16_t seed : named)
-            if (by_seed[seed].lines == most && most > 0) found.seeds.push_back(by_seed[seed]);
+            if (by_seed[seed].lines == most && most > 0)
+                found.seeds.push_back({seed, most, by_seed[seed].first});
         std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
             if (x.first.file_line != y.first.file_line)
                 return x.first.file_line < y.first.file_line;
