@@ -368,3 +368,189 @@ TEST(RunLines, CountTheDrawsThatWriteALine) {
 }
 
 } // namespace
+
+namespace {
+
+// The seeds listed in a verdict's tie list, "one of K seeds that fit alike: S1 from ..., ...".
+std::vector<std::string> listed(const std::string& others) {
+    std::vector<std::string> out;
+    const std::size_t colon = others.find(": ");
+    if (colon == std::string::npos) return out;
+    for (std::size_t p = colon + 2, comma; p < others.size(); p = comma + 2) {
+        comma = std::min(others.find(", ", p), others.size());
+        out.push_back(others.substr(p, comma - p));
+    }
+    return out;
+}
+
+// Evidence over the whole file: the seed named is the one whose run explains most of it, by
+// files made so that one run's lines are known to be most of them.
+TEST(Judge, TheSeedWhoseRunExplainsMostOfTheFile) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const std::int32_t L = count_lines(file);
+    // Six-line pieces of other runs, each from its own seed's file.
+    std::string pieces;
+    for (int i = 0; i < 65; ++i)
+        pieces += lines_of(reference::file_for_seed(static_cast<std::uint16_t>(1000 + 97 * i)),
+                           1000 + 3000 * i, 1005 + 3000 * i);
+    const std::string other = reference::file_for_seed(777);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string details_start;
+    };
+    const Case cases[] = {
+        {"65 pieces of other runs, then the whole file", pieces + file,
+         "390 lines in front that the run did not write"},
+        {"every 4th line changed: 2400 lines of another run, then the whole file",
+         edits::every_nth_changed(lines_of(other, 1, 2400) + file, 4),
+         "2400 lines in front that the run did not write; and line 2404 is "},
+        {"the file's lines in runs of neighbours, out of order", edits::runs_shuffled(file, 1),
+         "holds " + std::to_string(L) + " of the run's " + std::to_string(L) +
+             " lines out of order, "},
+        {"the same, another order", edits::runs_shuffled(file, 2),
+         "holds " + std::to_string(L) + " of the run's " + std::to_string(L) +
+             " lines out of order, "},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.text);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, seed) << c.what << ": " << j.others;
+        EXPECT_EQ(j.others, "") << c.what;
+        EXPECT_EQ(j.details.rfind(c.details_start, 0), 0u) << c.what << ": " << j.details;
+    }
+    // Shuffled runs of other seeds' files name those seeds too.
+    for (const std::uint16_t s : {1, 777, 26176, 65535}) {
+        const auto j = judge(edits::runs_shuffled(reference::file_for_seed(s), s));
+        EXPECT_EQ(j.seed, s);
+        EXPECT_EQ(j.others, "") << s;
+    }
+}
+
+// Lines that only chance puts in a row are no evidence, however often the file repeats them.
+TEST(Judge, ChanceFitsCountOnce) {
+    for (const std::uint16_t s : {12345, 26176, 777}) {
+        const auto j = judge(edits::sorted(reference::file_for_seed(s)));
+        EXPECT_EQ(j.verdict, Verdict::unknown) << s << ": seed " << j.seed << " " << j.details;
+        EXPECT_EQ(j.details.rfind("no run holds 5 of its lines in a row", 0), 0u) << j.details;
+    }
+    // Every 2nd line: the run holds them all, never two in a row.
+    const auto j = judge(edits::every_nth_lost(reference::file_for_seed(12345), 2));
+    EXPECT_EQ(j.verdict, Verdict::unknown);
+    EXPECT_EQ(j.details.rfind("no run holds 5 of its lines in a row", 0), 0u) << j.details;
+}
+
+// Short pieces of one run among lines of no run count together in whichever order they come,
+// with a piece of a run half the cycle away among them.
+TEST(Judge, ShortPiecesTogetherInAnyOrder) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::string far = reference::file_for_seed(4242);
+    std::vector<std::string> pieces = {lines_of(far, 150000, 150002)};
+    for (int i = 0; i < 5; ++i) pieces.push_back(lines_of(file, 1 + 40000 * i, 3 + 40000 * i));
+    for (const bool backwards : {false, true}) {
+        std::string text;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            text += pieces[backwards ? pieces.size() - 1 - i : i] + "x\r\n";
+        const auto j = judge(text);
+        EXPECT_EQ(j.verdict, Verdict::changed) << backwards << ": " << j.details;
+        const auto seeds = listed(j.others);
+        EXPECT_TRUE(j.seed == 12345 ||
+                    std::find(seeds.begin(), seeds.end(), "12345 from its line 1") != seeds.end())
+            << backwards << ": " << j.seed << " " << j.others;
+    }
+}
+
+// A stretch among text of any other kind is found and placed: a log, blank lines, random bytes.
+TEST(Judge, AStretchAmongOtherText) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    std::string log, blank, noise;
+    for (int i = 0; i < 100000; ++i)
+        log += "10:" + std::to_string(i % 60) + " served " + std::to_string(i) + "\n";
+    for (int i = 0; i < 50000; ++i) blank += "\n";
+    std::uint32_t x = 1;
+    for (int i = 0; i < 500000; ++i)
+        noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::string run = lines_of(file, 1, 1000), L = std::to_string(count_lines(file));
+    struct Case {
+        const char* what;
+        std::string text, details;
+    };
+    const Case cases[] = {
+        {"after a log", log + run,
+         "100000 lines in front that the run did not write; and ends after the run's line 1000 "
+         "of " +
+             L},
+        {"among blank lines", blank + run + blank,
+         "50000 lines in front that the run did not write; and lines 51001 to 101000 stand where "
+         "the run wrote its lines 1001 to " +
+             L},
+        // The noise's last line has no line end: the run's first line is joined to it.
+        {"among random bytes", noise + "\n" + run + noise, ""},
+    };
+    for (const auto& c : cases) {
+        const auto j = judge(c.text);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, seed) << c.what << ": " << j.details;
+        if (!c.details.empty()) {
+            EXPECT_EQ(j.details, c.details) << c.what;
+        }
+    }
+}
+
+// The last lines are told as exactly as the first: each edit at the end beside the same edit
+// at the start.
+TEST(Judge, TheLastLinesAsTheFirst) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const int L = count_lines(file);
+    const std::string n = std::to_string(L), n1 = std::to_string(L - 1);
+    const auto changed = [&](int line) {
+        return "line " + std::to_string(line) + " is \"" + digit_changed(line_text(file, line), 1) +
+               "\" where the run wrote \"" + line_text(file, line) + "\"";
+    };
+    const Damage cases[] = {
+        {"first line changed", digit_changed(file, 1), changed(1)},
+        {"last line changed", digit_changed(file, L), changed(L)},
+        {"second line changed", digit_changed(file, 2), changed(2)},
+        {"next to last line changed", digit_changed(file, L - 1), changed(L - 1)},
+        {"first two swapped", lines_of(file, 2, 2) + lines_of(file, 1, 1) + lines_of(file, 3, L),
+         "lines 1 and 2 are swapped"},
+        {"last two swapped",
+         lines_of(file, 1, L - 2) + lines_of(file, L, L) + lines_of(file, L - 1, L - 1),
+         "lines " + n1 + " and " + n + " are swapped"},
+        {"first line lost", lines_of(file, 2, L),
+         "the run's first line is missing: the file starts at the run's line 2"},
+        {"last line lost", lines_of(file, 1, L - 1), "ends after line " + n1 + " of " + n},
+        {"second line lost", lines_of(file, 1, 1) + lines_of(file, 3, L),
+         "the run's line 2 is missing"},
+        {"next to last line lost", lines_of(file, 1, L - 2) + lines_of(file, L, L),
+         "the run's line " + n1 + " is missing"},
+        {"the first 1000 lines and the last", lines_of(file, 1, 1000) + lines_of(file, L, L),
+         "the run's lines 1001 to " + n1 + " are missing"},
+    };
+    expect_changed(seed, L, cases);
+}
+
+// One line alone: the seeds whose files begin or end with it, in words true of one line.
+TEST(Judge, ALoneLine) {
+    const std::string file = reference::file_for_seed(12345);
+    const int L = count_lines(file);
+    const auto first = judge(lines_of(file, 1, 1));
+    EXPECT_EQ(first.verdict, Verdict::changed);
+    const auto seeds = listed(first.others);
+    EXPECT_NE(std::find(seeds.begin(), seeds.end(), "12345 from its line 1"), seeds.end());
+    EXPECT_TRUE(first.details == "ends after line 1 of " + std::to_string(first.lines) ||
+                first.details.find("lines are missing: the file starts at the run's line") !=
+                    std::string::npos)
+        << first.details;
+    const auto last = judge(lines_of(file, L, L));
+    const auto last_seeds = listed(last.others);
+    EXPECT_TRUE(last.seed == 12345 ||
+                std::find(last_seeds.begin(), last_seeds.end(),
+                          "12345 from its line " + std::to_string(L)) != last_seeds.end())
+        << last.seed << " " << last.others;
+}
+
+} // namespace

@@ -2,7 +2,9 @@
 // reversed, shuffled. Lines count from 1 and keep their line ends.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,41 @@ inline std::string shuffled(const std::string& file) {
     std::string out;
     for (std::size_t i = 0, j = 0; i < lines.size(); ++i, j = (j + 104729) % lines.size())
         out += lines[j];
+    return out;
+}
+
+// The lines of file in runs of neighbours, the runs in another order, as a shuffle driven by a
+// constant source leaves them: runs of 1 to 16 lines, moved by a fixed step through them.
+inline std::string runs_shuffled(const std::string& file, unsigned salt) {
+    const std::vector<std::string> lines = split(file);
+    std::vector<std::string> runs;
+    for (std::size_t i = 0, n; i < lines.size(); i += n) {
+        n = 1 + (i * 2654435761u + salt) % 16;
+        std::string run;
+        for (std::size_t j = i; j < i + n && j < lines.size(); ++j) run += lines[j];
+        runs.push_back(run);
+    }
+    // The runs in the order of a hash of their index: a fixed permutation.
+    std::vector<std::size_t> order(runs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto key = [salt](std::size_t i) {
+        return static_cast<std::uint32_t>((i + salt) * 2246822519u) ^ (salt * 3266489917u);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::string out;
+    for (const std::size_t i : order) out += runs[i];
+    return out;
+}
+
+// The lines of file sorted as numbers, as sort -n sorts them (each line is d.dddddd or 10.000000).
+inline std::string sorted(const std::string& file) {
+    std::vector<std::string> lines = split(file);
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    std::string out;
+    for (const auto& line : lines) out += line;
     return out;
 }
 
