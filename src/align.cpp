@@ -148,8 +148,30 @@ struct Aligner {
         std::uint32_t state;
     };
 
+    // The place of state s, worked out from the state last asked for where s is a few steps
+    // after it: the lines of a stretch follow each other, so along one only its first line
+    // costs a whole place_of.
+    struct PlaceNear {
+        std::uint32_t state = 0;
+        std::int64_t place = -1;
+        std::int64_t of(std::uint32_t s) {
+            std::uint32_t t = state;
+            for (std::int64_t i = 1; place >= 0 && i <= 4; ++i)
+                if ((t = rand_next(t) & rand_low31) == s) {
+                    state = s, place = (place + i) % cycle_length;
+                    return place;
+                }
+            state = s, place = place_of(s);
+            return place;
+        }
+    };
+
     // The nearest place from here where the file and the run meet again, if there is one.
     bool find_sync(Sync& best) const {
+        // The draw of the run's line here, counted in the run: a place to meet again is not
+        // before it.
+        const std::int64_t here_draw = (place_of(state) - start + cycle_length) % cycle_length;
+        PlaceNear near;
         std::size_t p1 = pos, e1 = f.line_end(p1), p2 = e1, e2 = p2 < f.size ? f.line_end(p2) : p2;
         int k1 = draw_at(f, p1, e1), k2 = p2 < f.size ? draw_at(f, p2, e2) : -1;
         for (std::int32_t l1 = line; e1 < f.size; ++l1) {
@@ -166,12 +188,13 @@ struct Aligner {
                     const bool three = third && rand_draw(rand_next_line(rand_next_line(s))) == k3;
                     // Two lines do only where the file or the run ends after them.
                     if (!three && third && s != next_to_last) continue;
-                    const std::int32_t r = line_in_run(start, s);
-                    if (r == 0) continue;
+                    const std::int64_t d = (near.of(s) - start + cycle_length) % cycle_length;
+                    if (d < here_draw || d > N) continue;
+                    const std::int32_t r = lines_through(start, start + d);
                     const std::int32_t left = out.run_lines - r + 1;
                     // As many lines as the file and the run both have there, up to sync_lines.
                     const int need = std::min({sync_lines, third ? sync_lines : 2, left});
-                    if (r < run_line || need < 2 || (three ? sync_lines : 2) < need) continue;
+                    if (need < 2 || (three ? sync_lines : 2) < need) continue;
                     if (!found || r < best.run_line) best = {l1, r, p1, s}, found = true;
                 }
                 if (found) return true;

@@ -1,7 +1,9 @@
 // libFuzzer target: the judging of a file, on any bytes. It must return, reading nothing
 // outside the input, a verdict that holds together. An input whose first byte is 0xFF stands
 // for a file longer than the read: the rest of it, repeated to fill all that is read.
+#include "align.hpp"
 #include "check.hpp"
+#include "file_lines.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,6 +24,20 @@ static std::string own_words(const std::string& details) {
         } else if (!quoted) {
             out += details[i];
         }
+    }
+    return out;
+}
+
+// The seeds of a tie list, "one of K seeds that fit alike: S1 from its line A1, ...", if it
+// names them all.
+static std::vector<std::uint16_t> listed(const std::string& others) {
+    std::vector<std::uint16_t> out;
+    const std::size_t colon = others.find(": ");
+    if (colon == std::string::npos || others.find(" more") != std::string::npos) return out;
+    for (std::size_t p = colon + 2; p < others.size();) {
+        out.push_back(static_cast<std::uint16_t>(std::stoul(others.substr(p))));
+        const std::size_t comma = others.find(", ", p);
+        p = comma == std::string::npos ? others.size() : comma + 2;
     }
     return out;
 }
@@ -50,5 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > powerlaw::max_file_size && (words.find("ends after") != std::string::npos ||
                                            words.find("cut short") != std::string::npos))
         __builtin_trap();
+    // No seed that the verdict lists alike explains more of the file, in place, than the one it
+    // names; the checker weighs up to 32 of them.
+    const std::vector<std::uint16_t> alike = listed(j.others);
+    if (!alike.empty() && alike.size() <= 32) {
+        const powerlaw::File f = powerlaw::file_of(text, size);
+        const std::int32_t named = powerlaw::align(f, j.seed).in_place;
+        for (const std::uint16_t seed : alike)
+            if (powerlaw::align(f, seed).in_place > named) __builtin_trap();
+    }
     return 0;
 }
