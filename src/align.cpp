@@ -6,6 +6,7 @@
 #include "align.hpp"
 
 #include "cycle.hpp"
+#include "pair_table.hpp"
 #include "seed_search.hpp"
 
 #include <algorithm>

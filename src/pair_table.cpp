@@ -38,4 +38,34 @@ constexpr ZeroTable make_zero_table() {
 constinit const PairTable pair_table = make_pair_table();
 constinit const ZeroTable zero_table = make_zero_table();
 
+// Two lines in a row, of draws k1 and k2: the state s1 of the first has k1 in bits 16 to 30,
+// so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is a s1 + 1 modulo
+// 2^31 (bit 31 never reaches a draw), whose bits 16 to 30 must be k2. That asks a x modulo
+// 2^31 to lie in one window of 2^16 values, fixed by k1 and k2; the x sorted once by bits 16
+// to 30 of a x give the few that do from two buckets. With a draw of 0 between the lines, the
+// state between is one of the 2^16 seeds, sorted once by the draw before it.
+int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]) {
+    int n = 0;
+    // One step apart: s = k1 * 2^16 + x, and the next state a s + 1 = base + a x modulo 2^31
+    // must have k2 in bits 16 to 30, so a x must lie in [want, want + 2^16), two buckets.
+    const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
+    const std::uint32_t base = rand_next(high) & rand_low31;
+    const std::uint32_t want = ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
+    for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets) {
+        for (std::uint32_t j = pair_table.start[b]; j < pair_table.start[b + 1]; ++j) {
+            const std::uint32_t x = pair_table.x[j];
+            if (((rand_multiplier * x - want) & rand_low31) < low_parts && n < max_pair_states)
+                out[n++] = high | x;
+        }
+    }
+    // A draw of 0 between: the states z of draw 0 whose state before draws k1 and after k2.
+    const auto k = static_cast<std::uint32_t>(k1);
+    for (std::uint32_t j = zero_table.start[k]; j < zero_table.start[k + 1]; ++j) {
+        const std::uint32_t z = zero_table.z[j];
+        if (rand_draw(rand_next(z)) == k2 && n < max_pair_states)
+            out[n++] = rand_prev(z) & rand_low31;
+    }
+    return n;
+}
+
 } // namespace powerlaw

@@ -12,15 +12,6 @@
 
 namespace powerlaw {
 
-// The most states that two lines in a row can leave: the pair fits about two states a step
-// apart, and some over a draw of 0 between them; no pair fits more than a few.
-constexpr int max_pair_states = 16;
-
-// The states, in their low 31 bits, whose draw is k1 and whose next line's draw is k2, either
-// at the next step or over one draw of 0, for draws k1 and k2 of 1..rand_max. Writes them to
-// out and returns how many; no state is left out that fits.
-int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]);
-
 // The lines a stretch of the file must have to count alone, for `tries` places it may start
 // at: the least number for which chance would give one in fewer than a million files of lines
 // of the table in no run's order. A pair fits about two states, and each further line fits

@@ -2,6 +2,7 @@
 // expectations come from the reference generator stepped one draw at a time and the reference
 // files searched as text, not from anything the search works out.
 #include "file_edits.hpp"
+#include "pair_table.hpp"
 #include "reference.hpp"
 #include "seed_search.hpp"
 
