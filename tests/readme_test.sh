@@ -8,6 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 readme=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export PATH="$(cd "$2" && pwd):$(cd "$3" && pwd):$PATH" LC_ALL=C.UTF-8
+# A build with AddressSanitizer runs under faketime's preloaded library too.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 . "$here/in_work_dir.sh"
 mkdir examples expected
 cd examples
