@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Makes the files that bench/run times powerlaw-check on, besides a run's own file, into DIR.
+
+From the generator's step (state = state * 22695477 + 1 mod 2^32, draw = bits 16..30 of the
+state, a draw of 0 writes no line) and LINES (tests/data/lines.txt, the text of every draw):
+  far.txt    16000 pieces of six lines; piece i starts 290000 draws after piece i - 1 on the
+             generator's cycle (from the state of seed 26176), so that each piece lies in the
+             runs of other seeds than the one before, yet near enough that a run can hold two
+             pieces in a row (a run is 300000 draws long): 0.96 MB.
+  short.txt  50000 pieces of six lines, each from a random place of a random seed's run (a
+             fixed source of randomness, so the file is the same each time): 3 MB.
+From the run's file R (a whole r.txt, CR LF), the same values in the forms other tools write:
+  zeros.txt    trailing zeros dropped (2.500000 becomes 2.5, 10.000000 becomes 10)
+  g.txt        printf's %g: six significant digits
+  e18.txt      printf's %.18e, as numpy's savetxt writes by default
+  comma.txt    a decimal comma
+  quoted.txt   a header line `value`, then each value in double quotes
+  utf16.txt    UTF-16LE with a byte-order mark, as Windows PowerShell 5.1's > writes
+  bom.txt      a UTF-8 byte-order mark in front
+Every line ends in CR LF, as the run writes it.
+
+Usage: make_files.py LINES R DIR
+"""
+import os
+import random
+import sys
+
+MULTIPLIER, INCREMENT, MASK = 22695477, 1, 0xFFFFFFFF
+DRAWS = 300000  # draws of one run
+
+
+def jump(n):
+    """The step n times over as one map state -> a * state + c mod 2^32, by squaring."""
+    a, c = 1, 0  # the map so far
+    sa, sc = MULTIPLIER, INCREMENT  # the step's map, squared each round
+    while n:
+        if n & 1:
+            a, c = (sa * a) & MASK, (sa * c + sc) & MASK
+        sa, sc = (sa * sa) & MASK, (sa * sc + sc) & MASK
+        n >>= 1
+    return a, c
+
+
+def piece(lines, state, count=6):
+    """The text of the next `count` lines after `state`."""
+    out = []
+    while len(out) < count:
+        state = (state * MULTIPLIER + INCREMENT) & MASK
+        k = (state >> 16) & 0x7FFF
+        if k:
+            out.append(lines[k - 1] + "\r\n")
+    return "".join(out)
+
+
+def far(lines):
+    a, c = jump(290000)
+    state, out = 26176, []
+    for _ in range(16000):
+        out.append(piece(lines, state))
+        state = (a * state + c) & MASK
+    return "".join(out)
+
+
+def short(lines):
+    rng = random.Random(25)
+    out = []
+    for _ in range(50000):
+        a, c = jump(rng.randrange(DRAWS - 100))
+        out.append(piece(lines, (a * rng.randrange(65536) + c) & MASK))
+    return "".join(out)
+
+
+def forms(values):
+    def zeros(v):
+        return v.rstrip("0").rstrip(".")
+
+    return {
+        "zeros.txt": "".join(zeros(v) + "\r\n" for v in values),
+        "g.txt": "".join("%g\r\n" % float(v) for v in values),
+        "e18.txt": "".join("%.18e\r\n" % float(v) for v in values),
+        "comma.txt": "".join(v.replace(".", ",") + "\r\n" for v in values),
+        "quoted.txt": "value\r\n" + "".join('"%s"\r\n' % v for v in values),
+    }
+
+
+def main():
+    lines_path, run_path, out_dir = sys.argv[1:]
+    lines = open(lines_path, encoding="ascii").read().split("\n")[:32767]
+    assert len(lines) == 32767 and all(lines), "lines.txt is not whole"
+    run = open(run_path, "rb").read()
+    values = run.decode("ascii").split("\r\n")
+    assert values[-1] == "" and all(values[:-1]), "the run's file does not end in CR LF lines"
+    texts = {"far.txt": far(lines), "short.txt": short(lines)}
+    texts.update(forms(values[:-1]))
+    for name, text in texts.items():
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(text.encode("ascii"))
+    with open(os.path.join(out_dir, "utf16.txt"), "wb") as f:
+        f.write(b"\xff\xfe" + run.decode("ascii").encode("utf-16-le"))
+    with open(os.path.join(out_dir, "bom.txt"), "wb") as f:
+        f.write(b"\xef\xbb\xbf" + run)
+
+
+if __name__ == "__main__":
+    main()
