@@ -1,5 +1,6 @@
 #include "wording.hpp"
 
+#include "forms.hpp"
 #include "quote.hpp"
 
 #include <cstring>
@@ -106,8 +107,8 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
 } // namespace
 
 std::string describe(const File& f, const Alignment& a) {
-    std::vector<std::string> clauses;
-    std::int64_t total = a.count;
+    std::vector<std::string> clauses = form_clauses(f);
+    std::int64_t total = a.count + static_cast<std::int64_t>(clauses.size());
     if (f.end != crlf) {
         clauses.push_back(std::string("lines end in ") + f.end->name + ", not CR LF");
         ++total;
@@ -121,6 +122,11 @@ std::string describe(const File& f, const Alignment& a) {
         --total;
     } else {
         for (const Difference& diff : d) {
+            if (f.form.header && diff.kind == Kind::added && diff.file_line == 1 &&
+                diff.file_lines == 1) {
+                --total; // the header, named with the form
+                continue;
+            }
             if (static_cast<std::int64_t>(clauses.size()) == max_clauses) break;
             clauses.push_back(clause(f, diff, a.run_lines));
         }
