@@ -312,13 +312,29 @@ std::string system_reason(DWORD code) {
 }
 #endif
 
+// Whether name is there and is not a file on a disk: a device such as /dev/full or NUL, a pipe.
+bool is_device(const char* name) {
+#ifdef _WIN32
+    // stat knows no devices here (wine's fails on them); what the handle is does.
+    const HANDLE h = CreateFileW(wide_of(name).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type != FILE_TYPE_DISK;
+#else
+    const Status st = status_of(name);
+    return st.exists && !st.regular;
+#endif
+}
+
 // --print SEED --output FILE: the file is written beside FILE under another name, then renamed
 // over it, so that FILE is the whole file or, after any failure, what it was before. A name
 // that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
 // rename would put a file in its place.
 int write_file(std::uint16_t seed, const char* name) {
-    const Status st = status_of(name);
-    if (st.exists && !st.regular) {
+    if (is_device(name)) {
         std::FILE* out = open_file(name, "wb");
         if (out == nullptr) return cannot_write(name, std::strerror(errno));
         const bool ok = write_seed(out, seed);
@@ -432,6 +448,11 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
     // A reader that goes away is a failed write like any other, reported with its reason.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    // Past a file-size limit a write to --output's file then fails with EFBIG, and the old file
+    // is kept, where the signal would end the program with its half-written file beside it.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     std::optional<std::uint16_t> seed;
     const char* output = nullptr;
