@@ -256,7 +256,7 @@ if ! $windows; then
   # Past a file-size limit the write fails midway: the old file stays, and no part of the new.
   echo old >out.txt
   status=0
-  (ulimit -f 100 && "$checker" --print 1 --output out.txt 2>err) || status=$?
+  (ulimit -f 100 && "${emulator[@]}" "$checker" --print 1 --output out.txt 2>err) || status=$?
   [ "$status" = 2 ] && [ "$(cat err)" = "powerlaw-check: cannot write out.txt: File too large" ] &&
     [ "$(cat out.txt)" = old ] && [ -z "$(left_beside out.txt)" ] ||
     fail "--output past a size limit: status $status, stderr '$(cat err)', $(left_beside out.txt)"
