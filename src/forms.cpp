@@ -131,19 +131,21 @@ std::int64_t micros_of_draw(int k) {
 }
 
 Draws draws_in(const Fit& fit) {
-    // The first draw whose value is at least fit.lo, by bisection over the increasing values.
-    int lo = 1, hi = rand_max + 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (micros_of_draw(mid) < fit.lo) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
+    // The first draw whose value is more than `bound`, by bisection over the increasing values:
+    // 15 steps, however many draws the fit holds.
+    const auto first_above = [](std::int64_t bound) {
+        int lo = 1, hi = rand_max + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (micros_of_draw(mid) <= bound) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
         }
-    }
-    int last = lo - 1;
-    while (last < rand_max && micros_of_draw(last + 1) <= fit.hi) ++last;
-    return {lo, last};
+        return lo;
+    };
+    return {first_above(fit.lo - 1), first_above(fit.hi) - 1};
 }
 
 std::int64_t precision_of(const Form& form, const Reading& r) {
