@@ -112,7 +112,7 @@ struct Aligner {
     // difference); false, and nowhere, otherwise.
     bool same_here() {
         std::size_t len;
-        if (line_is(f, pos, rand_draw(state), len)) {
+        if (holds(f, pos, rand_draw(state), len)) {
             matched(1, len);
             state = rand_next_line(state);
             return true;
@@ -253,8 +253,8 @@ struct Aligner {
     bool is_swap() const {
         const std::uint32_t second = rand_next_line(state);
         std::size_t len1, len2;
-        return line_is(f, pos, rand_draw(second), len1) &&
-               line_is(f, pos + len1, rand_draw(state), len2);
+        return holds(f, pos, rand_draw(second), len1) &&
+               holds(f, pos + len1, rand_draw(state), len2);
     }
 
     // Whether, from here on, two lines in a row of the file are the run's at the same place.
@@ -262,7 +262,7 @@ struct Aligner {
         std::uint32_t s = state;
         bool before = false;
         for (std::size_t p = pos, len; p < f.size; s = rand_next_line(s)) {
-            const bool same = line_is(f, p, rand_draw(s), len);
+            const bool same = holds(f, p, rand_draw(s), len);
             if (same && before) return true;
             if (!same) len = f.line_end(p) - p;
             before = same;

@@ -73,15 +73,31 @@ struct Weighed {
     std::int32_t held;
 };
 
+// Where no line of a file of values tells its draw: why, or nullptr. Values 27 millionths
+// apart or more are told by five decimals (six significant digits in exponent form); with
+// fewer, a value fits several draws, and is only compared.
+const char* too_few_digits(const Form& form) {
+    if (!form.values || form.zeros_dropped) return nullptr;
+    if (form.exponent)
+        return form.digits < 6 ? "its values have too few digits to tell the seed: 6 significant "
+                                 "digits are needed"
+                               : nullptr;
+    return form.digits < 5
+               ? "its values have too few digits to tell the seed: 5 decimals are needed"
+               : nullptr;
+}
+
 } // namespace
 
-Judgement judge(const char* data, std::size_t size) {
+Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     if (size == 0) return {Verdict::unknown, 0, 0, "no lines", ""};
-    const File f = file_of(data, size);
+    File f = file_of(data, size);
+    f.form.encoding = encoding;
     if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
     Found found = find_seeds(f);
-    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), ""};
-
+    if (found.seeds.empty() && too_few_digits(f.form))
+        return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
+    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
     // The seeds whose runs hold the most of the file's stretches; where several do, those of
     // them whose alignment has the most lines in place, then those whose runs hold the most of
     // the file's lines at all, then those whose first or last line the file holds in place.
@@ -117,8 +133,10 @@ Judgement judge(const char* data, std::size_t size) {
         a = align(f, alike.front().seed, found.stretches);
     }
     const SeedFit& best = alike.front();
-    if (a.count == 0 && f.end == crlf) return {Verdict::ok, best.seed, a.run_lines, "", ""};
-    Judgement j{Verdict::changed, best.seed, a.run_lines, "", ""};
+    const bool plain = encoding == Encoding::plain && !f.form.values;
+    if (a.count == 0 && f.end == crlf && plain)
+        return {Verdict::ok, best.seed, a.run_lines, "", ""};
+    Judgement j{Verdict::changed, best.seed, a.run_lines, "", "", f.form};
     // A file that holds most of the run's lines out of order, far more of them than a run
     // holds by chance, is told as that, not as a list.
     if (a.count > max_clauses) {

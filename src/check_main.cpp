@@ -1,7 +1,9 @@
 // powerlaw-check [FILE...]: for each file (default r.txt; - is standard input) says which run
 // of powerlaw wrote it and whether it is whole, or how it differs from that run's file.
-// powerlaw-check --print S: writes the file of the run seeded with S to standard output.
+// powerlaw-check --print S [--output FILE]: writes the file of the run seeded with S to
+// standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
+#include "encoding.hpp"
 #include "quote.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
@@ -17,10 +19,16 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -31,15 +39,26 @@ constexpr int exit_ok = 0, exit_changed = 1, exit_unknown = 2;
 // that a status below 2 always means every verdict reached its reader.
 constexpr int exit_trouble = 2;
 
+// Where the manual is: Windows has no man, and the ZIP holds the pages as text beside the
+// program.
+#ifdef _WIN32
+#define MANUAL "powerlaw-check.txt"
+#define HELP_OPTIONS "-h, --help, /?"
+#else
+#define MANUAL "powerlaw-check(1)"
+#define HELP_OPTIONS "-h, --help    "
+#endif
+
 constexpr char usage[] =
     "usage: powerlaw-check [FILE...]\n"
-    "       powerlaw-check --print SEED\n"
+    "       powerlaw-check --print SEED [--output FILE]\n"
     "Tells for each FILE (default r.txt; - reads standard input) which run of powerlaw wrote\n"
-    "it and whether it is whole. Exit status: 0 all whole, 1 some changed, 2 some unknown or\n"
-    "unreadable, or output that could not be written. See powerlaw-check(1).\n"
-    "  --print SEED write the file of the run seeded with SEED (0 to 65535) to stdout\n"
-    "  -h, --help   show this and exit\n"
-    "  --version    show the version and exit\n";
+    "it and whether it is whole, or how it differs. Exit status: 0 all whole, 1 some changed,\n"
+    "2 some unknown or unreadable, or output that could not be written. See " MANUAL ".\n"
+    "  --print SEED         write the file of the run seeded with SEED (0 to 65535) to stdout\n"
+    "  -o, --output FILE    with --print: write it to FILE instead, whole or not at all\n"
+    "  " HELP_OPTIONS "       show this and exit\n"
+    "  --version            show the version and exit\n";
 
 constexpr char try_help[] = "Try 'powerlaw-check --help' for more information.\n";
 
@@ -76,23 +95,91 @@ int finish(int status) {
     return exit_trouble;
 }
 
+#ifdef _WIN32
+// The program works in UTF-8; Windows names files, and passes arguments, in UTF-16.
+std::string utf8_of(const wchar_t* w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return "";
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(n - 1));
+    return out;
+}
+std::wstring wide_of(const char* s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
+    if (n <= 0) return L"";
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s, -1, out.data(), n);
+    out.resize(static_cast<std::size_t>(n - 1));
+    return out;
+}
+#endif
+
+// Opens the file of a UTF-8 name.
+std::FILE* open_file(const char* name, const char* mode) {
+#ifdef _WIN32
+    return _wfopen(wide_of(name).c_str(), wide_of(mode).c_str());
+#else
+    return std::fopen(name, mode);
+#endif
+}
+
+// What stat says of a name: whether it exists, whether it is a regular file, and when it was
+// last changed.
+struct Status {
+    bool exists, regular;
+    std::int64_t mtime;
+};
+Status status_of(const char* name) {
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_wstat64(wide_of(name).c_str(), &st) != 0) return {false, false, 0};
+#else
+    struct stat st {};
+    if (stat(name, &st) != 0) return {false, false, 0};
+#endif
+    return {true, (st.st_mode & S_IFMT) == S_IFREG, static_cast<std::int64_t>(st.st_mtime)};
+}
+
 // A file is read to one byte past the longest a run can write, and no further: that byte is
 // enough to tell that it goes on. The buffer is the program's only large memory.
 char buffer[powerlaw::max_file_size + 1];
+// The first bytes are read here, to see whether a byte-order mark names UTF-16; the rest of
+// such a file comes through here too, decoded into the buffer as it is read, so the cap holds
+// for the text and the file is never held twice.
+char chunk[1 << 16];
 
 struct Read {
     std::size_t size;
     int error; // 0, or the errno of the failed read
+    powerlaw::Encoding encoding;
 };
 
 Read read_capped(std::FILE* in) {
+    std::size_t got = std::fread(chunk, 1, sizeof chunk, in), mark;
+    const powerlaw::Encoding e = powerlaw::encoding_of(chunk, got, mark);
+    bool more = got == sizeof chunk;
     std::size_t size = 0;
-    while (size < sizeof buffer) {
-        const std::size_t got = std::fread(buffer + size, 1, sizeof buffer - size, in);
-        size += got;
-        if (got == 0) break;
+    if (e == powerlaw::Encoding::utf16le || e == powerlaw::Encoding::utf16be) {
+        powerlaw::Utf16Decoder d{e == powerlaw::Encoding::utf16be};
+        size = powerlaw::decode_utf16(d, chunk + mark, got - mark, buffer, sizeof buffer);
+        while (more && size < sizeof buffer) {
+            got = std::fread(chunk, 1, sizeof chunk, in);
+            more = got == sizeof chunk;
+            size += powerlaw::decode_utf16(d, chunk, got, buffer + size, sizeof buffer - size);
+        }
+        if (!more) size += powerlaw::finish_utf16(d, buffer + size, sizeof buffer - size);
+    } else {
+        size = got - mark;
+        std::memcpy(buffer, chunk + mark, size);
+        while (more && size < sizeof buffer) {
+            const std::size_t want = sizeof buffer - size;
+            got = std::fread(buffer + size, 1, want, in);
+            more = got == want;
+            size += got;
+        }
     }
-    return {size, std::ferror(in) ? (errno != 0 ? errno : EIO) : 0};
+    return {size, std::ferror(in) ? (errno != 0 ? errno : EIO) : 0, e};
 }
 
 // "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
@@ -121,7 +208,7 @@ std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
 // Judges one file and prints its line; returns its exit status.
 int check(const char* name) {
     const bool from_stdin = std::strcmp(name, "-") == 0;
-    std::FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
+    std::FILE* in = from_stdin ? stdin : open_file(name, "rb");
     // Names reach the output quoted where they hold anything unprintable, so that one file is
     // always one line, and no name can pass for a verdict or reach the terminal as a control.
     const auto cannot_read = [name](int error) {
@@ -134,21 +221,26 @@ int check(const char* name) {
     errno = 0;
     const Read r = read_capped(in);
     // The modification time is the end of the run; its start is within a second or so of it.
-    struct stat st {};
-    const bool regular = !from_stdin && stat(name, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+    const Status st = from_stdin ? Status{} : status_of(name);
     if (!from_stdin) std::fclose(in);
     if (r.error != 0) return cannot_read(r.error);
 
-    const powerlaw::Judgement j = powerlaw::judge(buffer, r.size);
+    const powerlaw::Judgement j = powerlaw::judge(buffer, r.size, r.encoding);
     errno = 0;
     noted(powerlaw::put_name(stdout, name));
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
-        const auto mtime = static_cast<std::int64_t>(st.st_mtime);
-        if (const auto start = regular ? utc_text(latest_start(mtime, j.seed)) : std::nullopt)
+        if (const auto start = st.regular ? utc_text(latest_start(st.mtime, j.seed)) : std::nullopt)
             say("the run started at %s UTC, or a multiple of 65536 s before; ", start->c_str());
+            // Windows PowerShell's > would write the file again as UTF-16: there the file is
+            // written by the program itself.
+#ifdef _WIN32
+        say("repeat it with: powerlaw-check --print %u --output r.txt\n",
+            static_cast<unsigned>(j.seed));
+#else
         say("repeat it with: powerlaw-check --print %u > r.txt\n", static_cast<unsigned>(j.seed));
+#endif
         return exit_ok;
     }
     case powerlaw::Verdict::changed:
@@ -183,9 +275,132 @@ int refuse(const char* what, const char* arg, const char* after = "") {
     return exit_trouble;
 }
 
+// "powerlaw-check: cannot write NAME: REASON", and the status for it.
+int cannot_write(const char* name, const char* reason) {
+    std::fputs("powerlaw-check: cannot write ", stderr);
+    powerlaw::put_name(stderr, name);
+    std::fprintf(stderr, ": %s\n", reason);
+    return exit_trouble;
+}
+
+// Writes the file of the run seeded with `seed` to out, and flushes it; false, with errno
+// set, at the first write that fails.
+bool write_seed(std::FILE* out, std::uint16_t seed) {
+    std::setvbuf(out, nullptr, _IONBF, 0); // the run gathers its lines into chunks itself
+    powerlaw::srand(seed);
+    errno = 0;
+    return powerlaw::write_draws(out) && std::fflush(out) == 0;
+}
+
+// Closes out, then the status for ok and error.
+int closed(std::FILE* out, const char* name, bool ok, int error) {
+    if (std::fclose(out) != 0 && ok) ok = false, error = errno;
+    if (!ok) return cannot_write(name, std::strerror(error != 0 ? error : EIO));
+    return exit_ok;
+}
+
+#ifdef _WIN32
+// The system's words for a Windows error, without the line end and full stop it ends in.
+std::string system_reason(DWORD code) {
+    wchar_t text[512];
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, text, 512, nullptr);
+    std::string out = n > 0 ? utf8_of(text) : "error " + std::to_string(code);
+    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == '.'))
+        out.pop_back();
+    return out;
+}
+#endif
+
+// Whether name is there and is not a file on a disk: a device such as /dev/full or NUL, a pipe.
+bool is_device(const char* name) {
+#ifdef _WIN32
+    // stat knows no devices here (wine's fails on them); what the handle is does.
+    const HANDLE h = CreateFileW(wide_of(name).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type != FILE_TYPE_DISK;
+#else
+    const Status st = status_of(name);
+    return st.exists && !st.regular;
+#endif
+}
+
+// --print SEED --output FILE: the file is written beside FILE under another name, then renamed
+// over it, so that FILE is the whole file or, after any failure, what it was before. A name
+// that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
+// rename would put a file in its place.
+int write_file(std::uint16_t seed, const char* name) {
+    if (is_device(name)) {
+        std::FILE* out = open_file(name, "wb");
+        if (out == nullptr) return cannot_write(name, std::strerror(errno));
+        const bool ok = write_seed(out, seed);
+        return closed(out, name, ok, errno);
+    }
+#ifdef _WIN32
+    const std::wstring target = wide_of(name);
+    std::wstring temp;
+    int fd = -1;
+    for (int i = 0; i < 100 && fd < 0; ++i) {
+        temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i) +
+               L".tmp";
+        fd = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return cannot_write(name, std::strerror(errno));
+    std::FILE* out = _fdopen(fd, "wb");
+    bool ok = out != nullptr && write_seed(out, seed) && _commit(fd) == 0;
+    int error = errno;
+    if (out == nullptr) _close(fd);
+    if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
+    if (!ok) {
+        _wunlink(temp.c_str());
+        return cannot_write(name, std::strerror(error != 0 ? error : EIO));
+    }
+    if (!MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const std::string reason = system_reason(GetLastError());
+        _wunlink(temp.c_str());
+        return cannot_write(name, reason.c_str());
+    }
+#else
+    // Through a symbolic link, the file it names is replaced, not the link.
+    std::string target = name;
+    struct stat link {};
+    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = realpath(name, nullptr); real != nullptr) {
+            target = real;
+            std::free(real);
+        }
+    }
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return cannot_write(name, std::strerror(errno));
+    // As the run makes r.txt: readable and writable as the umask allows, not mkstemp's 0600.
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::FILE* out = fdopen(fd, "wb");
+    bool ok =
+        out != nullptr && fchmod(fd, 0666 & ~mask) == 0 && write_seed(out, seed) && fsync(fd) == 0;
+    int error = errno;
+    if (out == nullptr) close(fd);
+    if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
+    if (!ok) {
+        unlink(temp.c_str());
+        return cannot_write(name, std::strerror(error != 0 ? error : EIO));
+    }
+#endif
+    return exit_ok;
+}
+
 // --print: the file that the run seeded with `seed` writes, made by the run's own code, so it
-// is the same bytes as that run's r.txt on every target.
-int print_file(std::uint16_t seed) {
+// is the same bytes as that run's r.txt on every target; to standard output, or to `output`.
+int print_file(std::uint16_t seed, const char* output) {
+    if (output != nullptr) return finish(write_file(seed, output));
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); // CR LF as the run writes it, not CR CR LF
 #endif
@@ -195,24 +410,61 @@ int print_file(std::uint16_t seed) {
     return finish(exit_ok);
 }
 
+#ifdef _WIN32
+UINT console_code_page = 0;
+void restore_console() { SetConsoleOutputCP(console_code_page); }
+#endif
+
+// Whether an argument is an option: a dash and more, or on Windows, /?.
+bool is_option(const char* a) {
+#ifdef _WIN32
+    if (std::strcmp(a, "/?") == 0) return true;
+#endif
+    return a[0] == '-' && a[1] != '\0';
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+    // The arguments in UTF-8, from the wide command line: the narrow one holds only what the
+    // ANSI code page can, and a name outside it would come as '?'.
+    static std::vector<std::string> utf8_args;
+    static std::vector<char*> utf8_argv;
+    int wide_argc = 0;
+    if (wchar_t** wide_argv = CommandLineToArgvW(GetCommandLineW(), &wide_argc)) {
+        for (int i = 0; i < wide_argc; ++i) utf8_args.push_back(utf8_of(wide_argv[i]));
+        LocalFree(wide_argv);
+        for (std::string& a : utf8_args) utf8_argv.push_back(a.data());
+        utf8_argv.push_back(nullptr);
+        argc = wide_argc;
+        argv = utf8_argv.data();
+    }
+    // Names and lines are written in UTF-8; the console shows them so, and is set back at exit.
+    console_code_page = GetConsoleOutputCP();
+    if (console_code_page != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restore_console);
     _setmode(_fileno(stdin), _O_BINARY); // the file's CR LF as they are
 #endif
 #ifdef SIGPIPE
     // A reader that goes away is a failed write like any other, reported with its reason.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+    // Past a file-size limit a write to --output's file then fails with EFBIG, and the old file
+    // is kept, where the signal would end the program with its half-written file beside it.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    std::optional<std::uint16_t> seed;
+    const char* output = nullptr;
     int first = 1;
-    for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
+    for (; first < argc && is_option(argv[first]); ++first) {
         const char* const a = argv[first];
         if (std::strcmp(a, "--") == 0) {
             ++first;
             break;
         }
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 ||
+            std::strcmp(a, "/?") == 0) {
             say("%s", usage);
             return finish(exit_ok);
         }
@@ -220,17 +472,30 @@ int main(int argc, char** argv) {
             say("%s", version);
             return finish(exit_ok);
         }
+        // An option's value: after '=', or the next argument.
+        const auto value = [&](std::size_t name_length) -> const char* {
+            if (a[name_length] == '=') return a + name_length + 1;
+            return first + 1 < argc ? argv[++first] : "";
+        };
         if (std::strcmp(a, "--print") == 0 || std::strncmp(a, "--print=", 8) == 0) {
-            const bool joined = a[7] == '=';
-            const char* const text = joined ? a + 8 : first + 1 < argc ? argv[first + 1] : "";
-            const int rest = first + (joined ? 1 : 2);
-            const auto seed = seed_of(text);
-            if (!seed) return refuse("invalid seed", text, " (0 to 65535)");
-            if (rest < argc) return refuse("unexpected argument", argv[rest], " after the seed");
-            return print_file(*seed);
+            const char* const text = value(7);
+            if (!(seed = seed_of(text))) return refuse("invalid seed", text, " (0 to 65535)");
+            continue;
+        }
+        if (std::strcmp(a, "--output") == 0 || std::strncmp(a, "--output=", 9) == 0 ||
+            std::strcmp(a, "-o") == 0) {
+            const bool joined = a[1] != 'o' && a[8] == '=';
+            output = value(a[1] == 'o' ? 2 : 8);
+            if (*output == '\0') return refuse("missing file name after", joined ? "--output" : a);
+            continue;
         }
         return refuse("unknown option", a);
     }
+    if (seed) {
+        if (first < argc) return refuse("unexpected argument", argv[first], " after the seed");
+        return print_file(*seed, output);
+    }
+    if (output != nullptr) return refuse("option", "--output", " is for --print SEED");
     const char* const default_file[] = {powerlaw::outname};
     const char* const* files = first < argc ? argv + first : default_file;
     const int count = first < argc ? argc - first : 1;

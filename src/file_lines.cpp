@@ -81,6 +81,7 @@ std::size_t File::line_end(std::size_t pos) const {
 
 File file_of(const char* data, std::size_t size) {
     File f{data, size, tell_line_end(data, size), size > max_file_size};
+    find_form(f);
     if (f.past_read && f.end != nullptr) {
         // Only the whole lines of what was read are judged: the last one read is cut by the
         // read, not by the file.
@@ -130,7 +131,8 @@ std::size_t text_length(const File& f, std::size_t pos, std::size_t end) {
 
 int draw_at(const File& f, std::size_t pos, std::size_t end) {
     if (end == pos || f.data[end - 1] != f.separator()) return -1;
-    return draw_of_text(f.data + pos, text_length(f, pos, end));
+    const int k = draw_of_text(f.data + pos, text_length(f, pos, end));
+    return k > 0 || !f.form.values ? k : value_draw(f, pos, end);
 }
 
 std::size_t text_of_draw(int k, char (&out)[sizeof(Line)]) {

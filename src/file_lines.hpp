@@ -2,6 +2,7 @@
 // line of the table (if any) each one holds.
 #pragma once
 
+#include "forms.hpp"
 #include "lines.hpp"
 #include "sampling.hpp"
 
@@ -40,6 +41,7 @@ struct File {
     std::size_t size;   // the bytes judged: all that was read, or, past_read, its whole lines
     const LineEnd* end; // how most of its lines end
     bool past_read;     // the file goes on past the max_file_size bytes read
+    Form form{};        // how it writes the run's lines: as the run's text, or as values
 
     char separator() const { return end->bytes[end->n - 1]; }
     // Just past the separator of the line that starts at pos, or size if it has none.
@@ -58,7 +60,8 @@ int draw_of_text(const char* text, std::size_t n);
 std::size_t text_length(const File& f, std::size_t pos, std::size_t end);
 
 // The draw of the line [pos, end) if its text is a line of the table and it ends in its
-// separator, however its line end differs from the file's; otherwise -1.
+// separator, however its line end differs from the file's; otherwise -1. In a file of values,
+// also a line whose value fits one draw alone.
 int draw_at(const File& f, std::size_t pos, std::size_t end);
 
 // Whether the run's line of draw k (not 0), with the file's line end, starts at pos; its
@@ -83,6 +86,12 @@ inline bool other_end_is(const File& f, std::size_t pos, int k, std::size_t& len
     const std::size_t end = f.line_end(pos);
     len = end - pos;
     return draw_at(f, pos, end) == k;
+}
+
+// Whether the line at pos holds the run's line of draw k (not 0) with the file's line end: its
+// text, or in a file of values, its value in the file's form; its length.
+inline bool holds(const File& f, std::size_t pos, int k, std::size_t& len) {
+    return line_is(f, pos, k, len) || (f.form.values && value_is(f, pos, k, len));
 }
 
 // The run's line of draw k (not 0) without its line end, into out; returns its length.

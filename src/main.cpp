@@ -17,12 +17,20 @@ constexpr int exit_failure = 255;
 // An argument refused, or the answer to --help or --version not written.
 constexpr int exit_usage = 2;
 
+// Where the manual is: Windows has no man, and the ZIP holds the pages as text beside the
+// program.
+#ifdef _WIN32
+#define MANUAL "powerlaw.txt"
+#else
+#define MANUAL "powerlaw(1)"
+#endif
+
 constexpr char usage[] =
     "usage: powerlaw\n"
     "Writes r.txt in the current directory (replacing it): 300000 pseudo-random samples of\n"
     "the density proportional to x^-2 on [1, 10], one per line, ending in CR LF, seeded from\n"
     "the clock. Exit status: 0 r.txt written whole, 255 it could not be written (a message\n"
-    "on stderr says why), 2 an argument was refused. See powerlaw(1).\n"
+    "on stderr says why), 2 an argument was refused. See " MANUAL ".\n"
     "  -h, --help   show this and exit, leaving r.txt as it is\n"
     "  --version    show the version and exit\n";
 

@@ -49,7 +49,7 @@ Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t lin
     std::int32_t d = 0; // draws from the first line's
     std::size_t len;
     while (st.end < f.size) {
-        if (!line_is(f, st.end, rand_draw(s), len)) {
+        if (!holds(f, st.end, rand_draw(s), len)) {
             if (!other_end_is(f, st.end, rand_draw(s), len)) break;
             st.exact = false;
         }

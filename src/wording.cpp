@@ -1,5 +1,6 @@
 #include "wording.hpp"
 
+#include "forms.hpp"
 #include "quote.hpp"
 
 #include <cstring>
@@ -97,8 +98,10 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
 
 namespace {
 
-// The clause on how the file's lines end, if not as the run's do.
+// The clauses that lead a verdict: the file's form, if it is not the run's text, and how its
+// lines end, if not as the run's do.
 void lead(const File& f, std::vector<std::string>& clauses) {
+    clauses = form_clauses(f);
     if (f.end != crlf)
         clauses.push_back(std::string("lines end in ") + f.end->name + ", not CR LF");
 }
@@ -130,7 +133,7 @@ std::string not_found(const Found& found) {
 std::string describe(const File& f, const Alignment& a) {
     std::vector<std::string> clauses;
     lead(f, clauses);
-    std::int64_t total = a.count + (f.end != crlf);
+    std::int64_t total = a.count + static_cast<std::int64_t>(clauses.size());
     const auto& d = a.differences;
     if (a.count == 2 && d[0].kind == Kind::missing && d[0].file_line == 1 && d[0].run_line == 1 &&
         d[1].kind == Kind::ends) {
@@ -140,6 +143,11 @@ std::string describe(const File& f, const Alignment& a) {
         --total;
     } else {
         for (const Difference& diff : d) {
+            if (f.form.header && diff.kind == Kind::added && diff.file_line == 1 &&
+                diff.file_lines == 1) {
+                --total; // the header, named with the form
+                continue;
+            }
             if (static_cast<std::int64_t>(clauses.size()) == max_clauses) break;
             clauses.push_back(clause(f, diff, a.run_lines));
         }

@@ -337,7 +337,7 @@ TEST(Judge, UnknownFiles) {
         {"empty", "", "no lines"},
         {"text of another kind", "hello\r\nworld\r\n", "not this program's text"},
         {"NUL bytes", std::string(100000, '\0'), "not this program's text"},
-        {"one line too many digits", "1.0000270\r\n", "not this program's text"},
+        {"a value that no run writes", "1.0000280\r\n", "no run holds 4 of its lines in a row"},
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
          "no run holds 4 of its lines in a row"},

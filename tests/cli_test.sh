@@ -20,6 +20,9 @@ touch -d '2020-01-01 00:00:00 UTC' r.txt
 kept=$(stat -c '%s %Y' r.txt)
 
 hint="Try 'powerlaw --help' for more information."
+# --help points to the manual: the page on POSIX, the text beside the program on Windows.
+manual='powerlaw(1)'
+case "${emulator[*]}" in *wine*) manual=powerlaw.txt ;; esac
 # STATUS, STDOUT (a glob), STDERR (exact), then the arguments. A Windows program's CRs are
 # dropped from what it prints.
 while IFS='|' read -r status out err args; do
@@ -33,7 +36,7 @@ while IFS='|' read -r status out err args; do
   [ "$e" = "$(printf "$err")" ] || fail "$args: stderr was '$e'"
   [ "$(stat -c '%s %Y' r.txt)" = "$kept" ] || fail "$args: r.txt was touched"
 done <<CASES
-0|usage: powerlaw*See powerlaw(1).*--version*||--help
+0|usage: powerlaw*See $manual.*--version*||--help
 0|usage: powerlaw*||-h
 0|powerlaw $version||--version
 0|powerlaw $version||--version --help

@@ -1,8 +1,10 @@
 // libFuzzer target: the judging of a file, on any bytes. It must return, reading nothing
 // outside the input, a verdict that holds together. An input whose first byte is 0xFF stands
-// for a file longer than the read: the rest of it, repeated to fill all that is read.
+// for a file longer than the read: the rest of it, repeated to fill all that is read. The
+// bytes are then read as the checker reads a file: a byte-order mark names UTF-8 or UTF-16.
 #include "align.hpp"
 #include "check.hpp"
+#include "encoding.hpp"
 #include "file_lines.hpp"
 
 #include <algorithm>
@@ -52,7 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::memcpy(long_file.data() + i, text + 1, std::min(size - 1, long_file.size() - i));
         text = long_file.data(), size = long_file.size();
     }
-    const auto j = powerlaw::judge(text, size);
+    static std::vector<char> decoded(powerlaw::max_file_size + 1);
+    const powerlaw::Decoded d = powerlaw::decode_text(text, size, decoded.data(), decoded.size());
+    const auto j = powerlaw::judge(decoded.data(), d.size, d.encoding);
+    if (j.verdict == powerlaw::Verdict::ok &&
+        (d.encoding != powerlaw::Encoding::plain || j.form.values))
+        __builtin_trap(); // OK only for the run's own bytes
     const bool explained = !j.details.empty();
     if ((j.verdict == powerlaw::Verdict::ok) == explained) __builtin_trap();
     if (j.verdict != powerlaw::Verdict::unknown && (j.lines < 299000 || j.lines > powerlaw::N))
@@ -63,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     // Past the read, no end is claimed.
     const std::string words = own_words(j.details);
-    if (size > powerlaw::max_file_size && (words.find("ends after") != std::string::npos ||
-                                           words.find("cut short") != std::string::npos))
+    if (d.size > powerlaw::max_file_size && (words.find("ends after") != std::string::npos ||
+                                             words.find("cut short") != std::string::npos))
         __builtin_trap();
     // No seed that the verdict lists alike explains more of the file, in place, than the one it
     // names; the checker weighs up to 32 of them.
     const std::vector<std::uint16_t> alike = listed(j.others);
     if (!alike.empty() && alike.size() <= 32) {
-        const powerlaw::File f = powerlaw::file_of(text, size);
+        const powerlaw::File f = powerlaw::file_of(decoded.data(), d.size);
         const std::int32_t named = powerlaw::align(f, j.seed).in_place;
         for (const std::uint16_t seed : alike)
             if (powerlaw::align(f, seed).in_place > named) __builtin_trap();

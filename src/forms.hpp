@@ -1,0 +1,94 @@
+// The forms other tools write a run's values in: the run's text with a decimal comma, with its
+// trailing zeros dropped, to fewer or more digits, in exponent form, in quotes or among spaces,
+// under a header line. A line that is not the run's text is read as a decimal number, exactly,
+// and compared with the run's value at the line's own precision.
+//
+// A run's value is its six-decimal text: an integer m of millionths, from 1000027 to 10000000,
+// increasing with the draw k and at least 27 apart (dE/dk = 0.9 E^2 / 32767 >= 2.7e-5). A line
+// with more decimals matches when it rounds to m, ties to even as the run's own print rounds
+// (a tool that printed the run's value with more digits is never near a tie). A line with q < 6
+// decimals matches when m rounded to q decimals gives it; at an exact tie either neighbour
+// does, since a tool rounds its binary copy of m, which lies just off the tie on either side.
+// So the draws a line fits are the m in one closed interval, a contiguous range of k.
+#pragma once
+
+#include "encoding.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace powerlaw {
+
+struct File;
+
+// How a file writes the run's lines.
+struct Form {
+    Encoding encoding = Encoding::plain;
+    bool values = false;        // its lines are read as values, not only as the run's text
+    bool comma = false;         // most of them with a decimal comma
+    bool quoted = false;        // most of them in double quotes
+    bool padded = false;        // most of them with spaces or tabs around them
+    bool exponent = false;      // most of them in exponent form
+    bool zeros_dropped = false; // lines with fewer decimals than most, their zeros dropped
+    bool header = false;        // the first line holds no number
+    std::int32_t digits = 6;    // most lines' decimals; in exponent form, significant digits
+};
+
+// A line's number as written: the digits on either side of its point, and its exponent.
+struct Reading {
+    const char* whole;
+    std::size_t whole_n;
+    const char* fraction;
+    std::size_t fraction_n;
+    std::int64_t exponent; // 0 without one; held within +-10^6, far past any value in range
+    bool comma, quoted, padded, exponent_form;
+};
+
+// Reads the n bytes at text as one decimal number: digits with a point or a comma, an
+// exponent or not, in double quotes or not, spaces and tabs around. false if it is not one.
+bool read_value(const char* text, std::size_t n, Reading& r);
+
+// The decimals the number has as written, its exponent applied: 3 for 1.104e+00.
+std::int64_t decimals_of(const Reading& r);
+
+// The run's values a number fits, held exact to `precision` decimals: millionths lo to hi,
+// both included; lo > hi where it fits none (a value of 100 or more, or a precision below 0).
+struct Fit {
+    std::int64_t lo, hi;
+};
+Fit fit_of(const Reading& r, std::int64_t precision);
+
+// The millionths m of draw k's value (1 <= k <= rand_max).
+std::int64_t micros_of_draw(int k);
+
+// The draws whose value lies in the fit: first..last, first > last where there are none.
+struct Draws {
+    int first, last;
+};
+Draws draws_in(const Fit& fit);
+
+// The precision a line of the file's form is held to: its own decimals, or where the form
+// drops trailing zeros, the form's decimals where it shows fewer.
+std::int64_t precision_of(const Form& form, const Reading& r);
+
+// The form of the file's lines, and where no line of it was the table's text, its line end.
+// An intact file costs a few lines' reading: the value reading starts only where a line is
+// not the run's text, and then reads each line once more.
+void find_form(File& f);
+
+// The draw of the line [pos, end) in a file of values, if it ends in the file's separator and
+// its value fits exactly one draw; otherwise -1.
+int value_draw(const File& f, std::size_t pos, std::size_t end);
+
+// Whether the line at pos, with the file's line end, holds the value of draw k in the file's
+// form; its length.
+bool value_is(const File& f, std::size_t pos, int k, std::size_t& len);
+
+// The clauses that name the file's encoding and form, or nothing for the run's own text:
+// "written as UTF-16LE text, as Windows PowerShell's > writes", "its lines are the run's
+// values with trailing zeros dropped", and so on, in that order.
+std::vector<std::string> form_clauses(const File& f);
+
+} // namespace powerlaw

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Writes to stdout a run's file (r.txt on stdin) as another tool writes its values, each form
+made here by that tool's own rule, not by the checker's code:
+
+  zeros    trailing zeros dropped, as a spreadsheet saves (2.500000 -> 2.5, 10.000000 -> 10)
+  g        printf's %g, six significant digits, with LF line ends
+  e18      %.18e of the double, as numpy's savetxt writes by default, with LF line ends
+  comma    a decimal comma, as a German or French spreadsheet saves
+  quoted   one quoted column under a header line "value"
+  utf16le  UTF-16LE with a byte-order mark, as Windows PowerShell 5.1's > writes
+  utf16be  UTF-16BE with a byte-order mark
+  bom      a UTF-8 byte-order mark in front
+
+With LINE, the value of that line (counting from 1) is made 0.01 larger first: a line whose
+value really differs. With --show LINE, only that line's text is written, as the form writes
+it, without its line end, in UTF-8.
+
+Usage: make_forms.py FORM [LINE] < r.txt > file
+       make_forms.py FORM --show LINE < r.txt
+"""
+import sys
+from decimal import Decimal
+
+
+def text_of(value, form):
+    """The text of one value (a Decimal of six decimals) in the form, without its line end."""
+    six = "%.6f" % value  # exact: a Decimal formats without binary rounding
+    if form == "zeros":
+        return six.rstrip("0").rstrip(".")
+    if form == "g":
+        return "%g" % float(six)
+    if form == "e18":
+        return "%.18e" % float(six)
+    if form == "comma":
+        return six.replace(".", ",")
+    if form == "quoted":
+        return '"%s"' % six
+    return six
+
+
+def main():
+    form = sys.argv[1]
+    show = len(sys.argv) > 3 and sys.argv[2] == "--show"
+    changed = int(sys.argv[-1]) if len(sys.argv) > 2 else 0
+    values = [Decimal(line) for line in sys.stdin.buffer.read().decode("ascii").split("\r\n")[:-1]]
+    if changed:
+        values[changed - 1] += Decimal("0.01")
+    if show:
+        print(text_of(values[changed - 1], form))
+        return
+    end = "\n" if form in ("g", "e18") else "\r\n"
+    lines = (["value"] if form == "quoted" else []) + [text_of(v, form) for v in values]
+    text = "".join(line + end for line in lines)
+    out = {
+        "utf16le": b"\xff\xfe" + text.encode("utf-16-le"),
+        "utf16be": b"\xfe\xff" + text.encode("utf-16-be"),
+        "bom": b"\xef\xbb\xbf" + text.encode("ascii"),
+    }.get(form, text.encode("ascii"))
+    sys.stdout.buffer.write(out)
+
+
+if __name__ == "__main__":
+    main()
