@@ -99,27 +99,29 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
         return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
     if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
     // The seeds whose runs hold the most of the file's stretches; where several do, those of
-    // them whose alignment has the most lines in place, then those whose runs hold the most of
-    // the file's lines at all, then those whose first or last line the file holds in place.
+    // them whose runs hold the most of the file's lines at all (one pass over each run, where
+    // the alignment of a file out of order would be a long search), then those whose alignment
+    // has the most lines in place, then those whose first or last line it holds in place.
     std::vector<SeedFit>& alike = found.seeds;
     Alignment a;
     if (alike.size() > 1 && alike.size() <= most_weighed) {
         std::vector<Weighed> w;
-        std::int32_t most = 0;
+        const std::vector<std::int32_t> counts = draw_counts(f);
+        std::int32_t top = 0;
         for (const SeedFit& fit : alike) {
-            w.push_back({fit, align(f, fit.seed, found.stretches), 0});
-            most = std::max(most, w.back().a.in_place);
+            w.push_back({fit, {}, held(counts, fit.seed)});
+            top = std::max(top, w.back().held);
+        }
+        const std::int32_t margin = held_margin(found.file_lines);
+        std::erase_if(w, [&](const Weighed& x) { return x.held + margin <= top; });
+        std::stable_sort(w.begin(), w.end(),
+                         [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
+        std::int32_t most = 0;
+        for (Weighed& x : w) {
+            x.a = align(f, x.fit.seed, found.stretches);
+            most = std::max(most, x.a.in_place);
         }
         std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
-        if (w.size() > 1) {
-            const std::vector<std::int32_t> counts = draw_counts(f);
-            std::int32_t top = 0;
-            for (Weighed& x : w) top = std::max(top, x.held = held(counts, x.fit.seed));
-            const std::int32_t margin = held_margin(found.file_lines);
-            std::erase_if(w, [&](const Weighed& x) { return x.held + margin <= top; });
-            std::stable_sort(w.begin(), w.end(),
-                             [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
-        }
         // Lines in place that start where a run starts, or end where it ends, meet a place
         // that lines from elsewhere in a run would meet about once in 300000.
         const auto ends = [](const Weighed& x) { return x.a.has_first + x.a.has_last; };
@@ -139,7 +141,7 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     Judgement j{Verdict::changed, best.seed, a.run_lines, "", "", f.form};
     // A file that holds most of the run's lines out of order, far more of them than a run
     // holds by chance, is told as that, not as a list.
-    if (a.count > max_clauses) {
+    if (a.count > max_clauses || 2 * a.in_place < found.file_lines) {
         const std::vector<std::int32_t> counts = draw_counts(f);
         const std::int32_t h = held(counts, best.seed);
         if (2 * h >= a.run_lines && 2 * a.in_place < h &&
