@@ -60,11 +60,19 @@ double chance_held(const std::vector<std::int32_t>& file) {
     return held;
 }
 
-// Counts of held lines that differ by less than this say nothing: lines of the file that no
-// stretch explains are met in any run by chance about equally often, give or take some times
-// the square root of their number.
-std::int32_t held_margin(std::int32_t file_lines) {
-    return static_cast<std::int32_t>(4 * std::sqrt(static_cast<double>(file_lines))) + 1;
+// Counts of held lines that differ by less than this say nothing: the lines are met by chance
+// about equally often, give or take some times the square root of how many can differ. That is
+// at most the file's lines, and where two runs draw `apart` draws of each other's (runs whose
+// places on the cycle are that close), at most the draws that only one of them makes.
+std::int32_t held_margin(std::int32_t file_lines, std::int64_t apart = N) {
+    const double differ = static_cast<double>(std::min<std::int64_t>({file_lines, apart, N}));
+    return static_cast<std::int32_t>(4 * std::sqrt(differ)) + 1;
+}
+
+// The draws between two seeds' places on the cycle, the shorter way round.
+std::int64_t apart(std::uint16_t a, std::uint16_t b) {
+    const std::int64_t d = (seed_place(a) - seed_place(b) + cycle_length) % cycle_length;
+    return std::min(d, cycle_length - d);
 }
 
 struct Weighed {
@@ -107,13 +115,13 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     if (alike.size() > 1 && alike.size() <= most_weighed) {
         std::vector<Weighed> w;
         const std::vector<std::int32_t> counts = draw_counts(f);
-        std::int32_t top = 0;
-        for (const SeedFit& fit : alike) {
-            w.push_back({fit, {}, held(counts, fit.seed)});
-            top = std::max(top, w.back().held);
-        }
-        const std::int32_t margin = held_margin(found.file_lines);
-        std::erase_if(w, [&](const Weighed& x) { return x.held + margin <= top; });
+        for (const SeedFit& fit : alike) w.push_back({fit, {}, held(counts, fit.seed)});
+        const Weighed top = *std::max_element(
+            w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
+        std::erase_if(w, [&](const Weighed& x) {
+            return x.held + held_margin(found.file_lines, apart(x.fit.seed, top.fit.seed)) <=
+                   top.held;
+        });
         std::stable_sort(w.begin(), w.end(),
                          [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
         std::int32_t most = 0;
