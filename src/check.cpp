@@ -95,6 +95,40 @@ const char* too_few_digits(const Form& form) {
                : nullptr;
 }
 
+// Of the seeds whose runs hold as many of the file's stretches, `alike`, those whose runs hold
+// the most of the file's lines at all (one pass over each run, where the alignment of a file
+// out of order would be a long search), then those whose alignment has the most lines in
+// place, then those whose first or last line it holds in place. Leaves them in `alike`, the
+// most held first, and returns the alignment of the first.
+Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32_t file_lines,
+                std::vector<SeedFit>& alike) {
+    std::vector<Weighed> w;
+    const std::vector<std::int32_t> counts = draw_counts(f);
+    for (const SeedFit& fit : alike) w.push_back({fit, {}, held(counts, fit.seed)});
+    const Weighed top = *std::max_element(
+        w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
+    std::erase_if(w, [&](const Weighed& x) {
+        return x.held + held_margin(file_lines, apart(x.fit.seed, top.fit.seed)) <= top.held;
+    });
+    std::stable_sort(w.begin(), w.end(),
+                     [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
+    std::int32_t most = 0;
+    for (Weighed& x : w) {
+        x.a = align(f, x.fit.seed, stretches);
+        most = std::max(most, x.a.in_place);
+    }
+    std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
+    // Lines in place that start where a run starts, or end where it ends, meet a place that
+    // lines from elsewhere in a run would meet about once in 300000.
+    const auto ends = [](const Weighed& x) { return x.a.has_first + x.a.has_last; };
+    int most_ends = 0;
+    for (const Weighed& x : w) most_ends = std::max(most_ends, ends(x));
+    std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
+    alike.clear();
+    for (const Weighed& x : w) alike.push_back(x.fit);
+    return std::move(w.front().a);
+}
+
 } // namespace
 
 Judgement judge(const char* data, std::size_t size, Encoding encoding) {
@@ -106,42 +140,10 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     if (found.seeds.empty() && too_few_digits(f.form))
         return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
     if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
-    // The seeds whose runs hold the most of the file's stretches; where several do, those of
-    // them whose runs hold the most of the file's lines at all (one pass over each run, where
-    // the alignment of a file out of order would be a long search), then those whose alignment
-    // has the most lines in place, then those whose first or last line it holds in place.
     std::vector<SeedFit>& alike = found.seeds;
-    Alignment a;
-    if (alike.size() > 1 && alike.size() <= most_weighed) {
-        std::vector<Weighed> w;
-        const std::vector<std::int32_t> counts = draw_counts(f);
-        for (const SeedFit& fit : alike) w.push_back({fit, {}, held(counts, fit.seed)});
-        const Weighed top = *std::max_element(
-            w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
-        std::erase_if(w, [&](const Weighed& x) {
-            return x.held + held_margin(found.file_lines, apart(x.fit.seed, top.fit.seed)) <=
-                   top.held;
-        });
-        std::stable_sort(w.begin(), w.end(),
-                         [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
-        std::int32_t most = 0;
-        for (Weighed& x : w) {
-            x.a = align(f, x.fit.seed, found.stretches);
-            most = std::max(most, x.a.in_place);
-        }
-        std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
-        // Lines in place that start where a run starts, or end where it ends, meet a place
-        // that lines from elsewhere in a run would meet about once in 300000.
-        const auto ends = [](const Weighed& x) { return x.a.has_first + x.a.has_last; };
-        int most_ends = 0;
-        for (const Weighed& x : w) most_ends = std::max(most_ends, ends(x));
-        std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
-        alike.clear();
-        for (const Weighed& x : w) alike.push_back(x.fit);
-        a = std::move(w.front().a);
-    } else {
-        a = align(f, alike.front().seed, found.stretches);
-    }
+    const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
+                            ? weigh(f, found.stretches, found.file_lines, alike)
+                            : align(f, alike.front().seed, found.stretches);
     const SeedFit& best = alike.front();
     const bool plain = encoding == Encoding::plain && !f.form.values;
     if (a.count == 0 && f.end == crlf && plain)
