@@ -192,7 +192,7 @@ struct Search {
             a = place, b = std::min<std::int64_t>(a + draws - 1, cycle_length - 1);
             return true;
         };
-        std::int64_t a, b, a2, b2;
+        std::int64_t a = 0, b = 0, a2 = 0, b2 = 0;
         bool more = next(a, b);
         while (more) {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
