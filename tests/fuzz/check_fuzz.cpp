@@ -74,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              words.find("cut short") != std::string::npos))
         __builtin_trap();
     // No seed that the verdict lists alike explains more of the file, in place, than the one it
-    // names; the checker weighs up to 32 of them.
+    // names; the checker weighs up to 32 of them. Files past the read are left out here, as
+    // each alignment of them costs a second under the sanitizers.
     const std::vector<std::uint16_t> alike = listed(j.others);
-    if (!alike.empty() && alike.size() <= 32) {
+    if (!alike.empty() && alike.size() <= 32 && d.size <= powerlaw::max_file_size) {
         const powerlaw::File f = powerlaw::file_of(decoded.data(), d.size);
         const std::int32_t named = powerlaw::align(f, j.seed).in_place;
         for (const std::uint16_t seed : alike)
