@@ -94,8 +94,6 @@ struct Aligner {
     // Past `lines` of the file, `bytes` long, that are the run's lines here; the state is left
     // for the caller to move on.
     void matched(std::int32_t lines, std::size_t bytes) {
-        out.has_first |= run_line == 1;
-        out.has_last |= run_line + lines - 1 == out.run_lines;
         out.in_place += lines;
         pos += bytes, line += lines, run_line += lines;
     }

@@ -44,7 +44,6 @@ struct Alignment {
     std::vector<Difference> differences; // the first max_kept of them, in the file's order
     std::int64_t count;                  // all of them
     std::int32_t in_place;               // the file's lines that are the run's, in place
-    bool has_first, has_last;            // the run's first line, its last, is among them
 };
 
 // Aligns the file with the file of `seed`: the lines are matched in order, and where they part,

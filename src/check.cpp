@@ -97,33 +97,43 @@ const char* too_few_digits(const Form& form) {
 
 // Of the seeds whose runs hold as many of the file's stretches, `alike`, those whose runs hold
 // the most of the file's lines at all (one pass over each run, where the alignment of a file
-// out of order would be a long search), then those whose alignment has the most lines in
-// place, then those whose first or last line it holds in place. Leaves them in `alike`, the
+// out of order would be a long search), then those whose first or last line the stretches
+// hold, then those whose alignment has the most lines in place: each step is cheaper than the
+// next, and leaves fewer to align. Leaves them in `alike`, the
 // most held first, and returns the alignment of the first.
 Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32_t file_lines,
                 std::vector<SeedFit>& alike) {
     std::vector<Weighed> w;
-    const std::vector<std::int32_t> counts = draw_counts(f);
-    for (const SeedFit& fit : alike) w.push_back({fit, {}, held(counts, fit.seed)});
-    const Weighed top = *std::max_element(
-        w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
-    std::erase_if(w, [&](const Weighed& x) {
-        return x.held + held_margin(file_lines, apart(x.fit.seed, top.fit.seed)) <= top.held;
-    });
-    std::stable_sort(w.begin(), w.end(),
-                     [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
+    for (const SeedFit& fit : alike) w.push_back({fit, {}, 0});
+    // Each run holds the lines of the stretches, so the counts can differ by the file's other
+    // lines at most: where those are fewer than any margin, the runs are not counted.
+    std::int64_t closest = N;
+    for (const SeedFit& x : alike)
+        for (const SeedFit& y : alike)
+            if (x.seed != y.seed) closest = std::min(closest, apart(x.seed, y.seed));
+    if (file_lines - alike.front().lines >= held_margin(file_lines, closest)) {
+        const std::vector<std::int32_t> counts = draw_counts(f);
+        for (Weighed& x : w) x.held = held(counts, x.fit.seed);
+        const Weighed top = *std::max_element(
+            w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
+        std::erase_if(w, [&](const Weighed& x) {
+            return x.held + held_margin(file_lines, apart(x.fit.seed, top.fit.seed)) <= top.held;
+        });
+        std::stable_sort(w.begin(), w.end(),
+                         [](const Weighed& x, const Weighed& y) { return x.held > y.held; });
+    }
+    // Stretches that start where a run starts, or end where it ends, meet a place that lines
+    // from elsewhere in a run would meet about once in 300000.
+    const auto ends = [](const Weighed& x) { return x.fit.has_first + x.fit.has_last; };
+    int most_ends = 0;
+    for (const Weighed& x : w) most_ends = std::max(most_ends, ends(x));
+    std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
     std::int32_t most = 0;
     for (Weighed& x : w) {
         x.a = align(f, x.fit.seed, stretches);
         most = std::max(most, x.a.in_place);
     }
     std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
-    // Lines in place that start where a run starts, or end where it ends, meet a place that
-    // lines from elsewhere in a run would meet about once in 300000.
-    const auto ends = [](const Weighed& x) { return x.a.has_first + x.a.has_last; };
-    int most_ends = 0;
-    for (const Weighed& x : w) most_ends = std::max(most_ends, ends(x));
-    std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
     alike.clear();
     for (const Weighed& x : w) alike.push_back(x.fit);
     return std::move(w.front().a);

@@ -78,6 +78,7 @@ struct Freed {
 struct Tally {
     std::int32_t lines;
     Place first;
+    bool has_first, has_last;
 };
 
 struct Search {
@@ -117,7 +118,11 @@ struct Search {
             if (zeros_in(a, b) == b - a + 1) return; // it draws only the stretch's draws of 0
             // The first line of the stretch at or after a, in the file and in the run.
             const std::int32_t before = a > place ? lines_through(place - 1, a - 1) : 0;
-            fit(r.seed, {first_line + before, lines_through(r.start, a - 1) + 1});
+            const std::int32_t run_line = lines_through(r.start, a - 1) + 1;
+            Tally& t = fit(r.seed, {first_line + before, run_line});
+            t.has_first |= run_line == 1;
+            // The run's last line is in the stretch if the run draws only 0 after it.
+            t.has_last |= zeros_in(b + 1, r.start + N) == r.start + N - b;
         });
     }
 
@@ -212,7 +217,8 @@ struct Search {
         for (const std::uint16_t seed : named) most = std::max(most, by_seed[seed].lines);
         for (const std::uint16_t seed : named)
             if (by_seed[seed].lines == most && most > 0)
-                found.seeds.push_back({seed, most, by_seed[seed].first});
+                found.seeds.push_back({seed, most, by_seed[seed].first, by_seed[seed].has_first,
+                                       by_seed[seed].has_last});
         std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
             if (x.first.file_line != y.first.file_line)
                 return x.first.file_line < y.first.file_line;
@@ -230,7 +236,9 @@ void one_line(Search& s, std::int32_t line, int k) {
         const auto z = static_cast<std::uint16_t>(seed);
         const bool first = rand_draw(rand_next_line(z)) == k;
         if (!first && rand_draw(last_line_state(z)) != k) continue;
-        s.fit(z, {line, first ? 1 : run_lines(z)}).lines = 1;
+        Tally& t = s.fit(z, {line, first ? 1 : run_lines(z)});
+        t.lines = 1;
+        (first ? t.has_first : t.has_last) = true;
     }
 }
 

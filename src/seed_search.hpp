@@ -45,8 +45,10 @@ struct Place {
 // A seed whose file holds lines of the file that count as evidence.
 struct SeedFit {
     std::uint16_t seed;
-    std::int32_t lines; // the run's lines that the counted stretches hold, each counted once
-    Place first;        // the first of them in the file's order
+    std::int32_t lines;     // the run's lines that the counted stretches hold, each once
+    Place first;            // the first of them in the file's order
+    bool has_first = false; // they hold the run's first line
+    bool has_last = false;  // they hold the run's last line
 };
 
 // What the search found.

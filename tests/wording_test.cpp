@@ -32,9 +32,8 @@ Difference d(Kind kind, int file_line, int file_lines, int run_line, int run_lin
 
 std::string words(const std::vector<Difference>& ds, std::int64_t count = -1,
                   const powerlaw::LineEnd* end = powerlaw::crlf) {
-    return powerlaw::describe(
-        file(end),
-        {L, ds, count < 0 ? static_cast<std::int64_t>(ds.size()) : count, 0, false, false});
+    return powerlaw::describe(file(end),
+                              {L, ds, count < 0 ? static_cast<std::int64_t>(ds.size()) : count, 0});
 }
 
 TEST(Wording, EachKindOfDifference) {
