@@ -28,12 +28,6 @@ std::int64_t zeros_in(std::int64_t lo, std::int64_t hi) {
     return zeros_before(hi + 1) - zeros_before(lo);
 }
 
-std::int32_t line_in_run(std::int64_t start, std::uint32_t state) {
-    const std::int64_t d = (place_of(state) - start + cycle_length) % cycle_length;
-    if (d < 1 || d > N || rand_draw(state) == 0) return 0;
-    return lines_through(start, start + d);
-}
-
 std::uint32_t last_line_state(std::uint16_t seed) {
     const std::uint32_t end = rand_jump(N)(seed);
     return rand_draw(end) != 0 ? end : rand_prev_line(end);

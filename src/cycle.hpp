@@ -82,10 +82,6 @@ inline std::int32_t run_lines(std::uint16_t seed) {
     return lines_through(start, start + N);
 }
 
-// The number of the line that the run from `start` (its seed's place) writes from `state`, or
-// 0 if the run does not draw that state or the draw there is 0.
-std::int32_t line_in_run(std::int64_t start, std::uint32_t state);
-
 // The state of the last line `seed`'s run writes.
 std::uint32_t last_line_state(std::uint16_t seed);
 

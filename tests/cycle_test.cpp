@@ -57,6 +57,16 @@ TEST(CycleTable, MostRunsThroughOneState) {
     EXPECT_EQ(most, powerlaw::most_runs_through);
 }
 
+// The line that the run from `start` writes from `state`, as the search and the alignment read
+// it: the state's place, then the run's lines through it; 0 outside the run or at a draw of 0.
+std::int32_t line_in_run(std::int64_t start, std::uint32_t state) {
+    const std::int64_t d =
+        (powerlaw::place_of(state & 0x7FFFFFFFu) - start + powerlaw::cycle_length) %
+        powerlaw::cycle_length;
+    if (d < 1 || d > reference::draws_per_run || ((state >> 16) & 0x7FFF) == 0) return 0;
+    return powerlaw::lines_through(start, start + d);
+}
+
 // A run's lines, its last line and the line of each of its states, from the table, against
 // the reference run; seed 0 draws 0 twice at its start.
 TEST(RunFacts, LinesOfARunFromTheTable) {
@@ -70,8 +80,7 @@ TEST(RunFacts, LinesOfARunFromTheTable) {
             if (writes) last = g.state;
             // Every 997th draw, and the first and last few.
             if (d % 997 == 0 || d < 4 || d > reference::draws_per_run - 3) {
-                ASSERT_EQ(powerlaw::line_in_run(powerlaw::seed_place(seed), g.state),
-                          writes ? line : 0)
+                ASSERT_EQ(line_in_run(powerlaw::seed_place(seed), g.state), writes ? line : 0)
                     << seed << ", draw " << d;
             }
         }
@@ -79,9 +88,9 @@ TEST(RunFacts, LinesOfARunFromTheTable) {
         EXPECT_EQ(powerlaw::last_line_state(seed) & 0x7FFFFFFFu, last & 0x7FFFFFFFu) << seed;
         // A state just before the run, and just after it, is not the run's.
         reference::Lcg before{seed};
-        EXPECT_EQ(powerlaw::line_in_run(powerlaw::seed_place(seed), before.state), 0);
+        EXPECT_EQ(line_in_run(powerlaw::seed_place(seed), before.state), 0);
         g.next();
-        EXPECT_EQ(powerlaw::line_in_run(powerlaw::seed_place(seed), g.state), 0);
+        EXPECT_EQ(line_in_run(powerlaw::seed_place(seed), g.state), 0);
     }
 }
 
