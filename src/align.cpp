@@ -54,7 +54,7 @@ struct Aligner {
         last_state = last_line_state(seed) & rand_low31;
         next_to_last = rand_prev_line(last_state) & rand_low31;
         for (const Stretch& st : stretches) {
-            const std::int64_t d = (st.place - start + cycle_length) % cycle_length;
+            const std::int64_t d = steps_from(start, st.place);
             if (!st.exact || d < 1 || d + st.draws - 1 > N) continue;
             known.push_back({st.begin, st.end, st.lines, lines_through(start, start + d),
                              state_at(st.place + st.draws - 1)});
@@ -169,7 +169,7 @@ struct Aligner {
     bool find_sync(Sync& best) const {
         // The draw of the run's line here, counted in the run: a place to meet again is not
         // before it.
-        const std::int64_t here_draw = (place_of(state) - start + cycle_length) % cycle_length;
+        const std::int64_t here_draw = steps_from(start, place_of(state));
         PlaceNear near;
         std::size_t p1 = pos, e1 = f.line_end(p1), p2 = e1, e2 = p2 < f.size ? f.line_end(p2) : p2;
         int k1 = draw_at(f, p1, e1), k2 = p2 < f.size ? draw_at(f, p2, e2) : -1;
@@ -187,7 +187,7 @@ struct Aligner {
                     const bool three = third && rand_draw(rand_next_line(rand_next_line(s))) == k3;
                     // Two lines do only where the file or the run ends after them.
                     if (!three && third && s != next_to_last) continue;
-                    const std::int64_t d = (near.of(s) - start + cycle_length) % cycle_length;
+                    const std::int64_t d = steps_from(start, near.of(s));
                     if (d < here_draw || d > N) continue;
                     const std::int32_t r = lines_through(start, start + d);
                     const std::int32_t left = out.run_lines - r + 1;

@@ -71,7 +71,7 @@ std::int32_t held_margin(std::int32_t file_lines, std::int64_t apart = N) {
 
 // The draws between two seeds' places on the cycle, the shorter way round.
 std::int64_t apart(std::uint16_t a, std::uint16_t b) {
-    const std::int64_t d = (seed_place(a) - seed_place(b) + cycle_length) % cycle_length;
+    const std::int64_t d = steps_from(seed_place(b), seed_place(a));
     return std::min(d, cycle_length - d);
 }
 

@@ -23,8 +23,8 @@ std::int64_t zeros_before(std::int64_t x) {
 std::int64_t zeros_in(std::int64_t lo, std::int64_t hi) {
     if (hi < lo) return 0;
     // Shift both by whole turns so that lo lies on the first turn.
-    const std::int64_t turn = lo >= 0 ? lo / cycle_length : -((-lo - 1) / cycle_length) - 1;
-    lo -= turn * cycle_length, hi -= turn * cycle_length;
+    const std::int64_t shift = turn_of(lo) * cycle_length;
+    lo -= shift, hi -= shift;
     return zeros_before(hi + 1) - zeros_before(lo);
 }
 

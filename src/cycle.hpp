@@ -29,6 +29,17 @@ extern const CycleTable cycle_table;
 // the figure.
 constexpr int most_runs_through = 24;
 
+// The turn of the cycle that an unwrapped place lies on: place / 2^31, rounded down.
+constexpr std::int64_t turn_of(std::int64_t place) {
+    return place >= 0 ? place / cycle_length : -((-place - 1) / cycle_length) - 1;
+}
+
+// The steps forward on the cycle from place `from` to place `to` (both taken modulo 2^31): the
+// draw at `to`, counted in the run from `from`, where it is 1 to N.
+constexpr std::int64_t steps_from(std::int64_t from, std::int64_t to) {
+    return ((to - from) % cycle_length + cycle_length) % cycle_length;
+}
+
 // The place of `state`, taken modulo 2^31: 31 rounds, one a bit of the distance.
 constexpr std::uint32_t place_of(std::uint32_t state) { return rand_distance(0, state); }
 
@@ -53,8 +64,7 @@ struct RunOver {
 // one row of the table a run.
 template <typename F> void for_each_run_over(std::int64_t lo, std::int64_t hi, F f) {
     const std::int64_t from = lo - N, to = hi - 1;
-    const std::int64_t turn = from >= 0 ? from / cycle_length : -((-from - 1) / cycle_length) - 1;
-    std::int64_t base = turn * cycle_length; // the unwrapped place of the cycle's place 0
+    std::int64_t base = turn_of(from) * cycle_length; // the unwrapped place of the cycle's place 0
     const auto first = std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place),
                                         static_cast<std::uint32_t>(from - base));
     for (std::size_t i = static_cast<std::size_t>(first - std::begin(cycle_table.place));;) {

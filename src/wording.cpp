@@ -3,8 +3,6 @@
 #include "forms.hpp"
 #include "quote.hpp"
 
-#include <cstring>
-
 namespace powerlaw {
 
 namespace {
@@ -94,16 +92,13 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
     return "";
 }
 
-} // namespace
-
-namespace {
-
 // The clauses that lead a verdict: the file's form, if it is not the run's text, and how its
 // lines end, if not as the run's do.
-void lead(const File& f, std::vector<std::string>& clauses) {
-    clauses = form_clauses(f);
+std::vector<std::string> lead(const File& f) {
+    std::vector<std::string> clauses = form_clauses(f);
     if (f.end != crlf)
         clauses.push_back(std::string("lines end in ") + f.end->name + ", not CR LF");
+    return clauses;
 }
 
 std::string joined(const std::vector<std::string>& clauses) {
@@ -115,8 +110,7 @@ std::string joined(const std::vector<std::string>& clauses) {
 } // namespace
 
 std::string out_of_order(const File& f, const Alignment& a, std::int32_t held) {
-    std::vector<std::string> clauses;
-    lead(f, clauses);
+    std::vector<std::string> clauses = lead(f);
     clauses.push_back("holds " + num(held) + " of the run's " + num(a.run_lines) +
                       " lines out of order, " + num(a.in_place) + " of them in place");
     return joined(clauses);
@@ -131,8 +125,7 @@ std::string not_found(const Found& found) {
 }
 
 std::string describe(const File& f, const Alignment& a) {
-    std::vector<std::string> clauses;
-    lead(f, clauses);
+    std::vector<std::string> clauses = lead(f);
     std::int64_t total = a.count + static_cast<std::int64_t>(clauses.size());
     const auto& d = a.differences;
     if (a.count == 2 && d[0].kind == Kind::missing && d[0].file_line == 1 && d[0].run_line == 1 &&
