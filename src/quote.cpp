@@ -8,8 +8,10 @@ namespace powerlaw {
 namespace {
 
 // The length of the printable UTF-8 character at s[i] (of n bytes), or 0 for a control
-// character, a byte that is not well-formed UTF-8, or a character that breaks the line it is
-// in or reorders the text around it.
+// character, a byte that is not well-formed UTF-8, a character that breaks the line it is in
+// or reorders the text around it, or one that is invisible and takes no room, so that two
+// names that print alike are told apart. The zero-width joiner and non-joiner are kept:
+// several scripts, and emoji, need them to be spelt right.
 std::size_t printable_at(const unsigned char* s, std::size_t n, std::size_t i) {
     const unsigned c = s[i];
     if (c < 0x80) return c >= 0x20 && c < 0x7F ? 1 : 0;
@@ -32,9 +34,11 @@ std::size_t printable_at(const unsigned char* s, std::size_t n, std::size_t i) {
         cp = cp << 6 | (s[i + j] & 0x3Fu);
     }
     if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    if (cp < 0xA0) return 0;                                                        // C1 controls
-    if (cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029) return 0;     // marks, breaks
+    if (cp < 0xA0) return 0; // C1 controls
+    if (cp == 0x061C || cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029)
+        return 0;                                                                   // marks, breaks
     if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return 0; // bidi
+    if (cp == 0x200B || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF) return 0;   // zero-width
     return len;
 }
 
