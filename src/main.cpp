@@ -25,6 +25,13 @@ constexpr int exit_usage = 2;
 #define MANUAL "powerlaw(1)"
 #endif
 
+// Windows' own programs answer /? with their usage; elsewhere it is an argument like any other.
+#ifdef _WIN32
+constexpr bool slash_help = true;
+#else
+constexpr bool slash_help = false;
+#endif
+
 constexpr char usage[] =
     "usage: powerlaw\n"
     "Writes r.txt in the current directory (replacing it): 300000 pseudo-random samples of\n"
@@ -41,14 +48,17 @@ int fail(const char* what, int error) {
     return exit_failure;
 }
 
-// Any argument at all: answers --help or --version, refuses the rest, and in no case opens
-// r.txt, so that no argument (a habit, a typo, an option of another program) costs a file.
+// Any argument at all: answers --help (-h, and /? on Windows) or --version, refuses the rest,
+// and in no case opens r.txt, so that no argument (a habit, a typo, an option of another
+// program) costs a file.
 int answer(int argc, char** argv) {
     const char* text = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool is_version = std::strcmp(a, "--version") == 0;
-        if (is_version || std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+        const bool is_help = std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 ||
+                             (slash_help && std::strcmp(a, "/?") == 0);
+        if (is_version || is_help) {
             if (text == nullptr) text = is_version ? version : usage;
             continue;
         }

@@ -23,6 +23,9 @@ hint="Try 'powerlaw --help' for more information."
 # --help points to the manual: the page on POSIX, the text beside the program on Windows.
 manual='powerlaw(1)'
 case "${emulator[*]}" in *wine*) manual=powerlaw.txt ;; esac
+# /? answers on Windows as --help does; elsewhere it is an argument like any other.
+slash_help="2||powerlaw: unexpected argument '/?'\\n$hint|'/?'"
+case "${emulator[*]}" in *wine*) slash_help="0|usage: powerlaw*See $manual.*--version*||'/?'" ;; esac
 # STATUS, STDOUT (a glob), STDERR (exact), then the arguments. A Windows program's CRs are
 # dropped from what it prints.
 while IFS='|' read -r status out err args; do
@@ -40,6 +43,7 @@ done <<CASES
 0|usage: powerlaw*||-h
 0|powerlaw $version||--version
 0|powerlaw $version||--version --help
+$slash_help
 2||powerlaw: unexpected argument '-o'\n$hint|-o out.txt
 2||powerlaw: unexpected argument 'foo'\n$hint|foo
 2||powerlaw: unexpected argument '--bogus'\n$hint|--help --bogus
