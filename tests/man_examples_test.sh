@@ -12,7 +12,8 @@ page=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export PATH="$(cd "$2" && pwd):$(cd "$3" && pwd):$PATH" LC_ALL=C.UTF-8
 # A build with AddressSanitizer runs under faketime's preloaded library too.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
-. "$(dirname "$0")/in_work_dir.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/in_work_dir.sh"
 mkdir expected examples
 
 MANWIDTH=80 man -l "$page" 2>/dev/null | sed -n '/^EXAMPLES$/,/^[A-Z]/p' >examples.txt
@@ -51,7 +52,10 @@ done
 
 # The text for Windows: its examples are for cmd, with no prompt, and none of them needs a POSIX
 # shell or its tools.
-groff -man -Tutf8 -P-c -P-b -P-u -rwindows=1 "$page" | sed -n '/^EXAMPLES$/,/^[A-Z]/p' >windows.txt
+# Rendered as the ZIP's text is.
+cmake -DGROFF="$(command -v groff)" -DPAGE="$page" -DOUT=windows.crlf \
+  -P "$here/../packaging/man-to-text.cmake"
+tr -d '\r' <windows.crlf | sed -n '/^EXAMPLES$/,/^[A-Z]/p' >windows.txt
 grep -q '[a-z]' windows.txt || { failed=1; echo "FAIL: the Windows text has no examples" >&2; }
 # The commands and what they print are indented further than the text around them.
 if grep -n -E '^ {10,}(\$ |.*(faketime|sed |plot-samples|cmp |diff |touch |> ?r\.txt|\| ))' windows.txt >&2; then
