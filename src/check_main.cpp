@@ -454,14 +454,22 @@ int main(int argc, char** argv) {
     // is kept, where the signal would end the program with its half-written file beside it.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Options may stand anywhere among the files, as GNU tools allow, and after "--" every
+    // argument is a file. The whole command line is read before anything is judged or
+    // written, so one that is refused costs no file.
     std::optional<std::uint16_t> seed;
     const char* output = nullptr;
-    int first = 1;
-    for (; first < argc && is_option(argv[first]); ++first) {
-        const char* const a = argv[first];
+    std::vector<const char*> files;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* const a = argv[i];
+        if (options_end || !is_option(a)) {
+            files.push_back(a);
+            continue;
+        }
         if (std::strcmp(a, "--") == 0) {
-            ++first;
-            break;
+            options_end = true;
+            continue;
         }
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 ||
             std::strcmp(a, "/?") == 0) {
@@ -472,36 +480,42 @@ int main(int argc, char** argv) {
             say("%s", version);
             return finish(exit_ok);
         }
-        // An option's value: after '=', or the next argument.
+        // An option's value: after '=' (or right after -o), or the next argument.
         const auto value = [&](std::size_t name_length) -> const char* {
             if (a[name_length] == '=') return a + name_length + 1;
-            return first + 1 < argc ? argv[++first] : "";
+            if (name_length == 2 && a[2] != '\0') return a + 2;
+            return i + 1 < argc ? argv[++i] : "";
         };
         if (std::strcmp(a, "--print") == 0 || std::strncmp(a, "--print=", 8) == 0) {
+            if (seed) return refuse("option", "--print", " given twice");
             const char* const text = value(7);
             if (!(seed = seed_of(text))) return refuse("invalid seed", text, " (0 to 65535)");
             continue;
         }
         if (std::strcmp(a, "--output") == 0 || std::strncmp(a, "--output=", 9) == 0 ||
-            std::strcmp(a, "-o") == 0) {
+            std::strncmp(a, "-o", 2) == 0) {
+            if (output != nullptr) return refuse("option", "--output", " given twice");
             const bool joined = a[1] != 'o' && a[8] == '=';
             output = value(a[1] == 'o' ? 2 : 8);
             if (*output == '\0') return refuse("missing file name after", joined ? "--output" : a);
+            // "-" is standard output to most tools; a file of that name is ./- .
+            if (std::strcmp(output, "-") == 0)
+                return refuse("--output", "-",
+                              " is refused: without --output the file goes to standard output,"
+                              " and ./- names a file called -");
             continue;
         }
         return refuse("unknown option", a);
     }
     if (seed) {
-        if (first < argc) return refuse("unexpected argument", argv[first], " after the seed");
+        if (!files.empty()) return refuse("unexpected argument", files.front(), " with --print");
         return print_file(*seed, output);
     }
     if (output != nullptr) return refuse("option", "--output", " is for --print SEED");
-    const char* const default_file[] = {powerlaw::outname};
-    const char* const* files = first < argc ? argv + first : default_file;
-    const int count = first < argc ? argc - first : 1;
+    if (files.empty()) files.push_back(powerlaw::outname);
     int status = exit_ok;
-    for (int i = 0; i < count; ++i) {
-        const int s = check(files[i]);
+    for (const char* name : files) {
+        const int s = check(name);
         if (s > status) status = s;
     }
     return finish(status);

@@ -101,7 +101,7 @@ $windows && manual=powerlaw-check.txt
 help_args=(--help -h)
 $windows && help_args+=(/?)
 for a in "${help_args[@]}"; do
-  args=("$a")
+  args=(r.txt "$a" missing.txt) # wherever it stands, before any file is read
   check "${emulator[@]}"
   [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [FILE...]"*"See $manual."* ]] &&
     [ -z "$err" ] || fail "$a: status $status, stdout '$out'"
@@ -148,18 +148,26 @@ done <<'CASES'
 '1 2'|--print '1 2'
 $'1\n2'|--print $'1\n2'
 CASES
-expected_err="powerlaw-check: unexpected argument 'r.txt' after the seed
+expected_err="powerlaw-check: unexpected argument 'r.txt' with --print
 $hint"
 run 2 --print 1 r.txt
+run 2 r.txt --print 1
+# After --, every argument is a file, even one that looks like an option.
 cp r.txt ./-r.txt
-args=(-- -r.txt)
-check "${emulator[@]}"
-[ "$status" = 0 ] && [[ $out == "-r.txt: OK seed 26176, "* ]] || fail "-- -r.txt: status $status, stdout '$out'"
+cp r.txt ./--version
+for dashed in -r.txt --version; do
+  args=(-- "$dashed")
+  check "${emulator[@]}"
+  [ "$status" = 0 ] && [[ $out == "$dashed: OK seed 26176, "* ]] || fail "-- $dashed: status $status, stdout '$out'"
+done
+rm ./--version
 
-args=(--version)
-check "${emulator[@]}"
-[ "$status" = 0 ] && [[ $out == "powerlaw-check "[0-9]*.[0-9]*.[0-9]* ]] && [ -z "$err" ] ||
-  fail "--version: status $status, stdout '$out'"
+for v in "--version" "r.txt --version" "missing.txt --version"; do
+  read -ra args <<<"$v"
+  check "${emulator[@]}"
+  [ "$status" = 0 ] && [[ $out == "powerlaw-check "[0-9]*.[0-9]*.[0-9]* ]] && [ -z "$err" ] ||
+    fail "$v: status $status, stdout '$out'"
+done
 
 # Names that hold a line break, a terminal's escape sequence or a quote: each file is still
 # one line, in bash's $'...' quoting, which names the same file when pasted back. Windows
@@ -261,12 +269,33 @@ if ! $windows; then
     [ "$(cat out.txt)" = old ] && [ -z "$(left_beside out.txt)" ] ||
     fail "--output past a size limit: status $status, stderr '$(cat err)', $(left_beside out.txt)"
 fi
-expected_err="powerlaw-check: missing file name after '--output'
+# Command lines refused: status 2, their message, nothing on standard output, and no file
+# written or made, wherever the refused part stands. MESSAGE|ARGUMENTS
+echo old >out.txt
+while IFS='|' read -r message args; do
+  eval "set -- $args"
+  expected_out="" expected_err="powerlaw-check: $message
 $hint"
-run 2 --print 1 --output
-expected_err="powerlaw-check: option '--output' is for --print SEED
-$hint"
-run 2 --output out.txt r.txt
+  run 2 "$@"
+  [ "$(cat out.txt)" = old ] && [ ! -e ./- ] && [ ! -e new.txt ] && [ -z "$(left_beside out.txt)" ] ||
+    fail "$args: a file was written"
+done <<'CASES'
+missing file name after '--output'|--print 1 --output
+missing file name after '-o'|--print 1 -o
+option '--output' is for --print SEED|--output out.txt r.txt
+option '--output' is for --print SEED|r.txt -o out.txt
+option '--print' given twice|--print 5 --print 6
+option '--print' given twice|--print 5 -o out.txt --print 5
+option '--output' given twice|--print 5 -o out.txt --output new.txt
+--output '-' is refused: without --output the file goes to standard output, and ./- names a file called -|--print 5 -o -
+--output '-' is refused: without --output the file goes to standard output, and ./- names a file called -|-o - --print 5
+unknown option '-x'|--print 5 -o out.txt -x
+unexpected argument 'r.txt' with --print|--print 5 -o out.txt r.txt
+CASES
+# -oFILE, as GNU tools take it.
+args=(-oout.txt --print 26176)
+check "${emulator[@]}"
+[ "$status" = 0 ] && [ -z "$out$err" ] && cmp -s out.txt r.txt || fail "-oout.txt: status $status, stderr '$err'"
 
 # Names in any script, printed as they are: on Windows through the wide-character interface,
 # whatever the code page.
