@@ -329,6 +329,88 @@ bool is_device(const char* name) {
 #endif
 }
 
+#ifndef _WIN32
+// The file that name stands for: name itself, or through symbolic links, the name the last of
+// them holds, whether or not a file is there; false, with errno set, if a link cannot be read
+// or links lead on past 40 of them (ELOOP, as the system counts).
+bool followed(const char* name, std::string& target) {
+    target = name;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char to[4096];
+        const ssize_t n = readlink(target.c_str(), to, sizeof to);
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) == sizeof to) return errno = ENAMETOOLONG, false;
+        // A relative link is read from the folder that holds it.
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = to[0] == '/' || slash == std::string::npos
+                                       ? std::string()
+                                       : target.substr(0, slash + 1);
+        target = folder + std::string(to, static_cast<std::size_t>(n));
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The temporary file of --output while it is there, for the handler of a signal that ends the
+// run: a static array and a flag, as a handler may only read what is already in place.
+constexpr char temp_suffix[] = ".XXXXXX";
+char temp_name[4096 + sizeof temp_suffix];
+volatile std::sig_atomic_t temp_made = 0;
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the temporary file, then ends the run by the signal as it would have ended without
+// the handler, with the status that tells it. Only calls that are safe in a handler.
+void remove_temp(int signal) {
+    if (temp_made) unlink(temp_name);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal); // blocked until the handler returns, then the default action
+}
+
+// Catches the signals that end a run, each unless it was ignored (as nohup ignores SIGHUP).
+void catch_ending_signals() {
+    for (const int signal : ending_signals) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction catcher {};
+        catcher.sa_handler = remove_temp;
+        sigemptyset(&catcher.sa_mask);
+        sigaction(signal, &catcher, nullptr);
+    }
+}
+
+// Holds the ending signals back, so that the temporary file and the flag that says it is
+// there change together; release sets the mask back as it was before.
+void hold_ending_signals(sigset_t& before) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : ending_signals) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &before);
+}
+void release_ending_signals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
+// The new file's owner and mode: those of the file it replaces, the owner where the system
+// allows it (as root; a user may give the file only a group of theirs), and the set-user and
+// set-group bits only with the owner; for a new file, read and write as the umask allows, as
+// the run makes r.txt, not mkstemp's 0600.
+bool keep_owner_and_mode(int fd, const struct stat* old) {
+    if (old == nullptr) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return fchmod(fd, 0666 & ~mask) == 0;
+    }
+    bool owner_kept = true;
+    if (old->st_uid != geteuid() || old->st_gid != getegid()) {
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+            owner_kept = false;
+            (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        }
+    }
+    return fchmod(fd, old->st_mode & (owner_kept ? 07777 : 0777)) == 0;
+}
+#endif
+
 // --print SEED --output FILE: the file is written beside FILE under another name, then renamed
 // over it, so that FILE is the whole file or, after any failure, what it was before. A name
 // that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
@@ -367,32 +449,36 @@ int write_file(std::uint16_t seed, const char* name) {
         return cannot_write(name, reason.c_str());
     }
 #else
-    // Through a symbolic link, the file it names is replaced, not the link.
-    std::string target = name;
-    struct stat link {};
-    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = realpath(name, nullptr); real != nullptr) {
-            target = real;
-            std::free(real);
-        }
-    }
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return cannot_write(name, std::strerror(errno));
-    // As the run makes r.txt: readable and writable as the umask allows, not mkstemp's 0600.
-    const mode_t mask = umask(0);
-    umask(mask);
-    std::FILE* out = fdopen(fd, "wb");
-    bool ok =
-        out != nullptr && fchmod(fd, 0666 & ~mask) == 0 && write_seed(out, seed) && fsync(fd) == 0;
+    // Through symbolic links, the file the last one names is replaced, not the link: there
+    // or not, as a shell's > writes it.
+    std::string target;
+    if (!followed(name, target)) return cannot_write(name, std::strerror(errno));
+    if (target.size() + sizeof temp_suffix > sizeof temp_name)
+        return cannot_write(name, std::strerror(ENAMETOOLONG));
+    struct stat old {};
+    const bool replaces = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    catch_ending_signals();
+    sigset_t mask_before;
+    hold_ending_signals(mask_before);
+    std::memcpy(temp_name, target.data(), target.size());
+    std::memcpy(temp_name + target.size(), temp_suffix, sizeof temp_suffix);
+    const int fd = mkstemp(temp_name);
     int error = errno;
+    temp_made = fd >= 0;
+    release_ending_signals(mask_before);
+    if (fd < 0) return cannot_write(name, std::strerror(error));
+    std::FILE* out = fdopen(fd, "wb");
+    bool ok = out != nullptr && keep_owner_and_mode(fd, replaces ? &old : nullptr) &&
+              write_seed(out, seed) && fsync(fd) == 0;
+    error = errno;
     if (out == nullptr) close(fd);
     if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
-    if (!ok) {
-        unlink(temp.c_str());
-        return cannot_write(name, std::strerror(error != 0 ? error : EIO));
-    }
+    hold_ending_signals(mask_before);
+    if (ok && std::rename(temp_name, target.c_str()) != 0) ok = false, error = errno;
+    if (!ok) unlink(temp_name);
+    temp_made = 0;
+    release_ending_signals(mask_before);
+    if (!ok) return cannot_write(name, std::strerror(error != 0 ? error : EIO));
 #endif
     return exit_ok;
 }

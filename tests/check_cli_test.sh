@@ -269,16 +269,106 @@ if ! $windows; then
     [ "$(cat out.txt)" = old ] && [ -z "$(left_beside out.txt)" ] ||
     fail "--output past a size limit: status $status, stderr '$(cat err)', $(left_beside out.txt)"
 fi
+if ! $windows; then
+  # The file replaced keeps its mode; a new one has what the umask allows, as the run's r.txt.
+  # MODE BEFORE (or new)|UMASK|MODE AFTER
+  while IFS='|' read -r before mask after; do
+    rm -f out.txt
+    [ "$before" = new ] || { echo old >out.txt && chmod "$before" out.txt; }
+    status=0
+    (umask "$mask" && "${emulator[@]}" "$checker" --print 26176 -o out.txt 2>err) || status=$?
+    [ "$status" = 0 ] && cmp -s out.txt r.txt && [ "$(stat -c %a out.txt)" = "$after" ] ||
+      fail "--output over mode $before, umask $mask: status $status, mode $(stat -c %a out.txt), stderr '$(cat err)'"
+  done <<'MODES'
+600|022|600
+444|022|444
+755|077|755
+640|000|640
+new|022|644
+new|027|640
+MODES
+  # And its owner and group where the system allows: as root, anyone's; as another user, who
+  # may not give a file away, the file becomes theirs, with its mode.
+  if [ "$(id -u)" = 0 ]; then
+    echo old >out.txt && chown 65534:65534 out.txt && chmod 640 out.txt
+    args=(--print 26176 -o out.txt)
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && cmp -s out.txt r.txt && [ "$(stat -c %u:%g:%a out.txt)" = 65534:65534:640 ] ||
+      fail "--output as root over another's file: status $status, $(stat -c %u:%g:%a out.txt), stderr '$err'"
+    if command -v setpriv >/dev/null; then
+      chmod 755 . && mkdir theirs && chown 65534:65534 theirs && echo old >theirs/out.txt &&
+        chmod 604 theirs/out.txt
+      status=0
+      setpriv --reuid=65534 --regid=65534 --clear-groups "${emulator[@]}" "$checker" --print 26176 \
+        -o theirs/out.txt 2>err || status=$?
+      [ "$status" = 0 ] && cmp -s theirs/out.txt r.txt && [ "$(stat -c %u:%g:%a theirs/out.txt)" = 65534:65534:604 ] ||
+        fail "--output as a user over root's file: status $status, $(stat -c %u:%g:%a theirs/out.txt), stderr '$(cat err)'"
+    fi
+  fi
+
+  # Through a symbolic link the file it names is written and the link stays, whether that file
+  # is there or not, through chains and relative links; a loop of links is refused.
+  # LINK|THE FILE IT NAMES, BY HAND
+  mkdir linked && echo old >linked/live.txt && chmod 600 linked/live.txt
+  ln -s linked/live.txt live.txt
+  ln -s linked/dangling.txt dangling.txt
+  ln -s deep.txt linked/relative.txt
+  ln -s linked/relative.txt chain.txt
+  while IFS='|' read -r link file; do
+    args=(--print 26176 -o "$link")
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && [ -z "$out$err" ] && [ -L "$link" ] && cmp -s "$file" r.txt &&
+      [ -z "$(left_beside "$file")$(left_beside "$link")" ] ||
+      fail "--output $link: status $status, stderr '$err', $(ls -l "$link" "$file" 2>&1)"
+  done <<'LINKS'
+live.txt|linked/live.txt
+dangling.txt|linked/dangling.txt
+chain.txt|linked/deep.txt
+LINKS
+  [ "$(stat -c %a linked/live.txt)" = 600 ] || fail "--output through a link did not keep the mode"
+  ln -s loop.txt loop.txt
+  ln -s nosuch/file.txt nowhere.txt
+  expected_out=""
+  expected_err="powerlaw-check: cannot write loop.txt: Too many levels of symbolic links"
+  run 2 --print 1 -o loop.txt
+  expected_err="powerlaw-check: cannot write nowhere.txt: No such file or directory"
+  run 2 --print 1 -o nowhere.txt
+  [ ! -e nosuch ] || fail "--output through a link made its folder"
+
+  # A signal that ends the run while it writes leaves the old file and nothing beside it, and
+  # ends it as the signal does (status 128 + its number). strace holds the run at its fsync, so
+  # that the signal comes while the new file is there under its temporary name.
+  if command -v strace >/dev/null; then
+    for sig in TERM INT HUP; do
+      echo old >out.txt
+      set -m # a job of its own, so that SIGINT reaches it as from a terminal, not ignored
+      strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
+        "${emulator[@]}" "$checker" --print 1 -o out.txt 2>err &
+      tracer=$!
+      set +m
+      for _ in $(seq 250); do [ -n "$(left_beside out.txt)" ] && break; sleep 0.02; done
+      [ -n "$(left_beside out.txt)" ] || fail "SIG$sig: no temporary file beside out.txt"
+      kill -"$sig" "$(ps -o pid= --ppid "$tracer")"
+      status=0
+      wait "$tracer" || status=$?
+      [ "$status" = $((128 + $(kill -l "$sig"))) ] && [ "$(cat out.txt)" = old ] &&
+        [ -z "$(left_beside out.txt)" ] ||
+        fail "SIG$sig while writing: status $status, stderr '$(cat err)', left $(left_beside out.txt)"
+    done
+  else
+    fail "strace (Debian package strace) is needed to test --output under signals"
+  fi
+fi
 # Command lines refused: status 2, their message, nothing on standard output, and no file
 # written or made, wherever the refused part stands. MESSAGE|ARGUMENTS
 echo old >out.txt
-while IFS='|' read -r message args; do
-  eval "set -- $args"
+while IFS='|' read -r message given; do
+  eval "set -- $given"
   expected_out="" expected_err="powerlaw-check: $message
 $hint"
   run 2 "$@"
   [ "$(cat out.txt)" = old ] && [ ! -e ./- ] && [ ! -e new.txt ] && [ -z "$(left_beside out.txt)" ] ||
-    fail "$args: a file was written"
+    fail "$given: a file was written"
 done <<'CASES'
 missing file name after '--output'|--print 1 --output
 missing file name after '-o'|--print 1 -o
