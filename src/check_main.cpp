@@ -232,7 +232,11 @@ int check(const char* name) {
     case powerlaw::Verdict::ok: {
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
         if (const auto start = st.regular ? utc_text(latest_start(st.mtime, j.seed)) : std::nullopt)
-            say("the run started at %s UTC, or a multiple of 65536 s before; ", start->c_str());
+            // The time is the file's, which a copy or --print sets to its own: the verdict says
+            // what it rests on.
+            say("if its modification time is when the run wrote it, the run started at %s UTC, "
+                "or a multiple of 65536 s before; ",
+                start->c_str());
             // Windows PowerShell's > would write the file again as UTF-16: there the file is
             // written by the program itself.
 #ifdef _WIN32

@@ -49,7 +49,7 @@ $windows && repeat="powerlaw-check --print 26176 --output r.txt"
 # The file of seed 26176, as a run at 2026-12-22 12:00:00 UTC writes it, ending then.
 python3 "$here/expected_file.py" "$lines" 26176 >r.txt
 touch -d '2026-12-22 12:00:00.6 UTC' r.txt
-ok_line="r.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat"
+ok_line="r.txt: OK seed 26176, 299992 lines; if its modification time is when the run wrote it, the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat"
 
 expected_out=$ok_line expected_err=""
 run 0
@@ -393,7 +393,7 @@ names=("数据 σ.txt" "Müller café.txt")
 for name in "${names[@]}"; do cp r.txt "$name"; done
 printf '\357\273\277' | cat - r.txt >"${names[1]}"
 touch -d '2026-12-22 12:00:00.6 UTC' "${names[0]}"
-expected_out="数据 σ.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat
+expected_out="数据 σ.txt: OK seed 26176, 299992 lines; if its modification time is when the run wrote it, the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat
 Müller café.txt: CHANGED seed 26176: starts with a UTF-8 byte-order mark"
 expected_err=""
 run 1 "${names[@]}"
