@@ -149,6 +149,10 @@ std::vector<KeptDifference> kept(const File& f, const Alignment& a) {
             const std::size_t end = f.line_end(d.pos);
             std::size_t n = end - d.pos;
             if (n >= f.end->n && f.end->at(f.data + end - f.end->n)) n -= f.end->n;
+            if (n > max_kept_text) {
+                n = max_kept_text; // at the start of a character, where the bytes are UTF-8
+                for (int back = 0; back < 3 && (f.data[d.pos + n] & 0xC0) == 0x80; ++back) --n;
+            }
             k.file_text.emplace(f.data + d.pos, n);
         }
         if (d.run_lines > 0 && d.draw > 0) {

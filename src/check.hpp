@@ -19,7 +19,10 @@ enum class Verdict { ok, changed, unknown };
 
 // A difference as the verdict keeps it: where it lies in the file and in the run, and the text
 // of the first line it names on each side, without the file's line end (none where it names
-// no line on that side).
+// no line on that side). A line of the file is kept to its first max_kept_text bytes, cut
+// where a character starts: longer ones are no run's line, and would make a verdict as long
+// as the file.
+constexpr std::size_t max_kept_text = 1024;
 struct KeptDifference {
     Difference::Kind kind;
     std::int32_t file_line, file_lines;

@@ -152,6 +152,11 @@ TEST(Judge, DifferencesAsData) {
         powerlaw::KeptDifference want;
     };
     const std::string changed = digit_changed(file, 5);
+    // A line of "x" and 1000 e acutes (2 bytes each) is kept to its first 1024 bytes, cut where
+    // a character starts: byte 1024 is the second of an e acute, so 1023 bytes are kept, the x
+    // and 511 of them.
+    std::string long_line = "x", kept_start = "x";
+    for (int i = 0; i < 1000; ++i) long_line += "\xc3\xa9", kept_start += i < 511 ? "\xc3\xa9" : "";
     const Case cases[] = {
         {"a digit changed on line 5",
          changed,
@@ -162,6 +167,9 @@ TEST(Judge, DifferencesAsData) {
         {"a line put in after line 10",
          lines_of(file, 1, 10) + "hello\r\n" + lines_of(file, 11, L),
          {Kind::added, 11, 1, 11, 0, "hello", std::nullopt}},
+        {"a long line put in after line 10",
+         lines_of(file, 1, 10) + long_line + "\r\n" + lines_of(file, 11, L),
+         {Kind::added, 11, 1, 11, 0, kept_start, std::nullopt}},
         {"lines 3 and 4 swapped",
          lines_of(file, 1, 2) + lines_of(file, 4, 4) + lines_of(file, 3, 3) + lines_of(file, 5, L),
          {Kind::swapped, 3, 2, 3, 2, line(4), line(3)}},
