@@ -4,6 +4,7 @@
 // standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
 #include "encoding.hpp"
+#include "json.hpp"
 #include "quote.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
@@ -50,11 +51,12 @@ constexpr int exit_trouble = 2;
 #endif
 
 constexpr char usage[] =
-    "usage: powerlaw-check [FILE...]\n"
+    "usage: powerlaw-check [--json] [FILE...]\n"
     "       powerlaw-check --print SEED [--output FILE]\n"
     "Tells for each FILE (default r.txt; - reads standard input) which run of powerlaw wrote\n"
     "it and whether it is whole, or how it differs. Exit status: 0 all whole, 1 some changed,\n"
     "2 some unknown or unreadable, or output that could not be written. See " MANUAL ".\n"
+    "  --json               one JSON object per file, one a line, in place of the words\n"
     "  --print SEED         write the file of the run seeded with SEED (0 to 65535) to stdout\n"
     "  -o, --output FILE    with --print: write it to FILE instead, whole or not at all\n"
     "  " HELP_OPTIONS "       show this and exit\n"
@@ -205,16 +207,18 @@ std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
     return t - back;
 }
 
-// Judges one file and prints its line; returns its exit status.
-int check(const char* name) {
+// Judges one file and prints its line, in words or as JSON; returns its exit status.
+int check(const char* name, bool json) {
     const bool from_stdin = std::strcmp(name, "-") == 0;
     std::FILE* in = from_stdin ? stdin : open_file(name, "rb");
     // Names reach the output quoted where they hold anything unprintable, so that one file is
     // always one line, and no name can pass for a verdict or reach the terminal as a control.
-    const auto cannot_read = [name](int error) {
+    const auto cannot_read = [name, json](int error) {
         std::fputs("powerlaw-check: cannot read ", stderr);
         powerlaw::put_name(stderr, name);
         std::fprintf(stderr, ": %s\n", std::strerror(error));
+        // A script reading the lines is told of every file, each in its turn.
+        if (json) say("%s\n", powerlaw::json_unreadable(name, std::strerror(error)).c_str());
         return exit_trouble;
     };
     if (in == nullptr) return cannot_read(errno);
@@ -226,12 +230,23 @@ int check(const char* name) {
     if (r.error != 0) return cannot_read(r.error);
 
     const powerlaw::Judgement j = powerlaw::judge(buffer, r.size, r.encoding);
+    const std::optional<std::string> start = j.verdict == powerlaw::Verdict::ok && st.regular
+                                                 ? utc_text(latest_start(st.mtime, j.seed))
+                                                 : std::nullopt;
+    if (json) {
+        std::optional<std::string> iso = start; // "YYYY-MM-DDThh:mm:ssZ"
+        if (iso) (*iso)[10] = 'T', *iso += 'Z';
+        say("%s\n", powerlaw::json_verdict(name, j, iso).c_str());
+        return j.verdict == powerlaw::Verdict::ok        ? exit_ok
+               : j.verdict == powerlaw::Verdict::changed ? exit_changed
+                                                         : exit_unknown;
+    }
     errno = 0;
     noted(powerlaw::put_name(stdout, name));
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
-        if (const auto start = st.regular ? utc_text(latest_start(st.mtime, j.seed)) : std::nullopt)
+        if (start)
             // The time is the file's, which a copy or --print sets to its own: the verdict says
             // what it rests on.
             say("if its modification time is when the run wrote it, the run started at %s UTC, "
@@ -550,7 +565,7 @@ int main(int argc, char** argv) {
     std::optional<std::uint16_t> seed;
     const char* output = nullptr;
     std::vector<const char*> files;
-    bool options_end = false;
+    bool json = false, options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* const a = argv[i];
         if (options_end || !is_option(a)) {
@@ -595,17 +610,22 @@ int main(int argc, char** argv) {
                               " and ./- names a file called -");
             continue;
         }
+        if (std::strcmp(a, "--json") == 0) {
+            json = true;
+            continue;
+        }
         return refuse("unknown option", a);
     }
     if (seed) {
         if (!files.empty()) return refuse("unexpected argument", files.front(), " with --print");
+        if (json) return refuse("option", "--json", " is for judging files, not for --print");
         return print_file(*seed, output);
     }
     if (output != nullptr) return refuse("option", "--output", " is for --print SEED");
     if (files.empty()) files.push_back(powerlaw::outname);
     int status = exit_ok;
     for (const char* name : files) {
-        const int s = check(name);
+        const int s = check(name, json);
         if (s > status) status = s;
     }
     return finish(status);

@@ -103,7 +103,7 @@ $windows && help_args+=(/?)
 for a in "${help_args[@]}"; do
   args=(r.txt "$a" missing.txt) # wherever it stands, before any file is read
   check "${emulator[@]}"
-  [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [FILE...]"*"See $manual."* ]] &&
+  [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [--json] [FILE...]"*"See $manual."* ]] &&
     [ -z "$err" ] || fail "$a: status $status, stdout '$out'"
 done
 if ! $windows; then
@@ -186,6 +186,30 @@ while IFS= read -r line; do
   i=$((i + 1))
 done <<<"$out"
 
+# --json: one JSON object a line for each file, in order, read back with Python's parser and
+# checked against how each file was made (check_json.py); the status as for the words. A name
+# with a control character and a byte that is not UTF-8 (not on Windows, which allows
+# neither) is still one valid JSON string.
+sed '777d; 5000s/1/2/' r.txt >changed.txt
+sed -n 150001,150005p r.txt >middle.txt
+json_cases=(r.txt=whole cut.txt=cut100 changed.txt=changed missing.txt=missing empty.txt=empty
+  middle.txt=middle)
+$windows || {
+  cp r.txt $'j\n\e\xff.txt' && touch -d '2026-12-22 12:00:00.6 UTC' $'j\n\e\xff.txt'
+  json_cases+=($'j\n\e\xff.txt=whole')
+}
+args=(--json "${json_cases[@]%=*}")
+check "${emulator[@]}"
+[ "$status" = 2 ] && [ "$err" = "powerlaw-check: cannot read missing.txt: No such file or directory" ] ||
+  fail "--json: status $status, stderr '$err'"
+python3 "$here/check_json.py" r.txt "${json_cases[@]}" <out >&2 || fail "--json: its objects, above"
+for v in "0 r.txt" "1 cut.txt"; do
+  read -r want name <<<"$v"
+  args=(--json "$name")
+  check "${emulator[@]}"
+  [ "$status" = "$want" ] || fail "--json $name: status $status, expected $want"
+done
+
 # Output that is lost is an error, whatever the verdicts.
 if [ -e /dev/full ]; then
   for a in r.txt --help --version "--print 1"; do
@@ -237,6 +261,12 @@ expected_out=${forms_out%$'\n'} expected_err=""
 run 1 "${forms[@]/%/.txt}"
 expected_out=${changed_out%$'\n'}
 run 1 "${forms[@]/%/-1000.txt}"
+# The form and encoding in --json, and a changed value's texts as the form wrote it.
+args=(--json utf16le.txt comma.txt comma-1000.txt)
+check "${emulator[@]}"
+python3 "$here/check_json.py" r.txt utf16le.txt=utf16le comma.txt=comma \
+  "comma-1000.txt=comma1000:$(python3 "$here/make_forms.py" comma --show 1000 <r.txt)" <out >&2 ||
+  fail "--json of forms: its objects, above"
 
 # --print S --output FILE writes the file itself, in either order and either spelling, over
 # an old file; whatever fails leaves FILE as it was, and nothing beside it.
@@ -381,6 +411,7 @@ option '--output' given twice|--print 5 -o out.txt --output new.txt
 --output '-' is refused: without --output the file goes to standard output, and ./- names a file called -|-o - --print 5
 unknown option '-x'|--print 5 -o out.txt -x
 unexpected argument 'r.txt' with --print|--print 5 -o out.txt r.txt
+option '--json' is for judging files, not for --print|--json --print 5 -o out.txt
 CASES
 # -oFILE, as GNU tools take it.
 args=(-oout.txt --print 26176)
