@@ -61,7 +61,9 @@ cut.txt: CHANGED seed 26176: ends after line 100 of 299992"
 run 1 r.txt cut.txt
 
 : >empty.txt
-head -c 65536 /dev/urandom >random.bin
+# Random bytes from a fixed seed: fresh ones each time hold, now and then, lines such as "7"
+# that read as values, and the verdict then says so instead.
+python3 -c 'import random, sys; r = random.Random(1); sys.stdout.buffer.write(r.randbytes(65536))' >random.bin
 expected_out="cut.txt: CHANGED seed 26176: ends after line 100 of 299992
 empty.txt: UNKNOWN: no lines
 random.bin: UNKNOWN: not this program's text"
