@@ -246,9 +246,9 @@ int check(const char* name, bool json) {
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
+        // The time is the file's, which a copy or --print sets to its own: the verdict says
+        // what it rests on.
         if (start)
-            // The time is the file's, which a copy or --print sets to its own: the verdict says
-            // what it rests on.
             say("if its modification time is when the run wrote it, the run started at %s UTC, "
                 "or a multiple of 65536 s before; ",
                 start->c_str());
@@ -394,7 +394,8 @@ void catch_ending_signals() {
         if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         struct sigaction catcher {};
         catcher.sa_handler = remove_temp;
-        sigemptyset(&catcher.sa_mask);
+        sigemptyset(&catcher.sa_mask); // one at a time: the others wait for the first to end it
+        for (const int other : ending_signals) sigaddset(&catcher.sa_mask, other);
         sigaction(signal, &catcher, nullptr);
     }
 }
