@@ -586,10 +586,11 @@ int main(int argc, char** argv) {
             say("%s", version);
             return finish(exit_ok);
         }
-        // An option's value: after '=' (or right after -o), or the next argument.
+        // An option's value: after '=', all that follows -o (-oFILE, as GNU tools take it),
+        // or the next argument.
         const auto value = [&](std::size_t name_length) -> const char* {
-            if (a[name_length] == '=') return a + name_length + 1;
             if (name_length == 2 && a[2] != '\0') return a + 2;
+            if (a[name_length] == '=') return a + name_length + 1;
             return i + 1 < argc ? argv[++i] : "";
         };
         if (std::strcmp(a, "--print") == 0 || std::strncmp(a, "--print=", 8) == 0) {

@@ -415,10 +415,13 @@ unknown option '-x'|--print 5 -o out.txt -x
 unexpected argument 'r.txt' with --print|--print 5 -o out.txt r.txt
 option '--json' is for judging files, not for --print|--json --print 5 -o out.txt
 CASES
-# -oFILE, as GNU tools take it.
-args=(-oout.txt --print 26176)
-check "${emulator[@]}"
-[ "$status" = 0 ] && [ -z "$out$err" ] && cmp -s out.txt r.txt || fail "-oout.txt: status $status, stderr '$err'"
+# -oFILE, as GNU tools take it: all that follows -o, an '=' too.
+for joined in out.txt =out.txt; do
+  rm -f "$joined"
+  args=("-o$joined" --print 26176)
+  check "${emulator[@]}"
+  [ "$status" = 0 ] && [ -z "$out$err" ] && cmp -s "$joined" r.txt || fail "-o$joined: status $status, stderr '$err'"
+done
 
 # Names in any script, printed as they are: on Windows through the wide-character interface,
 # whatever the code page.
