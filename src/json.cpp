@@ -41,11 +41,20 @@ std::size_t sequence_at(std::string_view s, std::size_t i) {
     return n;
 }
 
-void add_hex_escape(std::string& out, unsigned c) {
+// \uXXXX for a character of the Basic Multilingual Plane.
+void add_hex_escape(std::string& out, std::uint32_t c) {
     constexpr char hex[] = "0123456789abcdef";
-    out += "\\u00";
-    out += hex[c >> 4];
-    out += hex[c & 0xF];
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 0xF];
+}
+
+// Whether a character is written escaped though JSON allows it as it is: C1 controls, and
+// those that break a line or reorder the text around it on a terminal (the marks, the line
+// and paragraph separators, the bidirectional embeddings, overrides and isolates, and the
+// byte-order mark), as names are escaped in the words.
+bool hidden(std::uint32_t c) {
+    return (c >= 0x7F && c < 0xA0) || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 std::string number(std::int64_t n) { return std::to_string(n); }
@@ -139,7 +148,7 @@ std::string json_string(std::string_view s) {
                 out += "\\t";
                 break;
             default:
-                if (c < 0x20 || c == 0x7F)
+                if (c < 0x20 || hidden(c))
                     add_hex_escape(out, c);
                 else
                     out += static_cast<char>(c);
@@ -151,13 +160,16 @@ std::string json_string(std::string_view s) {
         if (n == 0) {
             out += "\\ufffd";
             ++i;
-        } else if (c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-            add_hex_escape(out, static_cast<unsigned char>(s[i + 1])); // U+0080 to U+009F
-            i += 2;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
+            continue;
         }
+        std::uint32_t cp = c & (0x7Fu >> n);
+        for (std::size_t k = 1; k < n; ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        if (hidden(cp))
+            add_hex_escape(out, cp);
+        else
+            out.append(s.substr(i, n));
+        i += n;
     }
     return out + "\"";
 }

@@ -11,9 +11,11 @@
 namespace powerlaw {
 
 // s as a JSON string, in double quotes: '"' and '\' after a backslash; \b, \f, \n, \r, \t;
-// every other control character (U+0000 to U+001F, U+007F and U+0080 to U+009F) as \u00XX;
-// each byte that is not part of well-formed UTF-8 as \ufffd, the replacement character; the
-// rest as it is. So the string is valid JSON and UTF-8, and one line, whatever the bytes.
+// every other control character (U+0000 to U+001F, U+007F to U+009F) as \u00XX, and as \uXXXX
+// those that break a line or reorder the text on a terminal (U+200E, U+200F, U+2028, U+2029,
+// U+202A to U+202E, U+2066 to U+2069, U+FEFF); each byte that is not part of well-formed
+// UTF-8 as \ufffd, the replacement character; the rest as it is. So the string is valid JSON
+// and UTF-8, and one line that shows as it is, whatever the bytes.
 std::string json_string(std::string_view s);
 
 // The verdict on the file `name` as one JSON object, without a line end. `start` is the run's

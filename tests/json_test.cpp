@@ -1,6 +1,7 @@
-// Strings in a verdict's JSON: escaped by JSON's rules, every other control character as
-// \u00XX, and bytes that are not well-formed UTF-8 (as the Unicode standard's table of
-// well-formed byte sequences has it) each as \ufffd, so that any name or line is valid JSON.
+// Strings in a verdict's JSON: escaped by JSON's rules, every other control character and
+// those that break a line or reorder the text as \uXXXX, and bytes that are not well-formed
+// UTF-8 (as the Unicode standard's table of well-formed byte sequences has it) each as \ufffd,
+// so that any name or line is valid JSON, and shows as it is.
 #include "json.hpp"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,15 @@ TEST(Json, StringsAreEscapedByTheRules) {
         {"a sequence cut at the end", "a\xe6\x95", "\"a\\ufffd\\ufffd\""},
         {"a sequence cut by ASCII", "\xe6\x95z", "\"\\ufffd\\ufffdz\""},
         {"U+FFFD itself, as it is", "\xef\xbf\xbd", "\"\xef\xbf\xbd\""},
+        {"U+202E, which reverses the text after it",
+         "a\xe2\x80\xae"
+         "b",
+         "\"a\\u202eb\""},
+        {"U+2028 and U+2029, which break a line", "\xe2\x80\xa8\xe2\x80\xa9", "\"\\u2028\\u2029\""},
+        {"U+200E, U+2066 and U+2069", "\xe2\x80\x8e\xe2\x81\xa6\xe2\x81\xa9",
+         "\"\\u200e\\u2066\\u2069\""},
+        {"U+FEFF, the byte-order mark", "\xef\xbb\xbfr.txt", "\"\\ufeffr.txt\""},
+        {"U+2010, a hyphen, as it is", "\xe2\x80\x90", "\"\xe2\x80\x90\""},
     };
     for (const Case& c : cases) EXPECT_EQ(powerlaw::json_string(c.in), c.out) << c.fault;
 }
