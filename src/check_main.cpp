@@ -348,7 +348,20 @@ bool is_device(const char* name) {
 #endif
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The temporary file of --output while it is there, for the console's Ctrl+C, Ctrl+Break and
+// closing, which Windows hands to a thread of their own: the file is shared for deletion, so
+// it goes when the run ends, which the handler then does with the status Ctrl+C gives.
+wchar_t temp_name[32768];
+volatile LONG temp_made = 0, interrupted = 0;
+BOOL WINAPI remove_temp(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    interrupted = 1;
+    if (temp_made) DeleteFileW(temp_name);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+#else
 // The file that name stands for: name itself, or through symbolic links, the name the last of
 // them holds, whether or not a file is there; false, with errno set, if a link cannot be read
 // or links lead on past 40 of them (ELOOP, as the system counts).
@@ -453,21 +466,40 @@ int write_file(std::uint16_t seed, const char* name) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return cannot_write(name, std::strerror(errno));
-    std::FILE* out = _fdopen(fd, "wb");
+    // Open again, shared for deletion, which _wopen cannot ask for: so Ctrl+C can remove it
+    // while it is written.
+    _close(fd);
+    temp_name[temp.copy(temp_name, sizeof temp_name / sizeof *temp_name - 1)] = L'\0';
+    temp_made = 1;
+    SetConsoleCtrlHandler(remove_temp, TRUE);
+    const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::string reason = system_reason(GetLastError());
+        _wunlink(temp.c_str());
+        temp_made = 0;
+        return cannot_write(name, reason.c_str());
+    }
+    fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) CloseHandle(h);
+    std::FILE* out = fd < 0 ? nullptr : _fdopen(fd, "wb");
     bool ok = out != nullptr && write_seed(out, seed) && _commit(fd) == 0;
     int error = errno;
-    if (out == nullptr) _close(fd);
+    if (out == nullptr && fd >= 0) _close(fd);
     if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
     if (!ok) {
         _wunlink(temp.c_str());
+        temp_made = 0;
         return cannot_write(name, std::strerror(error != 0 ? error : EIO));
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const std::string reason = system_reason(GetLastError());
-        _wunlink(temp.c_str());
-        return cannot_write(name, reason.c_str());
-    }
+    // Once interrupted, FILE is left as it was: the handler is ending the run.
+    while (interrupted) Sleep(INFINITE);
+    const bool moved = MoveFileExW(temp.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::string reason = moved ? "" : system_reason(GetLastError());
+    if (!moved) _wunlink(temp.c_str());
+    temp_made = 0;
+    if (!moved) return cannot_write(name, reason.c_str());
 #else
     // Through symbolic links, the file the last one names is replaced, not the link: there
     // or not, as a shell's > writes it.

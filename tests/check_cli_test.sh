@@ -391,6 +391,27 @@ LINKS
     fail "strace (Debian package strace) is needed to test --output under signals"
   fi
 fi
+# On Windows, Ctrl+C (wine passes SIGINT on as one) while it writes removes the temporary
+# file and ends the run with the status of Ctrl+C, STATUS_CONTROL_C_EXIT, 0xC000013A, of
+# which a POSIX shell sees the low byte, 58. The handler runs on a thread of its own, so the
+# run may have renamed the whole file first, or finished: FILE is then the new file, never a
+# part of it.
+if $windows && command -v strace >/dev/null; then
+  echo old >out.txt
+  set -m
+  strace -f --seccomp-bpf -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
+    "${emulator[@]}" "$checker" --print 26176 -o out.txt 2>err &
+  tracer=$!
+  set +m
+  for _ in $(seq 1000); do [ -n "$(left_beside out.txt)" ] && break; sleep 0.02; done
+  [ -n "$(left_beside out.txt)" ] || fail "Ctrl+C: no temporary file beside out.txt"
+  kill -INT "$(ps -o pid= --ppid "$tracer")"
+  status=0
+  wait "$tracer" || status=$?
+  { [ "$status" = 58 ] && [ "$(cat out.txt)" = old ]; } || cmp -s out.txt r.txt ||
+    fail "Ctrl+C while writing: status $status, $(stat -c %s out.txt) bytes, stderr '$(cat err)'"
+  [ -z "$(left_beside out.txt)" ] || fail "Ctrl+C while writing left $(left_beside out.txt)"
+fi
 # Command lines refused: status 2, their message, nothing on standard output, and no file
 # written or made, wherever the refused part stands. MESSAGE|ARGUMENTS
 echo old >out.txt
