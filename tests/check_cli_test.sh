@@ -103,10 +103,12 @@ $windows && manual=powerlaw-check.txt
 help_args=(--help -h)
 $windows && help_args+=(/?)
 for a in "${help_args[@]}"; do
-  args=(r.txt "$a" missing.txt) # wherever it stands, before any file is read
-  check "${emulator[@]}"
-  [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [--json] [FILE...]"*"See $manual."* ]] &&
-    [ -z "$err" ] || fail "$a: status $status, stdout '$out'"
+  for given in "$a" "r.txt $a missing.txt"; do # alone, or among files, before any is read
+    read -ra args <<<"$given"
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [--json] [FILE...]"*"See $manual."* ]] &&
+      [ -z "$err" ] || fail "$given: status $status, stdout '$out'"
+  done
 done
 if ! $windows; then
   expected_out="" expected_err="powerlaw-check: cannot read /?: No such file or directory"
