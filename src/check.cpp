@@ -139,26 +139,66 @@ Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32
     return std::move(w.front().a);
 }
 
+// The differences kept, as plain data: their places, and the texts of the first line each
+// names in the file, without the file's line end, and in the run.
+std::vector<KeptDifference> kept(const File& f, const Alignment& a) {
+    std::vector<KeptDifference> out;
+    for (const Difference& d : a.differences) {
+        KeptDifference k{d.kind, d.file_line, d.file_lines, d.run_line, d.run_lines, {}, {}};
+        if (d.file_lines > 0) {
+            const std::size_t end = f.line_end(d.pos);
+            std::size_t n = end - d.pos;
+            if (n >= f.end->n && f.end->at(f.data + end - f.end->n)) n -= f.end->n;
+            if (n > max_kept_text) {
+                n = max_kept_text; // at the start of a character, where the bytes are UTF-8
+                for (int back = 0; back < 3 && (f.data[d.pos + n] & 0xC0) == 0x80; ++back) --n;
+            }
+            k.file_text.emplace(f.data + d.pos, n);
+        }
+        if (d.run_lines > 0 && d.draw > 0) {
+            char text[sizeof(Line)];
+            k.run_text.emplace(text, text_of_draw(d.draw, text));
+        }
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
 } // namespace
 
 Judgement judge(const char* data, std::size_t size, Encoding encoding) {
-    if (size == 0) return {Verdict::unknown, 0, 0, "no lines", ""};
+    if (size == 0) {
+        Judgement j{Verdict::unknown, 0, 0, "no lines", ""};
+        j.file_lines = 0;
+        return j;
+    }
     File f = file_of(data, size);
     f.form.encoding = encoding;
     if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
     Found found = find_seeds(f);
-    if (found.seeds.empty() && too_few_digits(f.form))
-        return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
-    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
+    Judgement j{Verdict::unknown, 0, 0, "", "", f.form};
+    j.line_end = f.end->name;
+    j.file_lines = found.file_lines;
+    if (found.seeds.empty()) {
+        j.details = too_few_digits(f.form) ? too_few_digits(f.form) : not_found(found);
+        return j;
+    }
     std::vector<SeedFit>& alike = found.seeds;
     const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
                             ? weigh(f, found.stretches, found.file_lines, alike)
                             : align(f, alike.front().seed, found.stretches);
     const SeedFit& best = alike.front();
+    j.seed = best.seed, j.lines = a.run_lines;
+    j.alike_count = alike.size();
+    j.alike.assign(alike.begin(), alike.begin() + std::min(alike.size(), max_listed));
     const bool plain = encoding == Encoding::plain && !f.form.values;
-    if (a.count == 0 && f.end == crlf && plain)
-        return {Verdict::ok, best.seed, a.run_lines, "", ""};
-    Judgement j{Verdict::changed, best.seed, a.run_lines, "", "", f.form};
+    if (a.count == 0 && f.end == crlf && plain) {
+        j.verdict = Verdict::ok;
+        return j;
+    }
+    j.verdict = Verdict::changed;
+    j.differences = kept(f, a);
+    j.difference_count = a.count;
     // A file that holds most of the run's lines out of order, far more of them than a run
     // holds by chance, is told as that, not as a list.
     if (a.count > max_clauses || 2 * a.in_place < found.file_lines) {

@@ -4,6 +4,7 @@
 // standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
 #include "encoding.hpp"
+#include "json.hpp"
 #include "quote.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
@@ -50,11 +51,12 @@ constexpr int exit_trouble = 2;
 #endif
 
 constexpr char usage[] =
-    "usage: powerlaw-check [FILE...]\n"
+    "usage: powerlaw-check [--json] [FILE...]\n"
     "       powerlaw-check --print SEED [--output FILE]\n"
     "Tells for each FILE (default r.txt; - reads standard input) which run of powerlaw wrote\n"
     "it and whether it is whole, or how it differs. Exit status: 0 all whole, 1 some changed,\n"
     "2 some unknown or unreadable, or output that could not be written. See " MANUAL ".\n"
+    "  --json               one JSON object per file, one a line, in place of the words\n"
     "  --print SEED         write the file of the run seeded with SEED (0 to 65535) to stdout\n"
     "  -o, --output FILE    with --print: write it to FILE instead, whole or not at all\n"
     "  " HELP_OPTIONS "       show this and exit\n"
@@ -205,16 +207,18 @@ std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
     return t - back;
 }
 
-// Judges one file and prints its line; returns its exit status.
-int check(const char* name) {
+// Judges one file and prints its line, in words or as JSON; returns its exit status.
+int check(const char* name, bool json) {
     const bool from_stdin = std::strcmp(name, "-") == 0;
     std::FILE* in = from_stdin ? stdin : open_file(name, "rb");
     // Names reach the output quoted where they hold anything unprintable, so that one file is
     // always one line, and no name can pass for a verdict or reach the terminal as a control.
-    const auto cannot_read = [name](int error) {
+    const auto cannot_read = [name, json](int error) {
         std::fputs("powerlaw-check: cannot read ", stderr);
         powerlaw::put_name(stderr, name);
         std::fprintf(stderr, ": %s\n", std::strerror(error));
+        // A script reading the lines is told of every file, each in its turn.
+        if (json) say("%s\n", powerlaw::json_unreadable(name, std::strerror(error)).c_str());
         return exit_trouble;
     };
     if (in == nullptr) return cannot_read(errno);
@@ -226,13 +230,28 @@ int check(const char* name) {
     if (r.error != 0) return cannot_read(r.error);
 
     const powerlaw::Judgement j = powerlaw::judge(buffer, r.size, r.encoding);
+    const std::optional<std::string> start = j.verdict == powerlaw::Verdict::ok && st.regular
+                                                 ? utc_text(latest_start(st.mtime, j.seed))
+                                                 : std::nullopt;
+    if (json) {
+        std::optional<std::string> iso = start; // "YYYY-MM-DDThh:mm:ssZ"
+        if (iso) (*iso)[10] = 'T', *iso += 'Z';
+        say("%s\n", powerlaw::json_verdict(name, j, iso).c_str());
+        return j.verdict == powerlaw::Verdict::ok        ? exit_ok
+               : j.verdict == powerlaw::Verdict::changed ? exit_changed
+                                                         : exit_unknown;
+    }
     errno = 0;
     noted(powerlaw::put_name(stdout, name));
     switch (j.verdict) {
     case powerlaw::Verdict::ok: {
         say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
-        if (const auto start = st.regular ? utc_text(latest_start(st.mtime, j.seed)) : std::nullopt)
-            say("the run started at %s UTC, or a multiple of 65536 s before; ", start->c_str());
+        // The time is the file's, which a copy or --print sets to its own: the verdict says
+        // what it rests on.
+        if (start)
+            say("if its modification time is when the run wrote it, the run started at %s UTC, "
+                "or a multiple of 65536 s before; ",
+                start->c_str());
             // Windows PowerShell's > would write the file again as UTF-16: there the file is
             // written by the program itself.
 #ifdef _WIN32
@@ -329,6 +348,102 @@ bool is_device(const char* name) {
 #endif
 }
 
+#ifdef _WIN32
+// The temporary file of --output while it is there, for the console's Ctrl+C, Ctrl+Break and
+// closing, which Windows hands to a thread of their own: the file is shared for deletion, so
+// it goes when the run ends, which the handler then does with the status Ctrl+C gives.
+wchar_t temp_name[32768];
+volatile LONG temp_made = 0, interrupted = 0;
+BOOL WINAPI remove_temp(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    interrupted = 1;
+    if (temp_made) DeleteFileW(temp_name);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+#else
+// The file that name stands for: name itself, or through symbolic links, the name the last of
+// them holds, whether or not a file is there; false, with errno set, if a link cannot be read
+// or links lead on past 40 of them (ELOOP, as the system counts).
+bool followed(const char* name, std::string& target) {
+    target = name;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char to[4096];
+        const ssize_t n = readlink(target.c_str(), to, sizeof to);
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) == sizeof to) return errno = ENAMETOOLONG, false;
+        // A relative link is read from the folder that holds it.
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = to[0] == '/' || slash == std::string::npos
+                                       ? std::string()
+                                       : target.substr(0, slash + 1);
+        target = folder + std::string(to, static_cast<std::size_t>(n));
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The temporary file of --output while it is there, for the handler of a signal that ends the
+// run: a static array and a flag, as a handler may only read what is already in place.
+constexpr char temp_suffix[] = ".XXXXXX";
+char temp_name[4096 + sizeof temp_suffix];
+volatile std::sig_atomic_t temp_made = 0;
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the temporary file, then ends the run by the signal as it would have ended without
+// the handler, with the status that tells it. Only calls that are safe in a handler.
+void remove_temp(int signal) {
+    if (temp_made) unlink(temp_name);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal); // blocked until the handler returns, then the default action
+}
+
+// Catches the signals that end a run, each unless it was ignored (as nohup ignores SIGHUP).
+void catch_ending_signals() {
+    for (const int signal : ending_signals) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction catcher {};
+        catcher.sa_handler = remove_temp;
+        sigemptyset(&catcher.sa_mask); // one at a time: the others wait for the first to end it
+        for (const int other : ending_signals) sigaddset(&catcher.sa_mask, other);
+        sigaction(signal, &catcher, nullptr);
+    }
+}
+
+// Holds the ending signals back, so that the temporary file and the flag that says it is
+// there change together; release sets the mask back as it was before.
+void hold_ending_signals(sigset_t& before) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : ending_signals) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &before);
+}
+void release_ending_signals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
+// The new file's owner and mode: those of the file it replaces, the owner where the system
+// allows it (as root; a user may give the file only a group of theirs), and the set-user and
+// set-group bits only with the owner; for a new file, read and write as the umask allows, as
+// the run makes r.txt, not mkstemp's 0600.
+bool keep_owner_and_mode(int fd, const struct stat* old) {
+    if (old == nullptr) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return fchmod(fd, 0666 & ~mask) == 0;
+    }
+    bool owner_kept = true;
+    if (old->st_uid != geteuid() || old->st_gid != getegid()) {
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+            owner_kept = false;
+            (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        }
+    }
+    return fchmod(fd, old->st_mode & (owner_kept ? 07777 : 0777)) == 0;
+}
+#endif
+
 // --print SEED --output FILE: the file is written beside FILE under another name, then renamed
 // over it, so that FILE is the whole file or, after any failure, what it was before. A name
 // that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
@@ -351,48 +466,71 @@ int write_file(std::uint16_t seed, const char* name) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return cannot_write(name, std::strerror(errno));
-    std::FILE* out = _fdopen(fd, "wb");
-    bool ok = out != nullptr && write_seed(out, seed) && _commit(fd) == 0;
-    int error = errno;
-    if (out == nullptr) _close(fd);
-    if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
-    if (!ok) {
-        _wunlink(temp.c_str());
-        return cannot_write(name, std::strerror(error != 0 ? error : EIO));
-    }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Open again, shared for deletion, which _wopen cannot ask for: so Ctrl+C can remove it
+    // while it is written.
+    _close(fd);
+    temp_name[temp.copy(temp_name, sizeof temp_name / sizeof *temp_name - 1)] = L'\0';
+    temp_made = 1;
+    SetConsoleCtrlHandler(remove_temp, TRUE);
+    const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
         const std::string reason = system_reason(GetLastError());
         _wunlink(temp.c_str());
+        temp_made = 0;
         return cannot_write(name, reason.c_str());
     }
-#else
-    // Through a symbolic link, the file it names is replaced, not the link.
-    std::string target = name;
-    struct stat link {};
-    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = realpath(name, nullptr); real != nullptr) {
-            target = real;
-            std::free(real);
-        }
-    }
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return cannot_write(name, std::strerror(errno));
-    // As the run makes r.txt: readable and writable as the umask allows, not mkstemp's 0600.
-    const mode_t mask = umask(0);
-    umask(mask);
-    std::FILE* out = fdopen(fd, "wb");
-    bool ok =
-        out != nullptr && fchmod(fd, 0666 & ~mask) == 0 && write_seed(out, seed) && fsync(fd) == 0;
+    fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) CloseHandle(h);
+    std::FILE* out = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    bool ok = out != nullptr && write_seed(out, seed) && _commit(fd) == 0;
     int error = errno;
-    if (out == nullptr) close(fd);
+    if (out == nullptr && fd >= 0) _close(fd);
     if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
     if (!ok) {
-        unlink(temp.c_str());
+        _wunlink(temp.c_str());
+        temp_made = 0;
         return cannot_write(name, std::strerror(error != 0 ? error : EIO));
     }
+    // Once interrupted, FILE is left as it was: the handler is ending the run.
+    while (interrupted) Sleep(INFINITE);
+    const bool moved = MoveFileExW(temp.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::string reason = moved ? "" : system_reason(GetLastError());
+    if (!moved) _wunlink(temp.c_str());
+    temp_made = 0;
+    if (!moved) return cannot_write(name, reason.c_str());
+#else
+    // Through symbolic links, the file the last one names is replaced, not the link: there
+    // or not, as a shell's > writes it.
+    std::string target;
+    if (!followed(name, target)) return cannot_write(name, std::strerror(errno));
+    if (target.size() + sizeof temp_suffix > sizeof temp_name)
+        return cannot_write(name, std::strerror(ENAMETOOLONG));
+    struct stat old {};
+    const bool replaces = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    catch_ending_signals();
+    sigset_t mask_before;
+    hold_ending_signals(mask_before);
+    std::memcpy(temp_name, target.data(), target.size());
+    std::memcpy(temp_name + target.size(), temp_suffix, sizeof temp_suffix);
+    const int fd = mkstemp(temp_name);
+    int error = errno;
+    temp_made = fd >= 0;
+    release_ending_signals(mask_before);
+    if (fd < 0) return cannot_write(name, std::strerror(error));
+    std::FILE* out = fdopen(fd, "wb");
+    bool ok = out != nullptr && keep_owner_and_mode(fd, replaces ? &old : nullptr) &&
+              write_seed(out, seed) && fsync(fd) == 0;
+    error = errno;
+    if (out == nullptr) close(fd);
+    if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
+    hold_ending_signals(mask_before);
+    if (ok && std::rename(temp_name, target.c_str()) != 0) ok = false, error = errno;
+    if (!ok) unlink(temp_name);
+    temp_made = 0;
+    release_ending_signals(mask_before);
+    if (!ok) return cannot_write(name, std::strerror(error != 0 ? error : EIO));
 #endif
     return exit_ok;
 }
@@ -454,14 +592,22 @@ int main(int argc, char** argv) {
     // is kept, where the signal would end the program with its half-written file beside it.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Options may stand anywhere among the files, as GNU tools allow, and after "--" every
+    // argument is a file. The whole command line is read before anything is judged or
+    // written, so one that is refused costs no file.
     std::optional<std::uint16_t> seed;
     const char* output = nullptr;
-    int first = 1;
-    for (; first < argc && is_option(argv[first]); ++first) {
-        const char* const a = argv[first];
+    std::vector<const char*> files;
+    bool json = false, options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* const a = argv[i];
+        if (options_end || !is_option(a)) {
+            files.push_back(a);
+            continue;
+        }
         if (std::strcmp(a, "--") == 0) {
-            ++first;
-            break;
+            options_end = true;
+            continue;
         }
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 ||
             std::strcmp(a, "/?") == 0) {
@@ -472,36 +618,48 @@ int main(int argc, char** argv) {
             say("%s", version);
             return finish(exit_ok);
         }
-        // An option's value: after '=', or the next argument.
+        // An option's value: after '=', all that follows -o (-oFILE, as GNU tools take it),
+        // or the next argument.
         const auto value = [&](std::size_t name_length) -> const char* {
+            if (name_length == 2 && a[2] != '\0') return a + 2;
             if (a[name_length] == '=') return a + name_length + 1;
-            return first + 1 < argc ? argv[++first] : "";
+            return i + 1 < argc ? argv[++i] : "";
         };
         if (std::strcmp(a, "--print") == 0 || std::strncmp(a, "--print=", 8) == 0) {
+            if (seed) return refuse("option", "--print", " given twice");
             const char* const text = value(7);
             if (!(seed = seed_of(text))) return refuse("invalid seed", text, " (0 to 65535)");
             continue;
         }
         if (std::strcmp(a, "--output") == 0 || std::strncmp(a, "--output=", 9) == 0 ||
-            std::strcmp(a, "-o") == 0) {
+            std::strncmp(a, "-o", 2) == 0) {
+            if (output != nullptr) return refuse("option", "--output", " given twice");
             const bool joined = a[1] != 'o' && a[8] == '=';
             output = value(a[1] == 'o' ? 2 : 8);
             if (*output == '\0') return refuse("missing file name after", joined ? "--output" : a);
+            // "-" is standard output to most tools; a file of that name is ./- .
+            if (std::strcmp(output, "-") == 0)
+                return refuse("--output", "-",
+                              " is refused: without --output the file goes to standard output,"
+                              " and ./- names a file called -");
+            continue;
+        }
+        if (std::strcmp(a, "--json") == 0) {
+            json = true;
             continue;
         }
         return refuse("unknown option", a);
     }
     if (seed) {
-        if (first < argc) return refuse("unexpected argument", argv[first], " after the seed");
+        if (!files.empty()) return refuse("unexpected argument", files.front(), " with --print");
+        if (json) return refuse("option", "--json", " is for judging files, not for --print");
         return print_file(*seed, output);
     }
     if (output != nullptr) return refuse("option", "--output", " is for --print SEED");
-    const char* const default_file[] = {powerlaw::outname};
-    const char* const* files = first < argc ? argv + first : default_file;
-    const int count = first < argc ? argc - first : 1;
+    if (files.empty()) files.push_back(powerlaw::outname);
     int status = exit_ok;
-    for (int i = 0; i < count; ++i) {
-        const int s = check(files[i]);
+    for (const char* name : files) {
+        const int s = check(name, json);
         if (s > status) status = s;
     }
     return finish(status);

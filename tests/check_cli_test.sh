@@ -49,7 +49,7 @@ $windows && repeat="powerlaw-check --print 26176 --output r.txt"
 # The file of seed 26176, as a run at 2026-12-22 12:00:00 UTC writes it, ending then.
 python3 "$here/expected_file.py" "$lines" 26176 >r.txt
 touch -d '2026-12-22 12:00:00.6 UTC' r.txt
-ok_line="r.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat"
+ok_line="r.txt: OK seed 26176, 299992 lines; if its modification time is when the run wrote it, the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat"
 
 expected_out=$ok_line expected_err=""
 run 0
@@ -61,7 +61,9 @@ cut.txt: CHANGED seed 26176: ends after line 100 of 299992"
 run 1 r.txt cut.txt
 
 : >empty.txt
-head -c 65536 /dev/urandom >random.bin
+# Random bytes from a fixed seed: fresh ones each time hold, now and then, lines such as "7"
+# that read as values, and the verdict then says so instead.
+python3 -c 'import random, sys; r = random.Random(1); sys.stdout.buffer.write(r.randbytes(65536))' >random.bin
 expected_out="cut.txt: CHANGED seed 26176: ends after line 100 of 299992
 empty.txt: UNKNOWN: no lines
 random.bin: UNKNOWN: not this program's text"
@@ -101,10 +103,12 @@ $windows && manual=powerlaw-check.txt
 help_args=(--help -h)
 $windows && help_args+=(/?)
 for a in "${help_args[@]}"; do
-  args=("$a")
-  check "${emulator[@]}"
-  [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [FILE...]"*"See $manual."* ]] &&
-    [ -z "$err" ] || fail "$a: status $status, stdout '$out'"
+  for given in "$a" "r.txt $a missing.txt"; do # alone, or among files, before any is read
+    read -ra args <<<"$given"
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && [[ $out == "usage: powerlaw-check [--json] [FILE...]"*"See $manual."* ]] &&
+      [ -z "$err" ] || fail "$given: status $status, stdout '$out'"
+  done
 done
 if ! $windows; then
   expected_out="" expected_err="powerlaw-check: cannot read /?: No such file or directory"
@@ -148,18 +152,26 @@ done <<'CASES'
 '1 2'|--print '1 2'
 $'1\n2'|--print $'1\n2'
 CASES
-expected_err="powerlaw-check: unexpected argument 'r.txt' after the seed
+expected_err="powerlaw-check: unexpected argument 'r.txt' with --print
 $hint"
 run 2 --print 1 r.txt
+run 2 r.txt --print 1
+# After --, every argument is a file, even one that looks like an option.
 cp r.txt ./-r.txt
-args=(-- -r.txt)
-check "${emulator[@]}"
-[ "$status" = 0 ] && [[ $out == "-r.txt: OK seed 26176, "* ]] || fail "-- -r.txt: status $status, stdout '$out'"
+cp r.txt ./--version
+for dashed in -r.txt --version; do
+  args=(-- "$dashed")
+  check "${emulator[@]}"
+  [ "$status" = 0 ] && [[ $out == "$dashed: OK seed 26176, "* ]] || fail "-- $dashed: status $status, stdout '$out'"
+done
+rm ./--version
 
-args=(--version)
-check "${emulator[@]}"
-[ "$status" = 0 ] && [[ $out == "powerlaw-check "[0-9]*.[0-9]*.[0-9]* ]] && [ -z "$err" ] ||
-  fail "--version: status $status, stdout '$out'"
+for v in "--version" "r.txt --version" "missing.txt --version"; do
+  read -ra args <<<"$v"
+  check "${emulator[@]}"
+  [ "$status" = 0 ] && [[ $out == "powerlaw-check "[0-9]*.[0-9]*.[0-9]* ]] && [ -z "$err" ] ||
+    fail "$v: status $status, stdout '$out'"
+done
 
 # Names that hold a line break, a terminal's escape sequence or a quote: each file is still
 # one line, in bash's $'...' quoting, which names the same file when pasted back. Windows
@@ -177,6 +189,30 @@ while IFS= read -r line; do
   [ "$name" = "${args[$i]}" ] || fail "line $((i + 1)) does not name '${args[$i]}': $line"
   i=$((i + 1))
 done <<<"$out"
+
+# --json: one JSON object a line for each file, in order, read back with Python's parser and
+# checked against how each file was made (check_json.py); the status as for the words. A name
+# with a control character and a byte that is not UTF-8 (not on Windows, which allows
+# neither) is still one valid JSON string.
+sed '777d; 5000s/1/2/' r.txt >changed.txt
+sed -n 150001,150005p r.txt >middle.txt
+json_cases=(r.txt=whole cut.txt=cut100 changed.txt=changed missing.txt=missing empty.txt=empty
+  middle.txt=middle)
+$windows || {
+  cp r.txt $'j\n\e\xff.txt' && touch -d '2026-12-22 12:00:00.6 UTC' $'j\n\e\xff.txt'
+  json_cases+=($'j\n\e\xff.txt=whole')
+}
+args=(--json "${json_cases[@]%=*}")
+check "${emulator[@]}"
+[ "$status" = 2 ] && [ "$err" = "powerlaw-check: cannot read missing.txt: No such file or directory" ] ||
+  fail "--json: status $status, stderr '$err'"
+python3 "$here/check_json.py" r.txt "${json_cases[@]}" <out >&2 || fail "--json: its objects, above"
+for v in "0 r.txt" "1 cut.txt"; do
+  read -r want name <<<"$v"
+  args=(--json "$name")
+  check "${emulator[@]}"
+  [ "$status" = "$want" ] || fail "--json $name: status $status, expected $want"
+done
 
 # Output that is lost is an error, whatever the verdicts.
 if [ -e /dev/full ]; then
@@ -229,6 +265,12 @@ expected_out=${forms_out%$'\n'} expected_err=""
 run 1 "${forms[@]/%/.txt}"
 expected_out=${changed_out%$'\n'}
 run 1 "${forms[@]/%/-1000.txt}"
+# The form and encoding in --json, and a changed value's texts as the form wrote it.
+args=(--json utf16le.txt comma.txt comma-1000.txt)
+check "${emulator[@]}"
+python3 "$here/check_json.py" r.txt utf16le.txt=utf16le comma.txt=comma \
+  "comma-1000.txt=comma1000:$(python3 "$here/make_forms.py" comma --show 1000 <r.txt)" <out >&2 ||
+  fail "--json of forms: its objects, above"
 
 # --print S --output FILE writes the file itself, in either order and either spelling, over
 # an old file; whatever fails leaves FILE as it was, and nothing beside it.
@@ -261,12 +303,148 @@ if ! $windows; then
     [ "$(cat out.txt)" = old ] && [ -z "$(left_beside out.txt)" ] ||
     fail "--output past a size limit: status $status, stderr '$(cat err)', $(left_beside out.txt)"
 fi
-expected_err="powerlaw-check: missing file name after '--output'
+if ! $windows; then
+  # The file replaced keeps its mode; a new one has what the umask allows, as the run's r.txt.
+  # MODE BEFORE (or new)|UMASK|MODE AFTER
+  while IFS='|' read -r before mask after; do
+    rm -f out.txt
+    [ "$before" = new ] || { echo old >out.txt && chmod "$before" out.txt; }
+    status=0
+    (umask "$mask" && "${emulator[@]}" "$checker" --print 26176 -o out.txt 2>err) || status=$?
+    [ "$status" = 0 ] && cmp -s out.txt r.txt && [ "$(stat -c %a out.txt)" = "$after" ] ||
+      fail "--output over mode $before, umask $mask: status $status, mode $(stat -c %a out.txt), stderr '$(cat err)'"
+  done <<'MODES'
+600|022|600
+444|022|444
+755|077|755
+640|000|640
+new|022|644
+new|027|640
+MODES
+  # And its owner and group where the system allows: as root, anyone's; as another user, who
+  # may not give a file away, the file becomes theirs, with its mode.
+  if [ "$(id -u)" = 0 ]; then
+    echo old >out.txt && chown 65534:65534 out.txt && chmod 640 out.txt
+    args=(--print 26176 -o out.txt)
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && cmp -s out.txt r.txt && [ "$(stat -c %u:%g:%a out.txt)" = 65534:65534:640 ] ||
+      fail "--output as root over another's file: status $status, $(stat -c %u:%g:%a out.txt), stderr '$err'"
+    if command -v setpriv >/dev/null; then
+      chmod 755 . && mkdir theirs && chown 65534:65534 theirs && echo old >theirs/out.txt &&
+        chmod 604 theirs/out.txt
+      status=0
+      setpriv --reuid=65534 --regid=65534 --clear-groups "${emulator[@]}" "$checker" --print 26176 \
+        -o theirs/out.txt 2>err || status=$?
+      [ "$status" = 0 ] && cmp -s theirs/out.txt r.txt && [ "$(stat -c %u:%g:%a theirs/out.txt)" = 65534:65534:604 ] ||
+        fail "--output as a user over root's file: status $status, $(stat -c %u:%g:%a theirs/out.txt), stderr '$(cat err)'"
+    fi
+  fi
+
+  # Through a symbolic link the file it names is written and the link stays, whether that file
+  # is there or not, through chains and relative links; a loop of links is refused.
+  # LINK|THE FILE IT NAMES, BY HAND
+  mkdir linked && echo old >linked/live.txt && chmod 600 linked/live.txt
+  ln -s linked/live.txt live.txt
+  ln -s linked/dangling.txt dangling.txt
+  ln -s deep.txt linked/relative.txt
+  ln -s linked/relative.txt chain.txt
+  while IFS='|' read -r link file; do
+    args=(--print 26176 -o "$link")
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && [ -z "$out$err" ] && [ -L "$link" ] && cmp -s "$file" r.txt &&
+      [ -z "$(left_beside "$file")$(left_beside "$link")" ] ||
+      fail "--output $link: status $status, stderr '$err', $(ls -l "$link" "$file" 2>&1)"
+  done <<'LINKS'
+live.txt|linked/live.txt
+dangling.txt|linked/dangling.txt
+chain.txt|linked/deep.txt
+LINKS
+  [ "$(stat -c %a linked/live.txt)" = 600 ] || fail "--output through a link did not keep the mode"
+  ln -s loop.txt loop.txt
+  ln -s nosuch/file.txt nowhere.txt
+  expected_out=""
+  expected_err="powerlaw-check: cannot write loop.txt: Too many levels of symbolic links"
+  run 2 --print 1 -o loop.txt
+  expected_err="powerlaw-check: cannot write nowhere.txt: No such file or directory"
+  run 2 --print 1 -o nowhere.txt
+  [ ! -e nosuch ] || fail "--output through a link made its folder"
+
+  # A signal that ends the run while it writes leaves the old file and nothing beside it, and
+  # ends it as the signal does (status 128 + its number). strace holds the run at its fsync, so
+  # that the signal comes while the new file is there under its temporary name.
+  if command -v strace >/dev/null; then
+    for sig in TERM INT HUP; do
+      echo old >out.txt
+      set -m # a job of its own, so that SIGINT reaches it as from a terminal, not ignored
+      strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
+        "${emulator[@]}" "$checker" --print 1 -o out.txt 2>err &
+      tracer=$!
+      set +m
+      for _ in $(seq 250); do [ -n "$(left_beside out.txt)" ] && break; sleep 0.02; done
+      [ -n "$(left_beside out.txt)" ] || fail "SIG$sig: no temporary file beside out.txt"
+      kill -"$sig" "$(ps -o pid= --ppid "$tracer")"
+      status=0
+      wait "$tracer" || status=$?
+      [ "$status" = $((128 + $(kill -l "$sig"))) ] && [ "$(cat out.txt)" = old ] &&
+        [ -z "$(left_beside out.txt)" ] ||
+        fail "SIG$sig while writing: status $status, stderr '$(cat err)', left $(left_beside out.txt)"
+    done
+  else
+    fail "strace (Debian package strace) is needed to test --output under signals"
+  fi
+fi
+# On Windows, Ctrl+C (wine passes SIGINT on as one) while it writes removes the temporary
+# file and ends the run with the status of Ctrl+C, STATUS_CONTROL_C_EXIT, 0xC000013A, of
+# which a POSIX shell sees the low byte, 58. The handler runs on a thread of its own, so the
+# run may have renamed the whole file first, or finished: FILE is then the new file, never a
+# part of it.
+if $windows && command -v strace >/dev/null; then
+  echo old >out.txt
+  set -m
+  strace -f --seccomp-bpf -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
+    "${emulator[@]}" "$checker" --print 26176 -o out.txt 2>err &
+  tracer=$!
+  set +m
+  for _ in $(seq 1000); do [ -n "$(left_beside out.txt)" ] && break; sleep 0.02; done
+  [ -n "$(left_beside out.txt)" ] || fail "Ctrl+C: no temporary file beside out.txt"
+  kill -INT "$(ps -o pid= --ppid "$tracer")"
+  status=0
+  wait "$tracer" || status=$?
+  { [ "$status" = 58 ] && [ "$(cat out.txt)" = old ]; } || cmp -s out.txt r.txt ||
+    fail "Ctrl+C while writing: status $status, $(stat -c %s out.txt) bytes, stderr '$(cat err)'"
+  [ -z "$(left_beside out.txt)" ] || fail "Ctrl+C while writing left $(left_beside out.txt)"
+fi
+# Command lines refused: status 2, their message, nothing on standard output, and no file
+# written or made, wherever the refused part stands. MESSAGE|ARGUMENTS
+echo old >out.txt
+while IFS='|' read -r message given; do
+  eval "set -- $given"
+  expected_out="" expected_err="powerlaw-check: $message
 $hint"
-run 2 --print 1 --output
-expected_err="powerlaw-check: option '--output' is for --print SEED
-$hint"
-run 2 --output out.txt r.txt
+  run 2 "$@"
+  [ "$(cat out.txt)" = old ] && [ ! -e ./- ] && [ ! -e new.txt ] && [ -z "$(left_beside out.txt)" ] ||
+    fail "$given: a file was written"
+done <<'CASES'
+missing file name after '--output'|--print 1 --output
+missing file name after '-o'|--print 1 -o
+option '--output' is for --print SEED|--output out.txt r.txt
+option '--output' is for --print SEED|r.txt -o out.txt
+option '--print' given twice|--print 5 --print 6
+option '--print' given twice|--print 5 -o out.txt --print 5
+option '--output' given twice|--print 5 -o out.txt --output new.txt
+--output '-' is refused: without --output the file goes to standard output, and ./- names a file called -|--print 5 -o -
+--output '-' is refused: without --output the file goes to standard output, and ./- names a file called -|-o - --print 5
+unknown option '-x'|--print 5 -o out.txt -x
+unexpected argument 'r.txt' with --print|--print 5 -o out.txt r.txt
+option '--json' is for judging files, not for --print|--json --print 5 -o out.txt
+CASES
+# -oFILE, as GNU tools take it: all that follows -o, an '=' too.
+for joined in out.txt =out.txt; do
+  rm -f "$joined"
+  args=("-o$joined" --print 26176)
+  check "${emulator[@]}"
+  [ "$status" = 0 ] && [ -z "$out$err" ] && cmp -s "$joined" r.txt || fail "-o$joined: status $status, stderr '$err'"
+done
 
 # Names in any script, printed as they are: on Windows through the wide-character interface,
 # whatever the code page.
@@ -274,7 +452,7 @@ names=("数据 σ.txt" "Müller café.txt")
 for name in "${names[@]}"; do cp r.txt "$name"; done
 printf '\357\273\277' | cat - r.txt >"${names[1]}"
 touch -d '2026-12-22 12:00:00.6 UTC' "${names[0]}"
-expected_out="数据 σ.txt: OK seed 26176, 299992 lines; the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat
+expected_out="数据 σ.txt: OK seed 26176, 299992 lines; if its modification time is when the run wrote it, the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat
 Müller café.txt: CHANGED seed 26176: starts with a UTF-8 byte-order mark"
 expected_err=""
 run 1 "${names[@]}"

@@ -137,6 +137,83 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
     expect_changed(seed, L, cases);
 }
 
+// The judgement's plain data: each difference with its places on both sides and the texts of
+// the first line it names there (without the file's line end, so a line that ends otherwise
+// shows its own), as the damage was made; the seeds alike; the line counts.
+TEST(Judge, DifferencesAsData) {
+    using Kind = powerlaw::Difference::Kind;
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const std::int32_t L = count_lines(file);
+    const auto line = [&](int n) { return line_text(file, n); };
+    struct Case {
+        const char* fault;
+        std::string file;
+        powerlaw::KeptDifference want;
+    };
+    const std::string changed = digit_changed(file, 5);
+    // A line of "x" and 1000 e acutes (2 bytes each) is kept to its first 1024 bytes, cut where
+    // a character starts: byte 1024 is the second of an e acute, so 1023 bytes are kept, the x
+    // and 511 of them.
+    std::string long_line = "x", kept_start = "x";
+    for (int i = 0; i < 1000; ++i) long_line += "\xc3\xa9", kept_start += i < 511 ? "\xc3\xa9" : "";
+    const Case cases[] = {
+        {"a digit changed on line 5",
+         changed,
+         {Kind::changed, 5, 1, 5, 1, line_text(changed, 5), line(5)}},
+        {"line 777 lost",
+         lines_of(file, 1, 776) + lines_of(file, 778, L),
+         {Kind::missing, 777, 0, 777, 1, std::nullopt, line(777)}},
+        {"a line put in after line 10",
+         lines_of(file, 1, 10) + "hello\r\n" + lines_of(file, 11, L),
+         {Kind::added, 11, 1, 11, 0, "hello", std::nullopt}},
+        {"a long line put in after line 10",
+         lines_of(file, 1, 10) + long_line + "\r\n" + lines_of(file, 11, L),
+         {Kind::added, 11, 1, 11, 0, kept_start, std::nullopt}},
+        {"lines 3 and 4 swapped",
+         lines_of(file, 1, 2) + lines_of(file, 4, 4) + lines_of(file, 3, 3) + lines_of(file, 5, L),
+         {Kind::swapped, 3, 2, 3, 2, line(4), line(3)}},
+        {"line 8 ending in LF",
+         lines_of(file, 1, 7) + line(8) + "\n" + lines_of(file, 9, L),
+         {Kind::line_end, 8, 1, 8, 1, line(8) + "\n", line(8)}},
+        {"cut after line 100",
+         lines_of(file, 1, 100),
+         {Kind::ends, 101, 0, 101, 0, std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.fault;
+        EXPECT_EQ(j.file_lines, count_lines(c.file)) << c.fault;
+        ASSERT_EQ(j.difference_count, 1) << c.fault << ": " << j.details;
+        ASSERT_EQ(j.differences.size(), 1u) << c.fault;
+        const powerlaw::KeptDifference& d = j.differences[0];
+        EXPECT_EQ(d.kind, c.want.kind) << c.fault;
+        EXPECT_EQ(d.file_line, c.want.file_line) << c.fault;
+        EXPECT_EQ(d.file_lines, c.want.file_lines) << c.fault;
+        EXPECT_EQ(d.run_line, c.want.run_line) << c.fault;
+        EXPECT_EQ(d.run_lines, c.want.run_lines) << c.fault;
+        EXPECT_EQ(d.file_text, c.want.file_text) << c.fault;
+        EXPECT_EQ(d.run_text, c.want.run_text) << c.fault;
+        EXPECT_EQ(j.alike_count, 1u) << c.fault;
+        ASSERT_EQ(j.alike.size(), 1u) << c.fault;
+        EXPECT_EQ(j.alike[0].seed, seed) << c.fault;
+    }
+    const auto whole = judge(file);
+    EXPECT_EQ(whole.verdict, Verdict::ok);
+    EXPECT_EQ(whole.file_lines, L);
+    EXPECT_EQ(std::string(whole.line_end), "CR LF");
+    EXPECT_EQ(whole.difference_count, 0);
+    ASSERT_EQ(whole.alike.size(), 1u);
+    EXPECT_EQ(whole.alike[0].lines, L);
+    EXPECT_EQ(whole.alike[0].first.file_line, 1);
+    EXPECT_EQ(whole.alike[0].first.run_line, 1);
+    const auto none = judge("hello\r\n");
+    EXPECT_EQ(none.verdict, Verdict::unknown);
+    EXPECT_EQ(none.file_lines, -1);
+    EXPECT_EQ(none.line_end, nullptr);
+    EXPECT_TRUE(none.alike.empty());
+}
+
 // Any stretch of a run's file, from anywhere in it, names the seed and the place. The
 // expectations are the lines' places in the reference files, not anything the checker reads.
 TEST(Judge, StretchesNameTheirSeedAndPlace) {

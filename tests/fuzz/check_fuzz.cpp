@@ -6,6 +6,7 @@
 #include "check.hpp"
 #include "encoding.hpp"
 #include "file_lines.hpp"
+#include "json.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,6 +45,30 @@ static std::vector<std::uint16_t> listed(const std::string& others) {
     return out;
 }
 
+// Whether s is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing past U+10FFFF.
+static bool well_formed(const std::string& s) {
+    static constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80       ? 1
+                              : c >> 5 == 6  ? 2
+                              : c >> 4 == 14 ? 3
+                              : c >> 3 == 30 ? 4
+                                             : 0;
+        if (n == 0 || s.size() - i < n) return false;
+        std::uint32_t cp = n == 1 ? c : c & (0x7Fu >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (b & 0x3Fu);
+        }
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     // The checker never hands judge more than this.
@@ -67,6 +92,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One file, one line.
     if (j.details.find_first_of("\r\n") != std::string::npos ||
         j.others.find_first_of("\r\n") != std::string::npos)
+        __builtin_trap();
+    // The verdict's data agrees with it, and its JSON is one line of well-formed UTF-8.
+    if (j.verdict != powerlaw::Verdict::unknown && (j.alike.empty() || j.alike[0].seed != j.seed))
+        __builtin_trap();
+    if (j.alike.size() > j.alike_count ||
+        static_cast<std::int64_t>(j.differences.size()) > j.difference_count)
+        __builtin_trap();
+    // A CHANGED file of the run's text as it writes it differs somewhere; no other verdict keeps
+    // a difference.
+    const bool runs_text = !j.form.values && j.form.encoding == powerlaw::Encoding::plain &&
+                           j.line_end != nullptr && std::strcmp(j.line_end, "CR LF") == 0;
+    if (j.verdict == powerlaw::Verdict::changed ? runs_text && j.differences.empty()
+                                                : !j.differences.empty())
+        __builtin_trap();
+    // The name is any bytes too: the input's first ones.
+    const std::string json =
+        powerlaw::json_verdict(std::string(text, std::min<std::size_t>(size, 64)), j, std::nullopt);
+    if (!well_formed(json) || std::any_of(json.begin(), json.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        }))
         __builtin_trap();
     // Past the read, no end is claimed.
     const std::string words = own_words(j.details);

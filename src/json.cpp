@@ -1,0 +1,209 @@
+#include "json.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace powerlaw {
+
+namespace {
+
+// The kinds of difference by the names the JSON gives them, in the order of Difference::Kind.
+constexpr const char* kind_names[] = {"missing",  "added",     "changed", "swapped", "replaced",
+                                      "line_end", "cut_short", "ends",    "goes_on", "past_read"};
+
+constexpr const char* encoding_names[] = {"plain", "UTF-8 BOM", "UTF-16LE", "UTF-16BE"};
+
+// The length of the well-formed UTF-8 sequence at s[i] (2 to 4), or 0 where there is none: a
+// lead byte, then continuation bytes, the second held to the range that rules out overlong
+// forms, surrogates and code points past U+10FFFF.
+std::size_t sequence_at(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned lead = b(i);
+    std::size_t n = 0;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        n = 2;
+    else if (lead == 0xE0)
+        n = 3, lo = 0xA0;
+    else if (lead == 0xED)
+        n = 3, hi = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF)
+        n = 3;
+    else if (lead == 0xF0)
+        n = 4, lo = 0x90;
+    else if (lead == 0xF4)
+        n = 4, hi = 0x8F;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        n = 4;
+    if (n == 0 || s.size() - i < n || b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    return n;
+}
+
+// \uXXXX for a character of the Basic Multilingual Plane.
+void add_hex_escape(std::string& out, std::uint32_t c) {
+    constexpr char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 0xF];
+}
+
+// Whether a character is written escaped though JSON allows it as it is: C1 controls, and
+// those that break a line or reorder the text around it on a terminal (the marks, the line
+// and paragraph separators, the bidirectional embeddings, overrides and isolates, and the
+// byte-order mark), as names are escaped in the words.
+bool hidden(std::uint32_t c) {
+    return (c >= 0x7F && c < 0xA0) || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+std::string number(std::int64_t n) { return std::to_string(n); }
+
+std::string boolean(bool b) { return b ? "true" : "false"; }
+
+std::string text_or_null(const std::optional<std::string>& s) {
+    return s ? json_string(*s) : "null";
+}
+
+// Appends "key":value to an object being written, after a comma unless it is the first.
+void field(std::string& out, const char* key, const std::string& value) {
+    if (out.back() != '{') out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+    out += value;
+}
+
+std::string form_object(const Form& form) {
+    std::string out = "{";
+    field(out, "values", boolean(form.values));
+    field(out, "comma", boolean(form.comma));
+    field(out, "quoted", boolean(form.quoted));
+    field(out, "padded", boolean(form.padded));
+    field(out, "exponent", boolean(form.exponent));
+    field(out, "zeros_dropped", boolean(form.zeros_dropped));
+    field(out, "header", boolean(form.header));
+    field(out, "digits", number(form.digits));
+    return out += '}';
+}
+
+std::string difference_object(const KeptDifference& d) {
+    std::string out = "{";
+    field(out, "kind", json_string(kind_names[static_cast<int>(d.kind)]));
+    field(out, "file_line", number(d.file_line));
+    field(out, "file_lines", number(d.file_lines));
+    field(out, "run_line", number(d.run_line));
+    field(out, "run_lines", number(d.run_lines));
+    field(out, "file_text", text_or_null(d.file_text));
+    field(out, "run_text", text_or_null(d.run_text));
+    return out += '}';
+}
+
+std::string seed_object(const SeedFit& s) {
+    std::string out = "{";
+    field(out, "seed", number(s.seed));
+    field(out, "lines", number(s.lines));
+    field(out, "file_line", number(s.first.file_line));
+    field(out, "run_line", number(s.first.run_line));
+    return out += '}';
+}
+
+// The objects as a JSON array.
+template <typename T, typename Write> std::string array(const std::vector<T>& items, Write write) {
+    std::string out = "[";
+    for (const T& item : items) {
+        if (out.size() > 1) out += ',';
+        out += write(item);
+    }
+    return out += ']';
+}
+
+} // namespace
+
+std::string json_string(std::string_view s) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || hidden(c))
+                    add_hex_escape(out, c);
+                else
+                    out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t n = sequence_at(s, i);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = c & (0x7Fu >> n);
+        for (std::size_t k = 1; k < n; ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        if (hidden(cp))
+            add_hex_escape(out, cp);
+        else
+            out.append(s.substr(i, n));
+        i += n;
+    }
+    return out + "\"";
+}
+
+std::string json_verdict(std::string_view name, const Judgement& j,
+                         const std::optional<std::string>& start) {
+    const bool found = j.verdict != Verdict::unknown;
+    const char* const verdict = j.verdict == Verdict::ok        ? "OK"
+                                : j.verdict == Verdict::changed ? "CHANGED"
+                                                                : "UNKNOWN";
+    std::string out = "{";
+    field(out, "file", json_string(name));
+    field(out, "verdict", json_string(verdict));
+    field(out, "seed", found ? number(j.seed) : "null");
+    field(out, "details", j.verdict == Verdict::ok ? "null" : json_string(j.details));
+    field(out, "file_lines", j.file_lines >= 0 ? number(j.file_lines) : "null");
+    field(out, "run_lines", found ? number(j.lines) : "null");
+    field(out, "encoding", json_string(encoding_names[static_cast<int>(j.form.encoding)]));
+    field(out, "line_end", j.line_end != nullptr ? json_string(j.line_end) : "null");
+    field(out, "form", form_object(j.form));
+    field(out, "alike_count", number(static_cast<std::int64_t>(j.alike_count)));
+    field(out, "alike", array(j.alike, seed_object));
+    field(out, "difference_count", number(j.difference_count));
+    field(out, "differences", array(j.differences, difference_object));
+    field(out, "start_from_mtime", text_or_null(start));
+    return out += '}';
+}
+
+std::string json_unreadable(std::string_view name, std::string_view reason) {
+    std::string out = "{";
+    field(out, "file", json_string(name));
+    field(out, "verdict", json_string("UNREADABLE"));
+    field(out, "error", json_string(reason));
+    return out += '}';
+}
+
+} // namespace powerlaw
