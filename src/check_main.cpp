@@ -362,23 +362,37 @@ BOOL WINAPI remove_temp(DWORD event) {
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 #else
+// Whether the link `link` (lstat's `st` of it), in `folder` ("" for the current one), may be
+// followed: the rule Linux applies to every path it resolves (fs.protected_symlinks), which a
+// link followed by hand would pass by. In a folder that is sticky and writable by all, such
+// as /tmp, only a link of the follower's own or of the folder's owner is followed, so that
+// another user's link there cannot aim the write at a file of the follower's.
+bool may_follow(const struct stat& st, const std::string& folder) {
+    struct stat dir {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || st.st_uid == geteuid() || st.st_uid == dir.st_uid;
+}
+
 // The file that name stands for: name itself, or through symbolic links, the name the last of
-// them holds, whether or not a file is there; false, with errno set, if a link cannot be read
-// or links lead on past 40 of them (ELOOP, as the system counts).
+// them holds, whether or not a file is there; false, with errno set, if a link cannot be read,
+// may not be followed (EACCES, as may_follow), or links lead on past 40 of them (ELOOP, as the
+// system counts).
 bool followed(const char* name, std::string& target) {
     target = name;
     for (int links = 0; links < 40; ++links) {
         struct stat st {};
         if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        const std::size_t slash = target.rfind('/');
+        const std::string holder =
+            slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+        if (!may_follow(st, holder)) return errno = EACCES, false;
         char to[4096];
         const ssize_t n = readlink(target.c_str(), to, sizeof to);
         if (n < 0) return false;
         if (static_cast<std::size_t>(n) == sizeof to) return errno = ENAMETOOLONG, false;
         // A relative link is read from the folder that holds it.
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = to[0] == '/' || slash == std::string::npos
-                                       ? std::string()
-                                       : target.substr(0, slash + 1);
+        const std::string folder = to[0] == '/' ? std::string() : holder;
         target = folder + std::string(to, static_cast<std::size_t>(n));
     }
     errno = ELOOP;

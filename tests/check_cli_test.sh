@@ -368,6 +368,19 @@ LINKS
   expected_err="powerlaw-check: cannot write nowhere.txt: No such file or directory"
   run 2 --print 1 -o nowhere.txt
   [ ! -e nosuch ] || fail "--output through a link made its folder"
+  # In a folder that is sticky and writable by all, like /tmp, another user's link is not
+  # followed, as the system follows none such for a shell's >; one's own link is.
+  if [ "$(id -u)" = 0 ]; then
+    mkdir shared && chmod 1777 shared && echo mine >mine.txt
+    ln -s ../mine.txt shared/theirs.txt && chown -h 65534:65534 shared/theirs.txt
+    ln -s ../own.txt shared/own.txt
+    expected_err="powerlaw-check: cannot write shared/theirs.txt: Permission denied"
+    run 2 --print 1 -o shared/theirs.txt
+    [ "$(cat mine.txt)" = mine ] || fail "--output followed another user's link in a shared folder"
+    args=(--print 26176 -o shared/own.txt)
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && cmp -s own.txt r.txt || fail "--output did not follow its own link in a shared folder"
+  fi
 
   # A signal that ends the run while it writes leaves the old file and nothing beside it, and
   # ends it as the signal does (status 128 + its number). strace holds the run at its fsync, so
