@@ -32,9 +32,7 @@ std::vector<std::int32_t> draw_counts(const File& f) {
 // most one of them: the two as multisets of draws, met in one pass over the run.
 std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     std::vector<std::int32_t> run(rand_max + 1, 0);
-    std::uint32_t s = seed;
-    for (std::int32_t d = 0; d < N; ++d)
-        ++run[static_cast<std::size_t>(rand_draw(s = rand_next(s)))];
+    for_each_line_of(seed, [&](int k) { ++run[static_cast<std::size_t>(k)]; });
     std::int32_t n = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
     return n;

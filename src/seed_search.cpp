@@ -112,17 +112,10 @@ struct Search {
     // The runs that draw some line of the stretch of `draws` draws from `place`, its line
     // first_line: each gets the first of them as a place.
     void place_runs(std::int64_t place, std::int64_t draws, std::int32_t first_line) {
-        const std::int64_t last = place + draws - 1;
-        for_each_run_over(place, last, [&](const RunOver& r) {
-            const std::int64_t a = std::max(place, r.start + 1), b = std::min(last, r.start + N);
-            if (zeros_in(a, b) == b - a + 1) return; // it draws only the stretch's draws of 0
-            // The first line of the stretch at or after a, in the file and in the run.
-            const std::int32_t before = a > place ? lines_through(place - 1, a - 1) : 0;
-            const std::int32_t run_line = lines_through(r.start, a - 1) + 1;
-            Tally& t = fit(r.seed, {first_line + before, run_line});
-            t.has_first |= run_line == 1;
-            // The run's last line is in the stretch if the run draws only 0 after it.
-            t.has_last |= zeros_in(b + 1, r.start + N) == r.start + N - b;
+        for_each_run_in(place, place + draws - 1, [&](const RunIn& r) {
+            Tally& t = fit(r.seed, {first_line + r.span_line, r.first_line});
+            t.has_first |= r.has_first;
+            t.has_last |= r.has_last;
         });
     }
 
@@ -201,11 +194,9 @@ struct Search {
         bool more = next(a, b);
         while (more) {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
-            for_each_run_over(a, b, [&](const RunOver& r) {
-                const std::int64_t lo = std::max(a, r.start + 1), hi = std::min(b, r.start + N);
-                Tally& s = by_seed[r.seed];
-                if (lo <= hi && s.first.file_line > 0)
-                    s.lines += static_cast<std::int32_t>((hi - lo + 1) - zeros_in(lo, hi));
+            for_each_run_in(a, b, [&](const RunIn& r) {
+                Tally& t = by_seed[r.seed];
+                if (t.first.file_line > 0) t.lines += r.lines;
             });
             a = a2, b = b2;
         }
