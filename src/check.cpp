@@ -145,6 +145,7 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     f.form.encoding = encoding;
     if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
     Found found = find_seeds(f);
+    if (found.one_line) return {Verdict::unknown, 0, 0, one_line_file(found.seeds), "", f.form};
     if (found.seeds.empty() && too_few_digits(f.form))
         return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
     if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};

@@ -219,9 +219,8 @@ struct Search {
     }
 };
 
-// The file's only kind of evidence when no two lines of the table stand in a row: its first
-// such line, alone. With one line 2^16 states remain, so it is looked for as the first and the
-// last line of every seed's file, the places where it needs one difference.
+// A file of one line: 2^16 states remain, so it is looked for as the first and the last line
+// of every seed's file, the places where it needs one difference.
 void one_line(Search& s, std::int32_t line, int k) {
     for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
         const auto z = static_cast<std::uint16_t>(seed);
@@ -329,7 +328,9 @@ Found find_seeds(const File& f) {
     s.found.file_lines = line - 1;
     s.keep_shorts_together();
     s.count_lines();
-    if (!any_pair && single.k > 0) {
+    // One line among other lines is no evidence: nearly every line of the table is some seed's
+    // first or last, so only a file of one line is looked for so.
+    if (!any_pair && single.k > 0 && s.found.file_lines == 1) {
         s.found.one_line = true;
         one_line(s, single.line, single.k);
     }

@@ -59,8 +59,8 @@ struct Found {
     std::int32_t file_lines;        // the lines of the file, the last one cut short or not
     int needed;                     // lines a stretch needed, unless it was the whole file
     std::size_t short_places;       // distinct places of short stretches found
-    bool one_line;                  // the file had no two lines of the table in a row: its
-                                    // first such line was looked for as a seed's first or last
+    bool one_line;                  // the file is one line of the table, looked for as a
+                                    // seed's first or last: seeds are those whose file has it so
 };
 
 // The seeds whose files hold the most lines of the stretches of the file that count (a whole

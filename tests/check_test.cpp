@@ -266,10 +266,6 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
             got.end())
             << c.what;
     }
-    // The first line alone: every seed whose file begins or ends with it.
-    const auto j = judge(lines_of(file, 1, 1));
-    EXPECT_EQ(j.verdict, Verdict::changed);
-    EXPECT_NE(j.others.find(" 12345 from its line 1"), std::string::npos) << j.others;
     // Five lines from the middle: every seed listed holds them, neither first nor last.
     EXPECT_EQ(judge(lines_of(file, 150001, 150005)).details.rfind("holds only lines ", 0), 0u);
 }
@@ -533,24 +529,106 @@ TEST(Judge, TheLastLinesAsTheFirst) {
     expect_changed(seed, L, cases);
 }
 
-// One line alone: the seeds whose files begin or end with it, in words true of one line.
-TEST(Judge, ALoneLine) {
+// The first and the last line of every seed's file, from the reference generator: the first
+// by stepping, the last from the state N steps on (the step's map composed N times, by
+// repeated squaring), stepped back over draws of 0.
+struct Ends {
+    std::vector<int> first, last; // by seed
+};
+const Ends& ends_of_all_seeds() {
+    static const Ends ends = [] {
+        Ends e{std::vector<int>(1u << 16), std::vector<int>(1u << 16)};
+        std::uint32_t a = 1, c = 0, sa = 22695477u, sc = 1u; // the map N times, and 2^i times
+        for (std::uint32_t n = reference::draws_per_run; n != 0; n >>= 1) {
+            if (n & 1u) a = sa * a, c = sa * c + sc;
+            sc = sa * sc + sc, sa = sa * sa;
+        }
+        for (std::uint32_t seed = 0; seed < 1u << 16; ++seed) {
+            reference::Lcg g{seed};
+            while (g.next() == 0) {
+            }
+            e.first[seed] = g.draw();
+            g.state = a * seed + c;
+            while (g.draw() == 0) g.back();
+            e.last[seed] = g.draw();
+        }
+        return e;
+    }();
+    return ends;
+}
+
+// The draw whose line is `text` (with its line end), from the table of lines.
+int draw_of(const std::string& text) {
+    for (int k = 1; k <= 32767; ++k)
+        if (reference::lines().line(k) == text) return k;
+    return 0;
+}
+
+// A file of one line says that it is one line, which nearly every run writes about 9 times
+// (300000 / 32767 = 9.16), and lists the seeds whose file begins with it, then those whose
+// file ends with it; it names no seed. One line among other lines is no evidence at all:
+// nearly every line is the first or the last of some seed's file.
+TEST(Judge, OneLineFile) {
     const std::string file = reference::file_for_seed(12345);
     const int L = count_lines(file);
-    const auto first = judge(lines_of(file, 1, 1));
-    EXPECT_EQ(first.verdict, Verdict::changed);
-    const auto seeds = listed(first.others);
-    EXPECT_NE(std::find(seeds.begin(), seeds.end(), "12345 from its line 1"), seeds.end());
-    EXPECT_TRUE(first.details == "ends after line 1 of " + std::to_string(first.lines) ||
-                first.details.find("lines are missing: the file starts at the run's line") !=
-                    std::string::npos)
-        << first.details;
-    const auto last = judge(lines_of(file, L, L));
-    const auto last_seeds = listed(last.others);
-    EXPECT_TRUE(last.seed == 12345 ||
-                std::find(last_seeds.begin(), last_seeds.end(),
-                          "12345 from its line " + std::to_string(L)) != last_seeds.end())
-        << last.seed << " " << last.others;
+    const Ends& ends = ends_of_all_seeds();
+    // A line of the table that no seed's file begins or ends with.
+    std::vector<bool> at_an_end(32768, false);
+    for (std::size_t s = 0; s < ends.first.size(); ++s)
+        at_an_end[static_cast<std::size_t>(ends.first[s])] = true,
+        at_an_end[static_cast<std::size_t>(ends.last[s])] = true;
+    const int none = static_cast<int>(std::find(at_an_end.begin() + 1, at_an_end.end(), false) -
+                                      at_an_end.begin());
+    ASSERT_LE(none, 32767);
+    const std::string lead =
+        "too few lines to tell the seed: it is one line, which nearly every run writes about 9 "
+        "times";
+    for (const std::string& line :
+         {lines_of(file, 1, 1), lines_of(file, L, L), lines_of(file, 150000, 150000),
+          reference::lines().line(none)}) {
+        const int k = draw_of(line);
+        std::string first, last;
+        for (std::size_t s = 0; s < ends.first.size(); ++s) {
+            if (ends.first[s] == k) first += (first.empty() ? "" : ", ") + std::to_string(s);
+            if (ends.last[s] == k) last += (last.empty() ? "" : ", ") + std::to_string(s);
+        }
+        std::string want = lead;
+        if (first.empty() && last.empty()) want += ", and no seed's file begins or ends with it";
+        if (!first.empty()) want += "; seeds whose file begins with it: " + first;
+        if (!last.empty()) want += "; seeds whose file ends with it: " + last;
+        const auto j = judge(line);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << line;
+        // The lists in the order of the seeds' numbers, as the reference makes them.
+        const auto sorted_lists = [](std::string words) {
+            for (const char* head :
+                 {"; seeds whose file begins with it: ", "; seeds whose file ends with it: "}) {
+                const std::size_t p = words.find(head);
+                if (p == std::string::npos) continue;
+                const std::size_t from = p + std::string(head).size(),
+                                  to = std::min(words.find(';', from), words.size());
+                std::vector<int> seeds;
+                for (std::size_t q = from; q < to; q = words.find(", ", q) + 2) {
+                    seeds.push_back(std::stoi(words.substr(q)));
+                    if (words.find(", ", q) >= to) break;
+                }
+                std::sort(seeds.begin(), seeds.end());
+                std::string list;
+                for (const int s : seeds) list += (list.empty() ? "" : ", ") + std::to_string(s);
+                words.replace(from, to - from, list);
+            }
+            return words;
+        };
+        EXPECT_EQ(sorted_lists(j.details), want) << line;
+    }
+    // The first line of seed 12345's file is the first of its file and of some others'.
+    EXPECT_NE(judge(lines_of(file, 1, 1)).details.find(" 12345"), std::string::npos);
+    // The same line with one line of other text beside it, either side: no evidence.
+    for (const std::string& text :
+         {lines_of(file, 1, 1) + "hello\r\n", "hello\r\n" + lines_of(file, 1, 1)}) {
+        const auto j = judge(text);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << text;
+        EXPECT_EQ(j.details, "no run holds 4 of its lines in a row") << text;
+    }
 }
 
 } // namespace

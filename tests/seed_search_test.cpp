@@ -154,6 +154,23 @@ TEST(SeedSearch, ShuffledLinesFitNoSeed) {
     EXPECT_EQ(found.needed, 5);
 }
 
+// One line of a run among other lines is no evidence: nearly every line of the table is the
+// first or the last line of some seed's file. Only a file of one line is looked for so.
+TEST(SeedSearch, ALoneLineAmongOtherLinesNamesNoSeed) {
+    const std::string line = lines_of(reference::file_for_seed(12345), 150000, 150000);
+    std::string numbers, words;
+    for (int i = 1; i <= 5000; ++i) numbers += std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i) words += "hello\r\n";
+    for (const std::string& text : {numbers + line + numbers, words + line + words, line + words}) {
+        const powerlaw::Found found = search(text);
+        EXPECT_TRUE(found.seeds.empty()) << found.seeds.size() << " seeds";
+        EXPECT_FALSE(found.one_line);
+    }
+    const powerlaw::Found alone = search(line);
+    EXPECT_TRUE(alone.one_line);
+    for (const auto& s : alone.seeds) EXPECT_TRUE(s.has_first || s.has_last) << s.seed;
+}
+
 // Two lines give away every state that draws them, next to each other or over a draw of 0; the
 // states come from the reference generator's steps.
 TEST(PairStates, EveryStateThatDrawsAPair) {
