@@ -73,6 +73,16 @@ std::int64_t apart(std::uint16_t a, std::uint16_t b) {
     return std::min(d, cycle_length - d);
 }
 
+// Whether no seed leads on the file's pieces: where no run holds most of the file's lines that
+// they hold, and no one run's length on the cycle meets them all, the file is pieces of
+// several runs, and one is named only where it writes lines of more of them than chance puts
+// in one run.
+bool no_run_leads(const Found& found) {
+    const Pieces& p = found.pieces;
+    return 2 * found.seeds.front().lines < p.file_lines && p.runs >= 2 &&
+           p.most_held < pieces_needed(p.count, p.draws);
+}
+
 struct Weighed {
     SeedFit fit;
     Alignment a;
@@ -149,6 +159,7 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     if (found.seeds.empty() && too_few_digits(f.form))
         return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
     if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
+    if (no_run_leads(found)) return {Verdict::unknown, 0, 0, many_runs(found.pieces), "", f.form};
     std::vector<SeedFit>& alike = found.seeds;
     const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
                             ? weigh(f, found.stretches, found.file_lines, alike)

@@ -7,6 +7,7 @@
 #include "pair_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -79,6 +80,7 @@ struct Tally {
     std::int32_t lines;
     Place first;
     bool has_first, has_last;
+    std::int32_t pieces;
 };
 
 struct Search {
@@ -89,6 +91,7 @@ struct Search {
     std::vector<std::uint16_t> named; // the seeds named, in the order they were first
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
+    std::int32_t covered = 0;         // the file's last line that a counted stretch holds
 
     explicit Search(const File& file) : f(file) {
         if (!by_seed) throw std::bad_alloc();
@@ -120,6 +123,11 @@ struct Search {
     }
 
     void add_stretch(const Stretch& st) {
+        // The file's lines it holds that none before it does: stretches come in the file's
+        // order, those found at one line with several states at the same lines.
+        const std::int32_t last = st.first_line + st.lines - 1;
+        found.pieces.file_lines += std::max(0, last - std::max(st.first_line, covered + 1) + 1);
+        covered = std::max(covered, last);
         spans.push_back({st.place, static_cast<std::uint32_t>(st.draws)});
         place_runs(st.place, st.draws, st.first_line);
         if (st.lines >= known_lines) found.stretches.push_back(st);
@@ -156,7 +164,12 @@ struct Search {
         for (std::size_t j = 0; j < n; ++j)
             if (together[j]) shorts[kept++] = shorts[j];
         shorts.resize(kept);
-        for (const Short& sh : shorts) place_runs(sh.place, sh.draws(), sh.first_line());
+        for (const Short& sh : shorts) {
+            place_runs(sh.place, sh.draws(), sh.first_line());
+            // Short ones start where none before them ends, so their lines are the file's once.
+            found.pieces.file_lines += static_cast<std::int32_t>(
+                sh.draws() - zeros_in(sh.place, std::int64_t{sh.place} + sh.draws() - 1));
+        }
     }
 
     // Every seed's lines: the spans of the counted stretches merged in the order of their
@@ -192,14 +205,48 @@ struct Search {
         };
         std::int64_t a = 0, b = 0, a2 = 0, b2 = 0;
         bool more = next(a, b);
+        std::vector<Span> merged;
         while (more) {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
             for_each_run_in(a, b, [&](const RunIn& r) {
                 Tally& t = by_seed[r.seed];
-                if (t.first.file_line > 0) t.lines += r.lines;
+                if (t.first.file_line > 0) t.lines += r.lines, ++t.pieces;
             });
+            merged.push_back(
+                {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b - a + 1)});
             a = a2, b = b2;
         }
+        found.pieces.count = static_cast<std::int32_t>(merged.size());
+        for (const Span& sp : merged) found.pieces.draws += sp.draws;
+        found.pieces.runs = runs_to_meet(merged);
+    }
+
+    // The fewest spans of N places on the circle that together meet every one of `pieces`
+    // (in the order of their places, apart): one greedy pass from the widest gap between two
+    // of them, which gives the least where that gap is N places or more, and one more than
+    // the least at most otherwise, so that one less is then given.
+    static std::int32_t runs_to_meet(const std::vector<Span>& pieces) {
+        const std::size_t n = pieces.size();
+        if (n == 0) return 0;
+        std::size_t after = 0; // the piece after the widest gap
+        std::int64_t widest = -1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Span& prev = pieces[(i + n - 1) % n];
+            const std::int64_t gap =
+                steps_from(std::int64_t{prev.place} + prev.draws - 1, pieces[i].place);
+            if (gap > widest) widest = gap, after = i;
+        }
+        std::int32_t runs = 0;
+        std::int64_t reach = -1; // the last place of the span laid last, unwrapped
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = (after + j) % n;
+            const std::int64_t first = pieces[i].place + (i < after ? cycle_length : 0);
+            if (first <= reach) continue;
+            // A new span, from the piece's last place: it meets the piece and reaches furthest.
+            reach = first + pieces[i].draws - 1 + N - 1;
+            ++runs;
+        }
+        return widest >= N || runs == 1 ? runs : runs - 1;
     }
 
     // The seeds with the most lines, in the order of their places.
@@ -209,7 +256,9 @@ struct Search {
         for (const std::uint16_t seed : named)
             if (by_seed[seed].lines == most && most > 0)
                 found.seeds.push_back({seed, most, by_seed[seed].first, by_seed[seed].has_first,
-                                       by_seed[seed].has_last});
+                                       by_seed[seed].has_last, by_seed[seed].pieces});
+        for (const std::uint16_t seed : named)
+            found.pieces.most_held = std::max(found.pieces.most_held, by_seed[seed].pieces);
         std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
             if (x.first.file_line != y.first.file_line)
                 return x.first.file_line < y.first.file_line;
@@ -252,6 +301,23 @@ int together_needed(std::size_t distinct) {
     int m = 1;
     for (; chance > 1e-6 && m < static_cast<int>(distinct); ++m) chance *= (n - m) * q / m;
     return chance > 1e-6 ? static_cast<int>(distinct) + 1 : m;
+}
+
+int pieces_needed(std::int32_t pieces, std::int64_t draws) {
+    // The Poisson terms p_j = e^-mean mean^j / j!, then their sums from the top down: the
+    // terms past mean + 200 are below 10^-60 for the means a file gives (below 60).
+    const double mean =
+        (static_cast<double>(pieces) * (N - 1) + static_cast<double>(draws)) / double(cycle_length);
+    const int top = static_cast<int>(mean) + 200;
+    std::vector<double> p(static_cast<std::size_t>(top) + 1);
+    p[0] = std::exp(-mean);
+    for (int j = 1; j <= top; ++j)
+        p[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(j - 1)] * mean / j;
+    double tail = 0; // P(X >= m)
+    int m = top + 1;
+    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < 1e-6)
+        tail += p[static_cast<std::size_t>(--m)];
+    return m;
 }
 
 Found find_seeds(const File& f) {

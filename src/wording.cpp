@@ -150,6 +150,12 @@ std::string describe(const File& f, const Alignment& a) {
     return out;
 }
 
+std::string many_runs(const Pieces& pieces) {
+    return "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
+           ", which take at least " + count_text(pieces.runs, " run", " runs") +
+           "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
+}
+
 std::string one_line_file(const std::vector<SeedFit>& seeds) {
     // A run writes each of the table's lines about N / 32767 times, and leaves one out with
     // a chance of e^-9, about 1 in 10000.

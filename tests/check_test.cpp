@@ -631,4 +631,87 @@ TEST(Judge, OneLineFile) {
     }
 }
 
+// The state `steps` steps after `state`: the step's map composed that many times, by repeated
+// squaring, as the reference generator would reach it one step at a time.
+std::uint32_t state_after(std::uint32_t state, std::uint32_t steps) {
+    std::uint32_t a = 22695477u, c = 1u;
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1u) state = a * state + c;
+        c = a * c + c, a = a * a;
+    }
+    return state;
+}
+
+// `lines` lines of the reference run from `state` on.
+std::string lines_from(std::uint32_t state, int lines) {
+    reference::Lcg g{state};
+    std::string out;
+    while (lines > 0)
+        if (const int k = g.next(); k != 0) out += reference::lines().line(k), --lines;
+    return out;
+}
+
+// Twenty six-line pieces: `own` of seed 12345's file (the first from its line 1, then every
+// 1000th line, so that one run's length holds them all), and the rest from the middle of the
+// files of seeds whose places lie far apart on the cycle, so that each run holds one. A run
+// must hold 4 of 20 pieces to be more than chance (tests/chance_bounds.py): with 3, no seed is
+// named, and the file is pieces of 18 runs at least; with 4, seed 12345 is.
+TEST(Judge, PiecesOfSeveralRunsAtTheChanceBound) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::int64_t own_place = powerlaw::place_of(12345), apart = 2 * reference::draws_per_run;
+    std::vector<std::uint16_t> far; // seeds far from each other and from 12345
+    for (std::uint32_t row = 100; far.size() < 20; row += 3001) {
+        const std::int64_t place = powerlaw::cycle_table.place[row];
+        const std::int64_t d =
+            (place - own_place + (std::int64_t{3} << 31)) % (std::int64_t{1} << 31);
+        if (d > apart && d < (std::int64_t{1} << 31) - apart)
+            far.push_back(powerlaw::cycle_table.seed[row]);
+    }
+    for (const int own : {3, 4}) {
+        std::string text;
+        for (int i = 0; i < own; ++i) text += lines_of(file, 1 + 1000 * i, 6 + 1000 * i);
+        for (int i = 0; i < 20 - own; ++i)
+            text += lines_from(state_after(far[static_cast<std::size_t>(i)], 150000), 6);
+        const auto p = powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size())).pieces;
+        EXPECT_EQ(p.count, 20) << own;
+        EXPECT_EQ(p.file_lines, 120) << own;
+        EXPECT_EQ(p.runs, 20 - own + 1) << own;
+        EXPECT_EQ(p.most_held, own) << own;
+        const auto j = judge(text);
+        if (own == 3) {
+            EXPECT_EQ(j.verdict, Verdict::unknown);
+            EXPECT_EQ(j.details, "pieces of several runs: 20 pieces, which take at least 18 runs; "
+                                 "the most that one run holds, 3, is within chance");
+        } else {
+            EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+            EXPECT_EQ(j.seed, 12345) << j.others;
+            EXPECT_EQ(j.others, "");
+        }
+    }
+}
+
+// Many runs' pieces, six lines each from random places of random seeds' files: no seed is
+// named, and the file says how many pieces it holds (some may meet on the cycle, or run on
+// into the next by chance, about ten in all) and that more than 5000 runs hold them: one run's
+// length on the cycle meets about 7 pieces.
+TEST(Judge, ManyRunsPiecesNameNoSeed) {
+    std::string text;
+    std::uint32_t x = 1;
+    const auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (int i = 0; i < 50000; ++i) {
+        const auto seed = static_cast<std::uint16_t>(next());
+        text += lines_from(state_after(seed, 1 + next() % 290000), 6);
+    }
+    const auto j = judge(text);
+    EXPECT_EQ(j.verdict, Verdict::unknown) << j.seed << " " << j.details;
+    const std::string head = "pieces of several runs: ";
+    ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
+    const int pieces = std::stoi(j.details.substr(head.size()));
+    EXPECT_GE(pieces, 49950);
+    EXPECT_LE(pieces, 50000);
+    const std::size_t runs = j.details.find("at least ");
+    ASSERT_NE(runs, std::string::npos);
+    EXPECT_GT(std::stoi(j.details.substr(runs + 9)), 5000) << j.details;
+}
+
 } // namespace

@@ -211,4 +211,19 @@ TEST(NeededLines, FromTheNumberOfTries) {
     for (const auto& c : cases) EXPECT_EQ(powerlaw::needed_lines(c.tries), c.needed) << c.tries;
 }
 
+// The pieces one run must hold to be more than chance: tests/chance_bounds.py works them out
+// in 60-digit arithmetic, and gives the counts of six-place pieces at which they step up.
+TEST(PiecesNeeded, FromTheCountOfPieces) {
+    struct Case {
+        std::int32_t pieces;
+        std::int64_t draws;
+        int needed;
+    };
+    const Case cases[] = {{1, 6, 3},     {2, 12, 3},         {3, 18, 3},   {4, 24, 4},
+                          {20, 120, 4},  {31, 186, 4},       {32, 192, 5}, {128, 768, 5},
+                          {129, 774, 6}, {50000, 300000, 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(powerlaw::pieces_needed(c.pieces, c.draws), c.needed) << c.pieces;
+}
+
 } // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""The pieces one run must write lines of to be more than chance, worked out in 60-digit
+decimal arithmetic: for a file of P pieces of D places in all, the least m for which
+65536 P(X >= m) < 10^-6, X a Poisson count of mean (P (N - 1) + D) / 2^31, N = 300000.
+Prints the rows that tests/seed_search_test.cpp (PiecesNeeded) and tests/check_test.cpp (the
+pieces of several runs) expect, with the points where m steps up."""
+from decimal import Decimal, getcontext
+
+getcontext().prec = 60
+N, CYCLE, SEEDS = 300000, 2**31, 65536
+
+
+def needed(pieces, draws):
+    mean = (Decimal(pieces) * (N - 1) + Decimal(draws)) / CYCLE
+    terms = [(-mean).exp()]
+    for j in range(1, int(mean) + 400):
+        terms.append(terms[-1] * mean / j)
+    tail, m = Decimal(0), len(terms)
+    while m > 0 and SEEDS * (tail + terms[m - 1]) < Decimal("1e-6"):
+        m -= 1
+        tail += terms[m]
+    return m
+
+
+if __name__ == "__main__":
+    for pieces, draws in [(1, 6), (2, 12), (20, 120), (50000, 300000)]:
+        print(f"{pieces} pieces, {draws} places: {needed(pieces, draws)}")
+    # The counts of six-place pieces at which m steps up, and the count before each.
+    last = needed(1, 6)
+    for p in range(2, 60000):
+        m = needed(p, 6 * p)
+        if m != last:
+            print(f"{p - 1} pieces: {last}; {p} pieces: {m}")
+            last = m
+        if p > 200:
+            break
