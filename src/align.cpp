@@ -152,7 +152,8 @@ struct Aligner {
         PlaceNear near;
         std::size_t p1 = pos, e1 = f.line_end(p1), p2 = e1, e2 = p2 < f.size ? f.line_end(p2) : p2;
         int k1 = draw_at(f, p1, e1), k2 = p2 < f.size ? draw_at(f, p2, e2) : -1;
-        for (std::int32_t l1 = line; e1 < f.size; ++l1) {
+        std::int32_t l1 = line;
+        for (; e1 < f.size; ++l1) {
             // Lines l1, l1 + 1 and l1 + 2 start at p1, p2 and e2.
             const bool third = e2 < f.size;
             const std::size_t e3 = third ? f.line_end(e2) : e2;
@@ -180,7 +181,11 @@ struct Aligner {
             p1 = p2, e1 = e2, k1 = k2;
             p2 = e2, e2 = e3, k2 = k3;
         }
-        return false;
+        // None: the file's last line, at p1, meets the run's last line alone, as at the start.
+        std::size_t len;
+        if (k1 <= 0 || !line_is(f, p1, rand_draw(last_state), len)) return false;
+        best = {l1, out.run_lines, p1, last_state};
+        return true;
     }
 
     // The lines from here to the sync, on both sides.

@@ -525,6 +525,13 @@ TEST(Judge, TheLastLinesAsTheFirst) {
          "the run's line " + n1 + " is missing"},
         {"the first 1000 lines and the last", lines_of(file, 1, 1000) + lines_of(file, L, L),
          "the run's lines 1001 to " + n1 + " are missing"},
+        // The file's last line is the run's: the lines before it are added, as in front.
+        {"the last 17 lines again before the last",
+         lines_of(file, 1, L - 1) + lines_of(file, L - 16, L),
+         "lines " + n + " to " + std::to_string(L + 15) + " are not the run's"},
+        {"three lines of other text before the last",
+         lines_of(file, 1, L - 1) + "junk\r\njunk\r\njunk\r\n" + lines_of(file, L, L),
+         "lines " + n + " to " + std::to_string(L + 2) + " are not the run's"},
     };
     expect_changed(seed, L, cases);
 }
