@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -275,6 +276,15 @@ int refuse(const char* what, const char* arg, const char* after = "") {
     return exit_trouble;
 }
 
+// "powerlaw-check: cannot check NAME: Cannot allocate memory", where judging it ran out of
+// memory, and the status for it; the next file is judged as if it had not.
+int out_of_memory(const char* name) {
+    std::fputs("powerlaw-check: cannot check ", stderr);
+    powerlaw::put_name(stderr, name);
+    std::fprintf(stderr, ": %s\n", std::strerror(ENOMEM));
+    return exit_trouble;
+}
+
 // "powerlaw-check: cannot write NAME: REASON", and the status for it.
 int cannot_write(const char* name, const char* reason) {
     std::fputs("powerlaw-check: cannot write ", stderr);
@@ -501,7 +511,12 @@ int main(int argc, char** argv) {
     const int count = first < argc ? argc - first : 1;
     int status = exit_ok;
     for (int i = 0; i < count; ++i) {
-        const int s = check(files[i]);
+        int s;
+        try {
+            s = check(files[i]);
+        } catch (const std::bad_alloc&) {
+            s = out_of_memory(files[i]);
+        }
         if (s > status) status = s;
     }
     return finish(status);
