@@ -37,15 +37,15 @@ RunOver run_of(std::uint16_t seed) {
 }
 
 RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi) {
-    const std::int64_t end = r.start + N;
-    const std::int64_t a = std::max(lo, r.start + 1), b = std::min(hi, end);
+    const std::int64_t last_place = r.start + N;
+    const std::int64_t a = std::max(lo, r.start + 1), b = std::min(hi, last_place);
     // The run's draws of 0 before a, up to b, and in all: one pass over the rows after its own.
     std::int64_t before_a = 0, through_b = 0, all = 0;
     std::int64_t base = r.start - cycle_table.place[r.row]; // the unwrapped place 0
     for (std::uint32_t i = r.row + 1;; ++i) {
         if (i == seed_count) i = 0, base += cycle_length;
         const std::int64_t p = base + cycle_table.place[i];
-        if (p > end) break;
+        if (p > last_place) break;
         before_a += p < a;
         through_b += p <= b;
         ++all;
@@ -58,7 +58,7 @@ RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi) {
     in.span_line = a > lo ? static_cast<std::int32_t>((a - lo) - zeros_in(lo, a - 1)) : 0;
     in.has_first = in.first_line == 1 && in.lines > 0;
     // Its last line lies in the span if it draws only 0 after b.
-    in.has_last = in.lines > 0 && end - b == all - through_b;
+    in.has_last = in.lines > 0 && last_place - b == all - through_b;
     return in;
 }
 

@@ -76,7 +76,7 @@ struct Freed {
 };
 
 // A seed's lines so far, and its first place; first.file_line is 0 until a stretch names it.
-struct Tally {
+struct SeedCount {
     std::int32_t lines;
     Place first;
     bool has_first, has_last;
@@ -86,8 +86,8 @@ struct Tally {
 struct Search {
     const File& f;
     Found found{};
-    std::unique_ptr<Tally[], Freed> by_seed{
-        static_cast<Tally*>(std::calloc(seed_count, sizeof(Tally)))};
+    std::unique_ptr<SeedCount[], Freed> by_seed{
+        static_cast<SeedCount*>(std::calloc(seed_count, sizeof(SeedCount)))};
     std::vector<std::uint16_t> named; // the seeds named, in the order they were first
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
@@ -101,24 +101,24 @@ struct Search {
         shorts.reserve(f.size / (9 * short_lines) + 1);
     }
 
-    Tally& fit(std::uint16_t seed, const Place& p) {
-        Tally& s = by_seed[seed];
-        if (s.first.file_line == 0) {
-            s.first = p;
+    SeedCount& fit(std::uint16_t seed, const Place& p) {
+        SeedCount& c = by_seed[seed];
+        if (c.first.file_line == 0) {
+            c.first = p;
             named.push_back(seed);
-        } else if (p.file_line < s.first.file_line) {
-            s.first = p;
+        } else if (p.file_line < c.first.file_line) {
+            c.first = p;
         }
-        return s;
+        return c;
     }
 
     // The runs that draw some line of the stretch of `draws` draws from `place`, its line
     // first_line: each gets the first of them as a place.
     void place_runs(std::int64_t place, std::int64_t draws, std::int32_t first_line) {
         for_each_run_in(place, place + draws - 1, [&](const RunIn& r) {
-            Tally& t = fit(r.seed, {first_line + r.span_line, r.first_line});
-            t.has_first |= r.has_first;
-            t.has_last |= r.has_last;
+            SeedCount& c = fit(r.seed, {first_line + r.span_line, r.first_line});
+            c.has_first |= r.has_first;
+            c.has_last |= r.has_last;
         });
     }
 
@@ -209,8 +209,8 @@ struct Search {
         while (more) {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
             for_each_run_in(a, b, [&](const RunIn& r) {
-                Tally& t = by_seed[r.seed];
-                if (t.first.file_line > 0) t.lines += r.lines, ++t.pieces;
+                SeedCount& c = by_seed[r.seed];
+                if (c.first.file_line > 0) c.lines += r.lines, ++c.pieces;
             });
             merged.push_back(
                 {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b - a + 1)});
@@ -270,14 +270,14 @@ struct Search {
 
 // A file of one line: 2^16 states remain, so it is looked for as the first and the last line
 // of every seed's file, the places where it needs one difference.
-void one_line(Search& s, std::int32_t line, int k) {
+void one_line(Search& search, std::int32_t line, int k) {
     for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
         const auto z = static_cast<std::uint16_t>(seed);
         const bool first = rand_draw(rand_next_line(z)) == k;
         if (!first && rand_draw(last_line_state(z)) != k) continue;
-        Tally& t = s.fit(z, {line, first ? 1 : run_lines(z)});
-        t.lines = 1;
-        (first ? t.has_first : t.has_last) = true;
+        SeedCount& c = search.fit(z, {line, first ? 1 : run_lines(z)});
+        c.lines = 1;
+        (first ? c.has_first : c.has_last) = true;
     }
 }
 
