@@ -80,7 +80,7 @@ struct SeedCount {
     std::int32_t lines;
     Place first;
     bool has_first, has_last;
-    std::int32_t pieces;
+    std::uint16_t pieces; // up to 65535: far past the most that chance gives, in 16 bytes
 };
 
 struct Search {
@@ -205,48 +205,26 @@ struct Search {
         };
         std::int64_t a = 0, b = 0, a2 = 0, b2 = 0;
         bool more = next(a, b);
-        std::vector<Span> merged;
+        // The fewest runs' lengths that meet every piece, laid greedily from place 0: each from
+        // the last place of the first piece not yet met. That is the least where the gap across
+        // place 0 is N places or more, as no run's length then meets pieces on both sides of
+        // it, and one more than the least at most otherwise, so that one less is then given.
+        Pieces& p = found.pieces;
+        std::int64_t first = -1, last = 0, reach = -1; // places: the pieces' first and last, and
+                                                       // the last that a run's length laid meets
         while (more) {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
             for_each_run_in(a, b, [&](const RunIn& r) {
                 SeedCount& c = by_seed[r.seed];
-                if (c.first.file_line > 0) c.lines += r.lines, ++c.pieces;
+                if (c.first.file_line > 0) c.lines += r.lines, c.pieces += c.pieces < 0xFFFF;
             });
-            merged.push_back(
-                {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b - a + 1)});
+            ++p.count, p.draws += b - a + 1;
+            if (first < 0) first = a;
+            if (a > reach) ++p.runs, reach = b + N - 1;
+            last = b;
             a = a2, b = b2;
         }
-        found.pieces.count = static_cast<std::int32_t>(merged.size());
-        for (const Span& sp : merged) found.pieces.draws += sp.draws;
-        found.pieces.runs = runs_to_meet(merged);
-    }
-
-    // The fewest spans of N places on the circle that together meet every one of `pieces`
-    // (in the order of their places, apart): one greedy pass from the widest gap between two
-    // of them, which gives the least where that gap is N places or more, and one more than
-    // the least at most otherwise, so that one less is then given.
-    static std::int32_t runs_to_meet(const std::vector<Span>& pieces) {
-        const std::size_t n = pieces.size();
-        if (n == 0) return 0;
-        std::size_t after = 0; // the piece after the widest gap
-        std::int64_t widest = -1;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Span& prev = pieces[(i + n - 1) % n];
-            const std::int64_t gap =
-                steps_from(std::int64_t{prev.place} + prev.draws - 1, pieces[i].place);
-            if (gap > widest) widest = gap, after = i;
-        }
-        std::int32_t runs = 0;
-        std::int64_t reach = -1; // the last place of the span laid last, unwrapped
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t i = (after + j) % n;
-            const std::int64_t first = pieces[i].place + (i < after ? cycle_length : 0);
-            if (first <= reach) continue;
-            // A new span, from the piece's last place: it meets the piece and reaches furthest.
-            reach = first + pieces[i].draws - 1 + N - 1;
-            ++runs;
-        }
-        return widest >= N || runs == 1 ? runs : runs - 1;
+        if (p.runs > 1 && first + cycle_length - last < N) --p.runs;
     }
 
     // The seeds with the most lines, in the order of their places.
@@ -258,7 +236,8 @@ struct Search {
                 found.seeds.push_back({seed, most, by_seed[seed].first, by_seed[seed].has_first,
                                        by_seed[seed].has_last, by_seed[seed].pieces});
         for (const std::uint16_t seed : named)
-            found.pieces.most_held = std::max(found.pieces.most_held, by_seed[seed].pieces);
+            found.pieces.most_held =
+                std::max<std::int32_t>(found.pieces.most_held, by_seed[seed].pieces);
         std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
             if (x.first.file_line != y.first.file_line)
                 return x.first.file_line < y.first.file_line;
