@@ -3,7 +3,11 @@
 decimal arithmetic: for a file of P pieces of D places in all, the least m for which
 65536 P(X >= m) < 10^-6, X a Poisson count of mean (P (N - 1) + D) / 2^31, N = 300000.
 Prints the rows that tests/seed_search_test.cpp (PiecesNeeded) and tests/check_test.cpp (the
-pieces of several runs) expect, with the points where m steps up."""
+pieces of several runs) expect, with the points where m steps up; and likewise for short
+stretches together (TogetherNeeded): with n distinct places, the least m for which
+n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, in exact rational arithmetic."""
+from fractions import Fraction
+from math import comb
 from decimal import Decimal, getcontext
 
 getcontext().prec = 60
@@ -22,7 +26,21 @@ def needed(pieces, draws):
     return m
 
 
+def together(n):
+    q = Fraction(N, CYCLE)
+    for m in range(1, n + 1):
+        if n * comb(n - 1, m - 1) * q ** (m - 1) < Fraction(1, 10**6):
+            return m
+    return n + 1
+
+
 if __name__ == "__main__":
+    last = together(1)
+    for n in range(2, 3000):
+        m = together(n)
+        if m != last:
+            print(f"together: {n - 1} places: {last}; {n} places: {m}")
+            last = m
     for pieces, draws in [(1, 6), (2, 12), (20, 120), (50000, 300000)]:
         print(f"{pieces} pieces, {draws} places: {needed(pieces, draws)}")
     # The counts of six-place pieces at which m steps up, and the count before each.

@@ -211,6 +211,19 @@ TEST(NeededLines, FromTheNumberOfTries) {
     for (const auto& c : cases) EXPECT_EQ(powerlaw::needed_lines(c.tries), c.needed) << c.tries;
 }
 
+// Short stretches together: the least m with n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, at
+// the counts of places where it steps up, as tests/chance_bounds.py works them out exactly.
+TEST(TogetherNeeded, FromTheCountOfPlaces) {
+    struct Case {
+        std::size_t distinct;
+        int needed;
+    };
+    const Case cases[] = {{1, 2},  {2, 3},   {5, 3},   {6, 4},     {40, 4},
+                          {41, 5}, {146, 5}, {147, 6}, {2667, 10}, {2668, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(powerlaw::together_needed(c.distinct), c.needed) << c.distinct;
+}
+
 // The pieces one run must hold to be more than chance: tests/chance_bounds.py works them out
 // in 60-digit arithmetic, and gives the counts of six-place pieces at which they step up.
 TEST(PiecesNeeded, FromTheCountOfPieces) {
