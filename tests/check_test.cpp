@@ -721,4 +721,31 @@ TEST(Judge, ManyRunsPiecesNameNoSeed) {
     EXPECT_GT(std::stoi(j.details.substr(runs + 9)), 5000) << j.details;
 }
 
+// A stretch counts alone at 4 lines in a file of up to 536 lines of the table, and needs 5 in a
+// longer one (32767^2 / (2 * 10^6) = 536.8 places tried): the same 4 lines of seed 12345's
+// file among lines of another run in no run's order, in a file of 536 lines and of 537.
+TEST(Judge, AStretchAtTheBoundOfItsLength) {
+    const std::string held = lines_of(reference::file_for_seed(12345), 150001, 150004);
+    const std::string other = reference::file_for_seed(777);
+    for (const int lines : {536, 537}) {
+        const std::string text = edits::reversed(lines_of(other, 1, lines - 4)) + held;
+        // Each line of the table is eight characters and CR LF, so the places tried are the
+        // lines.
+        ASSERT_EQ(text.size(), 10u * static_cast<std::size_t>(lines));
+        const auto j = judge(text);
+        if (lines == 536) {
+            EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+            const auto seeds = listed(j.others);
+            EXPECT_TRUE(j.seed == 12345 || std::find(seeds.begin(), seeds.end(),
+                                                     "12345 from its line 150001") != seeds.end())
+                << j.seed << " " << j.others;
+        } else {
+            EXPECT_EQ(j.verdict, Verdict::unknown);
+            // The 4 lines are a shorter piece, alone.
+            EXPECT_EQ(j.details, "no run holds 5 of its lines in a row, nor enough shorter "
+                                 "pieces close together to tell one");
+        }
+    }
+}
+
 } // namespace
