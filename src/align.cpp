@@ -24,7 +24,7 @@ constexpr int sync_lines = 3;
 struct Aligner {
     const File& f;
     const std::uint16_t seed;
-    const std::int64_t start; // the place of the seed's state on the cycle
+    const RunOver seed_run; // the seed's run on the cycle
     Alignment out{};
     std::uint32_t last_state = 0;   // the state of the run's last line, low 31 bits
     std::uint32_t next_to_last = 0; // the state of the run's line before its last, low 31 bits
@@ -48,16 +48,16 @@ struct Aligner {
     std::size_t next_known = 0;
 
     Aligner(const File& file, std::uint16_t s, const std::vector<Stretch>& stretches)
-        : f(file), seed(s), start(seed_place(s)) {
+        : f(file), seed(s), seed_run(run_of(s)) {
         out.run_lines = run_lines(seed);
         state = rand_next_line(seed);
         last_state = last_line_state(seed) & rand_low31;
         next_to_last = rand_prev_line(last_state) & rand_low31;
         for (const Stretch& st : stretches) {
-            const std::int64_t d = steps_from(start, st.place);
-            if (!st.exact || d < 1 || d + st.draws - 1 > N) continue;
-            known.push_back({st.begin, st.end, st.lines, lines_through(start, start + d),
-                             state_at(st.place + st.draws - 1)});
+            const std::int32_t first = line_at(seed_run, st.place);
+            if (!st.exact || first == 0 || line_at(seed_run, st.place + st.draws - 1) == 0)
+                continue;
+            known.push_back({st.begin, st.end, st.lines, first, state_at(st.place + st.draws - 1)});
         }
     }
 
@@ -147,33 +147,13 @@ struct Aligner {
         std::uint32_t state;
     };
 
-    // The place of state s, worked out from the state last asked for where s is a few steps
-    // after it: the lines of a stretch follow each other, so along one only its first line
-    // costs a whole place_of.
-    struct PlaceNear {
-        std::uint32_t state = 0;
-        std::int64_t place = -1;
-        std::int64_t of(std::uint32_t s) {
-            std::uint32_t t = state;
-            for (std::int64_t i = 1; place >= 0 && i <= 4; ++i)
-                if ((t = rand_next(t) & rand_low31) == s) {
-                    state = s, place = (place + i) % cycle_length;
-                    return place;
-                }
-            state = s, place = place_of(s);
-            return place;
-        }
-    };
-
     // The nearest place from here where the file and the run meet again, if there is one.
     bool find_sync(Sync& best) const {
-        // The draw of the run's line here, counted in the run: a place to meet again is not
-        // before it.
-        const std::int64_t here_draw = steps_from(start, place_of(state));
         PlaceNear near;
         std::size_t p1 = pos, e1 = f.line_end(p1), p2 = e1, e2 = p2 < f.size ? f.line_end(p2) : p2;
         int k1 = draw_at(f, p1, e1), k2 = p2 < f.size ? draw_at(f, p2, e2) : -1;
-        for (std::int32_t l1 = line; e1 < f.size; ++l1) {
+        std::int32_t l1 = line;
+        for (; e1 < f.size; ++l1) {
             // Lines l1, l1 + 1 and l1 + 2 start at p1, p2 and e2.
             const bool third = e2 < f.size;
             const std::size_t e3 = third ? f.line_end(e2) : e2;
@@ -187,9 +167,9 @@ struct Aligner {
                     const bool three = third && rand_draw(rand_next_line(rand_next_line(s))) == k3;
                     // Two lines do only where the file or the run ends after them.
                     if (!three && third && s != next_to_last) continue;
-                    const std::int64_t d = steps_from(start, near.of(s));
-                    if (d < here_draw || d > N) continue;
-                    const std::int32_t r = lines_through(start, start + d);
+                    // A place to meet again is in the run, and not before its line here.
+                    const std::int32_t r = line_at(seed_run, near.of(s));
+                    if (r < run_line) continue;
                     const std::int32_t left = out.run_lines - r + 1;
                     // As many lines as the file and the run both have there, up to sync_lines.
                     const int need = std::min({sync_lines, third ? sync_lines : 2, left});
@@ -201,7 +181,11 @@ struct Aligner {
             p1 = p2, e1 = e2, k1 = k2;
             p2 = e2, e2 = e3, k2 = k3;
         }
-        return false;
+        // None: the file's last line, at p1, meets the run's last line alone, as at the start.
+        std::size_t len;
+        if (k1 <= 0 || !line_is(f, p1, rand_draw(last_state), len)) return false;
+        best = {l1, out.run_lines, p1, last_state};
+        return true;
     }
 
     // The lines from here to the sync, on both sides.

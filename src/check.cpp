@@ -32,9 +32,7 @@ std::vector<std::int32_t> draw_counts(const File& f) {
 // most one of them: the two as multisets of draws, met in one pass over the run.
 std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     std::vector<std::int32_t> run(rand_max + 1, 0);
-    std::uint32_t s = seed;
-    for (std::int32_t d = 0; d < N; ++d)
-        ++run[static_cast<std::size_t>(rand_draw(s = rand_next(s)))];
+    for_each_line_of(seed, [&](int k) { ++run[static_cast<std::size_t>(k)]; });
     std::int32_t n = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
     return n;
@@ -73,6 +71,16 @@ std::int32_t held_margin(std::int32_t file_lines, std::int64_t apart = N) {
 std::int64_t apart(std::uint16_t a, std::uint16_t b) {
     const std::int64_t d = steps_from(seed_place(b), seed_place(a));
     return std::min(d, cycle_length - d);
+}
+
+// Whether no seed leads on the file's pieces: where no run holds most of the file's lines that
+// they hold, and no one run's length on the cycle meets them all, the file is pieces of
+// several runs, and one is named only where it writes lines of more of them than chance puts
+// in one run.
+bool no_run_leads(const Found& found) {
+    const Pieces& p = found.pieces;
+    return 2 * found.seeds.front().lines < p.file_lines && p.runs >= 2 &&
+           p.most_held < pieces_needed(p.count, p.draws);
 }
 
 struct Weighed {
@@ -179,8 +187,16 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     Judgement j{Verdict::unknown, 0, 0, "", "", f.form};
     j.line_end = f.end->name;
     j.file_lines = found.file_lines;
+    if (found.one_line) {
+        j.details = one_line_file(found.seeds);
+        return j;
+    }
     if (found.seeds.empty()) {
         j.details = too_few_digits(f.form) ? too_few_digits(f.form) : not_found(found);
+        return j;
+    }
+    if (no_run_leads(found)) {
+        j.details = many_runs(found.pieces);
         return j;
     }
     std::vector<SeedFit>& alike = found.seeds;

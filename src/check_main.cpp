@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -291,6 +292,15 @@ int refuse(const char* what, const char* arg, const char* after = "") {
     std::fprintf(stderr, "powerlaw-check: %s ", what);
     powerlaw::put_quoted(stderr, arg);
     std::fprintf(stderr, "%s\n%s", after, try_help);
+    return exit_trouble;
+}
+
+// "powerlaw-check: cannot check NAME: Cannot allocate memory", where judging it ran out of
+// memory, and the status for it; the next file is judged as if it had not.
+int out_of_memory(const char* name) {
+    std::fputs("powerlaw-check: cannot check ", stderr);
+    powerlaw::put_name(stderr, name);
+    std::fprintf(stderr, ": %s\n", std::strerror(ENOMEM));
     return exit_trouble;
 }
 
@@ -673,7 +683,12 @@ int main(int argc, char** argv) {
     if (files.empty()) files.push_back(powerlaw::outname);
     int status = exit_ok;
     for (const char* name : files) {
-        const int s = check(name, json);
+        int s;
+        try {
+            s = check(name, json);
+        } catch (const std::bad_alloc&) {
+            s = out_of_memory(name);
+        }
         if (s > status) status = s;
     }
     return finish(status);

@@ -28,6 +28,47 @@ std::int64_t zeros_in(std::int64_t lo, std::int64_t hi) {
     return zeros_before(hi + 1) - zeros_before(lo);
 }
 
+RunOver run_of(std::uint16_t seed) {
+    const std::uint32_t place = place_of(seed);
+    const auto row =
+        std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place), place) -
+        std::begin(cycle_table.place);
+    return {seed, place, static_cast<std::uint32_t>(row)};
+}
+
+RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi) {
+    const std::int64_t last_place = r.start + N;
+    const std::int64_t a = std::max(lo, r.start + 1), b = std::min(hi, last_place);
+    // The run's draws of 0 before a, up to b, and in all: one pass over the rows after its own.
+    std::int64_t before_a = 0, through_b = 0, all = 0;
+    std::int64_t base = r.start - cycle_table.place[r.row]; // the unwrapped place 0
+    for (std::uint32_t i = r.row + 1;; ++i) {
+        if (i == seed_count) i = 0, base += cycle_length;
+        const std::int64_t p = base + cycle_table.place[i];
+        if (p > last_place) break;
+        before_a += p < a;
+        through_b += p <= b;
+        ++all;
+    }
+    RunIn in{};
+    in.seed = r.seed;
+    in.start = r.start;
+    in.first_line = static_cast<std::int32_t>((a - 1 - r.start) - before_a + 1);
+    in.lines = b < a ? 0 : static_cast<std::int32_t>((b - a + 1) - (through_b - before_a));
+    in.span_line = a > lo ? static_cast<std::int32_t>((a - lo) - zeros_in(lo, a - 1)) : 0;
+    in.has_first = in.first_line == 1 && in.lines > 0;
+    // Its last line lies in the span if it draws only 0 after b.
+    in.has_last = in.lines > 0 && last_place - b == all - through_b;
+    return in;
+}
+
+std::int32_t line_at(const RunOver& r, std::int64_t place) {
+    const std::int64_t d = steps_from(r.start, place);
+    if (d < 1 || d > N) return 0;
+    const RunIn in = run_in(r, r.start + d, r.start + d);
+    return in.lines == 1 ? in.first_line : 0;
+}
+
 std::uint32_t last_line_state(std::uint16_t seed) {
     const std::uint32_t end = rand_jump(N)(seed);
     return rand_draw(end) != 0 ? end : rand_prev_line(end);

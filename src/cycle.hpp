@@ -52,11 +52,13 @@ constexpr std::uint32_t state_at(std::int64_t place) {
 // cycle, as long as hi - lo < 2^31. Two binary searches of the table.
 std::int64_t zeros_in(std::int64_t lo, std::int64_t hi);
 
-// A run that draws places lo..hi, or some of them: its seed, and its seed's place, unwrapped
-// so that the run draws places start + 1 to start + N and these overlap lo..hi.
+// A run that draws places lo..hi, or some of them: its seed, its seed's place, unwrapped
+// so that the run draws places start + 1 to start + N and these overlap lo..hi, and the row
+// of the cycle's table that holds its seed.
 struct RunOver {
     std::uint16_t seed;
     std::int64_t start;
+    std::uint32_t row;
 };
 
 // Calls f(RunOver) for every run that draws some place of lo..hi (lo <= hi, hi - lo < 2^31 -
@@ -67,20 +69,69 @@ template <typename F> void for_each_run_over(std::int64_t lo, std::int64_t hi, F
     std::int64_t base = turn_of(from) * cycle_length; // the unwrapped place of the cycle's place 0
     const auto first = std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place),
                                         static_cast<std::uint32_t>(from - base));
-    for (std::size_t i = static_cast<std::size_t>(first - std::begin(cycle_table.place));;) {
+    for (auto i = static_cast<std::uint32_t>(first - std::begin(cycle_table.place));;) {
         if (i == seed_count) i = 0, base += cycle_length;
         const std::int64_t start = base + cycle_table.place[i];
         if (start > to) return;
-        f(RunOver{cycle_table.seed[i], start});
+        f(RunOver{cycle_table.seed[i], start, i});
         ++i;
     }
 }
 
-// The lines that the run from `start` has written once it has drawn `place` (start < place <=
-// start + N): its draws so far less their draws of 0. For a place whose draw is not 0, that is
-// the number of its line.
-inline std::int32_t lines_through(std::int64_t start, std::int64_t place) {
-    return static_cast<std::int32_t>((place - start) - zeros_in(start + 1, place));
+// The run of `seed`, from its place on the cycle's first turn.
+RunOver run_of(std::uint16_t seed);
+
+// What a run writes at places lo..hi: the lines there, the first of them, and whether they
+// take in its first or its last line.
+struct RunIn {
+    std::uint16_t seed;
+    std::int64_t start;      // as in RunOver
+    std::int32_t first_line; // the run's number of its first line at or after lo
+    std::int32_t lines;      // its lines at places lo..hi
+    std::int32_t span_line;  // the lines at lo..hi before the run's first place: where its
+                             // first line there stands among the span's lines, from 0
+    bool has_first;          // its first line lies in lo..hi
+    bool has_last;           // its last line lies in lo..hi
+};
+
+// The facts of run r over places lo..hi (lo <= hi, unwrapped as r.start is, the two
+// overlapping). Its draws of 0 are the rows after its own, at most most_runs_through of them.
+RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi);
+
+// Calls f(RunIn) for every run that writes some line at places lo..hi, in the order of their
+// places, as for_each_run_over gives them: the one way the checker works out a run's lines.
+template <typename F> void for_each_run_in(std::int64_t lo, std::int64_t hi, F f) {
+    for_each_run_over(lo, hi, [&](const RunOver& r) {
+        if (const RunIn in = run_in(r, lo, hi); in.lines > 0) f(in);
+    });
+}
+
+// The run's line at `place` (taken modulo 2^31): 0 where the run does not draw it, or draws 0.
+std::int32_t line_at(const RunOver& r, std::int64_t place);
+
+// The place of state s, worked out from the state last asked for where s is a few steps
+// after it: the lines of a stretch follow each other, so along one only its first line costs
+// a whole place_of.
+struct PlaceNear {
+    std::uint32_t state = 0;
+    std::int64_t place = -1;
+    std::int64_t of(std::uint32_t s) {
+        std::uint32_t t = state;
+        for (std::int64_t i = 1; place >= 0 && i <= 4; ++i)
+            if ((t = rand_next(t) & rand_low31) == s) {
+                state = s, place = (place + i) % cycle_length;
+                return place;
+            }
+        state = s, place = place_of(s);
+        return place;
+    }
+};
+
+// Calls f(k) with the draw of each line `seed`'s run writes, in order: its N steps.
+template <typename F> void for_each_line_of(std::uint16_t seed, F f) {
+    std::uint32_t s = seed;
+    for (std::int32_t d = 0; d < N; ++d)
+        if (const int k = rand_draw(s = rand_next(s)); k != 0) f(k);
 }
 
 // The place of `seed`'s state, where its run starts.
@@ -88,8 +139,8 @@ inline std::int64_t seed_place(std::uint16_t seed) { return place_of(seed); }
 
 // The lines of `seed`'s file: N less its draws of 0.
 inline std::int32_t run_lines(std::uint16_t seed) {
-    const std::int64_t start = seed_place(seed);
-    return lines_through(start, start + N);
+    const RunOver r = run_of(seed);
+    return run_in(r, r.start + 1, r.start + N).lines;
 }
 
 // The state of the last line `seed`'s run writes.

@@ -2,6 +2,8 @@
 // one pass to count and one to place. Nothing here runs when the program does.
 #include "pair_table.hpp"
 
+#include <algorithm>
+
 namespace powerlaw {
 
 namespace {
@@ -33,10 +35,27 @@ constexpr ZeroTable make_zero_table() {
     return t;
 }
 
+constexpr PairTable made_pairs = make_pair_table();
+constexpr ZeroTable made_zeros = make_zero_table();
+
+// The most states that pair_states can give: those of two buckets of the pair table, and one
+// of the zero table.
+constexpr int most_pair_states() {
+    std::uint32_t most_two = 0, most_zero = 0;
+    for (std::uint32_t b = 0; b < buckets; ++b) {
+        const std::uint32_t next = (b + 1) % buckets;
+        most_two = std::max(most_two, made_pairs.start[b + 1] - made_pairs.start[b] +
+                                          made_pairs.start[next + 1] - made_pairs.start[next]);
+        most_zero = std::max(most_zero, made_zeros.start[b + 1] - made_zeros.start[b]);
+    }
+    return static_cast<int>(most_two + most_zero);
+}
+static_assert(most_pair_states() <= max_pair_states, "pair_states could write past its array");
+
 } // namespace
 
-constinit const PairTable pair_table = make_pair_table();
-constinit const ZeroTable zero_table = make_zero_table();
+constinit const PairTable pair_table = made_pairs;
+constinit const ZeroTable zero_table = made_zeros;
 
 // Two lines in a row, of draws k1 and k2: the state s1 of the first has k1 in bits 16 to 30,
 // so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is a s1 + 1 modulo
@@ -54,16 +73,14 @@ int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]) {
     for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets) {
         for (std::uint32_t j = pair_table.start[b]; j < pair_table.start[b + 1]; ++j) {
             const std::uint32_t x = pair_table.x[j];
-            if (((rand_multiplier * x - want) & rand_low31) < low_parts && n < max_pair_states)
-                out[n++] = high | x;
+            if (((rand_multiplier * x - want) & rand_low31) < low_parts) out[n++] = high | x;
         }
     }
     // A draw of 0 between: the states z of draw 0 whose state before draws k1 and after k2.
     const auto k = static_cast<std::uint32_t>(k1);
     for (std::uint32_t j = zero_table.start[k]; j < zero_table.start[k + 1]; ++j) {
         const std::uint32_t z = zero_table.z[j];
-        if (rand_draw(rand_next(z)) == k2 && n < max_pair_states)
-            out[n++] = rand_prev(z) & rand_low31;
+        if (rand_draw(rand_next(z)) == k2) out[n++] = rand_prev(z) & rand_low31;
     }
     return n;
 }

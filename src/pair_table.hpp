@@ -33,7 +33,7 @@ extern const ZeroTable zero_table;
 
 // The most states that two lines in a row can leave: the pair fits about two states a step
 // apart, and some over a draw of 0 between them; no pair fits more than a few.
-constexpr int max_pair_states = 16;
+constexpr int max_pair_states = 16; // pair_table.cpp asserts that none gives more
 
 // The states, in their low 31 bits, whose draw is k1 and whose next line's draw is k2, either
 // at the next step or over one draw of 0, for draws k1 and k2 of 1..rand_max. Writes them to

@@ -7,6 +7,7 @@
 #include "pair_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -75,20 +76,22 @@ struct Freed {
 };
 
 // A seed's lines so far, and its first place; first.file_line is 0 until a stretch names it.
-struct Tally {
+struct SeedCount {
     std::int32_t lines;
     Place first;
     bool has_first, has_last;
+    std::uint16_t pieces; // up to 65535: far past the most that chance gives, in 16 bytes
 };
 
 struct Search {
     const File& f;
     Found found{};
-    std::unique_ptr<Tally[], Freed> by_seed{
-        static_cast<Tally*>(std::calloc(seed_count, sizeof(Tally)))};
+    std::unique_ptr<SeedCount[], Freed> by_seed{
+        static_cast<SeedCount*>(std::calloc(seed_count, sizeof(SeedCount)))};
     std::vector<std::uint16_t> named; // the seeds named, in the order they were first
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
+    std::int32_t covered = 0;         // the file's last line that a counted stretch holds
 
     explicit Search(const File& file) : f(file) {
         if (!by_seed) throw std::bad_alloc();
@@ -98,35 +101,33 @@ struct Search {
         shorts.reserve(f.size / (9 * short_lines) + 1);
     }
 
-    Tally& fit(std::uint16_t seed, const Place& p) {
-        Tally& s = by_seed[seed];
-        if (s.first.file_line == 0) {
-            s.first = p;
+    SeedCount& fit(std::uint16_t seed, const Place& p) {
+        SeedCount& c = by_seed[seed];
+        if (c.first.file_line == 0) {
+            c.first = p;
             named.push_back(seed);
-        } else if (p.file_line < s.first.file_line) {
-            s.first = p;
+        } else if (p.file_line < c.first.file_line) {
+            c.first = p;
         }
-        return s;
+        return c;
     }
 
     // The runs that draw some line of the stretch of `draws` draws from `place`, its line
     // first_line: each gets the first of them as a place.
     void place_runs(std::int64_t place, std::int64_t draws, std::int32_t first_line) {
-        const std::int64_t last = place + draws - 1;
-        for_each_run_over(place, last, [&](const RunOver& r) {
-            const std::int64_t a = std::max(place, r.start + 1), b = std::min(last, r.start + N);
-            if (zeros_in(a, b) == b - a + 1) return; // it draws only the stretch's draws of 0
-            // The first line of the stretch at or after a, in the file and in the run.
-            const std::int32_t before = a > place ? lines_through(place - 1, a - 1) : 0;
-            const std::int32_t run_line = lines_through(r.start, a - 1) + 1;
-            Tally& t = fit(r.seed, {first_line + before, run_line});
-            t.has_first |= run_line == 1;
-            // The run's last line is in the stretch if the run draws only 0 after it.
-            t.has_last |= zeros_in(b + 1, r.start + N) == r.start + N - b;
+        for_each_run_in(place, place + draws - 1, [&](const RunIn& r) {
+            SeedCount& c = fit(r.seed, {first_line + r.span_line, r.first_line});
+            c.has_first |= r.has_first;
+            c.has_last |= r.has_last;
         });
     }
 
     void add_stretch(const Stretch& st) {
+        // The file's lines it holds that none before it does: stretches come in the file's
+        // order, those found at one line with several states at the same lines.
+        const std::int32_t last = st.first_line + st.lines - 1;
+        found.pieces.file_lines += std::max(0, last - std::max(st.first_line, covered + 1) + 1);
+        covered = std::max(covered, last);
         spans.push_back({st.place, static_cast<std::uint32_t>(st.draws)});
         place_runs(st.place, st.draws, st.first_line);
         if (st.lines >= known_lines) found.stretches.push_back(st);
@@ -163,7 +164,12 @@ struct Search {
         for (std::size_t j = 0; j < n; ++j)
             if (together[j]) shorts[kept++] = shorts[j];
         shorts.resize(kept);
-        for (const Short& sh : shorts) place_runs(sh.place, sh.draws(), sh.first_line());
+        for (const Short& sh : shorts) {
+            place_runs(sh.place, sh.draws(), sh.first_line());
+            // Short ones start where none before them ends, so their lines are the file's once.
+            found.pieces.file_lines += static_cast<std::int32_t>(
+                sh.draws() - zeros_in(sh.place, std::int64_t{sh.place} + sh.draws() - 1));
+        }
     }
 
     // Every seed's lines: the spans of the counted stretches merged in the order of their
@@ -199,16 +205,26 @@ struct Search {
         };
         std::int64_t a = 0, b = 0, a2 = 0, b2 = 0;
         bool more = next(a, b);
+        // The fewest runs' lengths that meet every piece, laid greedily from place 0: each from
+        // the last place of the first piece not yet met. That is the least where the gap across
+        // place 0 is N places or more, as no run's length then meets pieces on both sides of
+        // it, and one more than the least at most otherwise, so that one less is then given.
+        Pieces& p = found.pieces;
+        std::int64_t first = -1, last = 0, reach = -1; // places: the pieces' first and last, and
+                                                       // the last that a run's length laid meets
         while (more) {
             while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
-            for_each_run_over(a, b, [&](const RunOver& r) {
-                const std::int64_t lo = std::max(a, r.start + 1), hi = std::min(b, r.start + N);
-                Tally& s = by_seed[r.seed];
-                if (lo <= hi && s.first.file_line > 0)
-                    s.lines += static_cast<std::int32_t>((hi - lo + 1) - zeros_in(lo, hi));
+            for_each_run_in(a, b, [&](const RunIn& r) {
+                SeedCount& c = by_seed[r.seed];
+                if (c.first.file_line > 0) c.lines += r.lines, c.pieces += c.pieces < 0xFFFF;
             });
+            ++p.count, p.draws += b - a + 1;
+            if (first < 0) first = a;
+            if (a > reach) ++p.runs, reach = b + N - 1;
+            last = b;
             a = a2, b = b2;
         }
+        if (p.runs > 1 && first + cycle_length - last < N) --p.runs;
     }
 
     // The seeds with the most lines, in the order of their places.
@@ -218,7 +234,10 @@ struct Search {
         for (const std::uint16_t seed : named)
             if (by_seed[seed].lines == most && most > 0)
                 found.seeds.push_back({seed, most, by_seed[seed].first, by_seed[seed].has_first,
-                                       by_seed[seed].has_last});
+                                       by_seed[seed].has_last, by_seed[seed].pieces});
+        for (const std::uint16_t seed : named)
+            found.pieces.most_held =
+                std::max<std::int32_t>(found.pieces.most_held, by_seed[seed].pieces);
         std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
             if (x.first.file_line != y.first.file_line)
                 return x.first.file_line < y.first.file_line;
@@ -228,17 +247,16 @@ struct Search {
     }
 };
 
-// The file's only kind of evidence when no two lines of the table stand in a row: its first
-// such line, alone. With one line 2^16 states remain, so it is looked for as the first and the
-// last line of every seed's file, the places where it needs one difference.
-void one_line(Search& s, std::int32_t line, int k) {
+// A file of one line: 2^16 states remain, so it is looked for as the first and the last line
+// of every seed's file, the places where it needs one difference.
+void one_line(Search& search, std::int32_t line, int k) {
     for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
         const auto z = static_cast<std::uint16_t>(seed);
         const bool first = rand_draw(rand_next_line(z)) == k;
         if (!first && rand_draw(last_line_state(z)) != k) continue;
-        Tally& t = s.fit(z, {line, first ? 1 : run_lines(z)});
-        t.lines = 1;
-        (first ? t.has_first : t.has_last) = true;
+        SeedCount& c = search.fit(z, {line, first ? 1 : run_lines(z)});
+        c.lines = 1;
+        (first ? c.has_first : c.has_last) = true;
     }
 }
 
@@ -262,6 +280,23 @@ int together_needed(std::size_t distinct) {
     int m = 1;
     for (; chance > 1e-6 && m < static_cast<int>(distinct); ++m) chance *= (n - m) * q / m;
     return chance > 1e-6 ? static_cast<int>(distinct) + 1 : m;
+}
+
+int pieces_needed(std::int32_t pieces, std::int64_t draws) {
+    // The Poisson terms p_j = e^-mean mean^j / j!, then their sums from the top down: the
+    // terms past mean + 200 are below 10^-60 for the means a file gives (below 60).
+    const double mean =
+        (static_cast<double>(pieces) * (N - 1) + static_cast<double>(draws)) / double(cycle_length);
+    const int top = static_cast<int>(mean) + 200;
+    std::vector<double> p(static_cast<std::size_t>(top) + 1);
+    p[0] = std::exp(-mean);
+    for (int j = 1; j <= top; ++j)
+        p[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(j - 1)] * mean / j;
+    double tail = 0; // P(X >= m)
+    int m = top + 1;
+    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < 1e-6)
+        tail += p[static_cast<std::size_t>(--m)];
+    return m;
 }
 
 Found find_seeds(const File& f) {
@@ -338,7 +373,9 @@ Found find_seeds(const File& f) {
     s.found.file_lines = line - 1;
     s.keep_shorts_together();
     s.count_lines();
-    if (!any_pair && single.k > 0) {
+    // One line among other lines is no evidence: nearly every line of the table is some seed's
+    // first or last, so only a file of one line is looked for so.
+    if (!any_pair && single.k > 0 && s.found.file_lines == 1) {
         s.found.one_line = true;
         one_line(s, single.line, single.k);
     }

@@ -24,6 +24,12 @@ int needed_lines(std::size_t tries);
 // one another in fewer than one file in a million.
 int together_needed(std::size_t distinct);
 
+// The pieces one run must write lines of to be more than chance, for a file of `pieces`
+// pieces of `draws` places in all: the least m for which 65536 P(X >= m) < 10^-6, X a Poisson
+// count of mean (pieces (N - 1) + draws) / 2^31, the pieces that one run meets where each
+// lies anywhere on the cycle.
+int pieces_needed(std::int32_t pieces, std::int64_t draws);
+
 // A stretch of the file: its lines first_line.. are, line for line, the lines of the
 // generator's sequence from the state at `place`, so the lines of every seed whose run draws
 // that place.
@@ -45,10 +51,21 @@ struct Place {
 // A seed whose file holds lines of the file that count as evidence.
 struct SeedFit {
     std::uint16_t seed;
-    std::int32_t lines;     // the run's lines that the counted stretches hold, each once
-    Place first;            // the first of them in the file's order
-    bool has_first = false; // they hold the run's first line
-    bool has_last = false;  // they hold the run's last line
+    std::int32_t lines;      // the run's lines that the counted stretches hold, each once
+    Place first;             // the first of them in the file's order
+    bool has_first = false;  // they hold the run's first line
+    bool has_last = false;   // they hold the run's last line
+    std::int32_t pieces = 0; // the pieces (below) that its run writes some line of
+};
+
+// The pieces of a file: the counted stretches merged on the cycle, each a span of places that
+// the file's lines follow, however often and in whatever order the file holds them.
+struct Pieces {
+    std::int32_t count = 0;
+    std::int64_t draws = 0;      // the places of all of them
+    std::int32_t file_lines = 0; // the file's lines that they hold, each once
+    std::int32_t runs = 0;       // the fewest runs' lengths on the cycle that meet them all
+    std::int32_t most_held = 0;  // the most of them that one run writes lines of
 };
 
 // What the search found.
@@ -59,8 +76,9 @@ struct Found {
     std::int32_t file_lines;        // the lines of the file, the last one cut short or not
     int needed;                     // lines a stretch needed, unless it was the whole file
     std::size_t short_places;       // distinct places of short stretches found
-    bool one_line;                  // the file had no two lines of the table in a row: its
-                                    // first such line was looked for as a seed's first or last
+    Pieces pieces;
+    bool one_line; // the file is one line of the table, looked for as a
+                   // seed's first or last: seeds are those whose file has it so
 };
 
 // The seeds whose files hold the most lines of the stretches of the file that count (a whole

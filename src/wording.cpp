@@ -2,6 +2,7 @@
 
 #include "forms.hpp"
 #include "quote.hpp"
+#include "sampling.hpp"
 
 namespace powerlaw {
 
@@ -117,8 +118,6 @@ std::string out_of_order(const File& f, const Alignment& a, std::int32_t held) {
 }
 
 std::string not_found(const Found& found) {
-    if (found.one_line)
-        return "too few lines to tell the seed: no seed's file begins or ends with this one";
     std::string why = "no run holds " + num(found.needed) + " of its lines in a row";
     if (found.short_places > 0) why += ", nor enough shorter pieces close together to tell one";
     return why;
@@ -148,6 +147,35 @@ std::string describe(const File& f, const Alignment& a) {
     std::string out = joined(clauses);
     if (const std::int64_t more = total - static_cast<std::int64_t>(clauses.size()); more > 0)
         out += "; and " + count_text(more, " more difference", " more differences");
+    return out;
+}
+
+std::string many_runs(const Pieces& pieces) {
+    return "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
+           ", which take at least " + count_text(pieces.runs, " run", " runs") +
+           "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
+}
+
+std::string one_line_file(const std::vector<SeedFit>& seeds) {
+    // A run writes each of the table's lines about N / 32767 times, and leaves one out with
+    // a chance of e^-9, about 1 in 10000.
+    std::string out = "too few lines to tell the seed: it is one line, which nearly every run "
+                      "writes about " +
+                      num((N + rand_max / 2) / rand_max) + " times";
+    if (seeds.empty()) return out + ", and no seed's file begins or ends with it";
+    std::size_t listed = 0;
+    for (const bool first : {true, false}) {
+        std::string these;
+        for (const SeedFit& s : seeds)
+            if ((first ? s.has_first : s.has_last) && listed < max_listed)
+                these += (these.empty() ? "" : ", ") + num(s.seed), ++listed;
+        if (!these.empty())
+            out += std::string(first ? "; seeds whose file begins with it: "
+                                     : "; seeds whose file ends with it: ") +
+                   these;
+    }
+    if (seeds.size() > listed)
+        out += ", and " + num(static_cast<std::int64_t>(seeds.size() - listed)) + " more";
     return out;
 }
 

@@ -26,6 +26,14 @@ std::string out_of_order(const File& f, const Alignment& a, std::int32_t held);
 // Why no seed was named: what was looked for and not found.
 std::string not_found(const Found& found);
 
+// A file of pieces of several runs, none of which holds more of them than chance gives one:
+// how many pieces, the fewest runs that hold them, and the most that one holds.
+std::string many_runs(const Pieces& pieces);
+
+// A file of one line, which says little: the seeds whose files begin with it, then those
+// whose files end with it, at most max_listed in all.
+std::string one_line_file(const std::vector<SeedFit>& seeds);
+
 // "one of K seeds that fit alike: S1 from its line A1, ...", in the order of `seeds`. At most
 // max_listed are named, then how many more there are.
 constexpr std::size_t max_listed = 128;

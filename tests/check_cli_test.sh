@@ -214,6 +214,23 @@ for v in "0 r.txt" "1 cut.txt"; do
   [ "$status" = "$want" ] || fail "--json $name: status $status, expected $want"
 done
 
+# Memory that runs out while a file is judged: a message naming the file and the reason, status
+# 2, and the next file judged. The least address space in which the program starts at all
+# (to 256 KiB) leaves no room for the megabytes that judging a file takes. Only natively, and
+# not where the program cannot start within 1 GiB (a sanitizer's shadow memory).
+starts_in() { (ulimit -v "$1" && "$checker" --version) >/dev/null 2>&1; }
+if [ ${#emulator[@]} = 0 ] && starts_in $((1 << 20)); then
+  lo=0 hi=$((1 << 20)) # KiB: it does not start in lo, and does in hi
+  while [ $((hi - lo)) -gt 256 ]; do
+    mid=$(((lo + hi) / 2))
+    if starts_in "$mid"; then hi=$mid; else lo=$mid; fi
+  done
+  status=0
+  (ulimit -v "$hi" && exec "$checker" r.txt) >out 2>err || status=$?
+  [ "$status" = 2 ] && [ "$(cat err)" = "powerlaw-check: cannot check r.txt: Cannot allocate memory" ] ||
+    fail "out of memory in $hi KiB: status $status, stdout '$(cat out)', stderr '$(cat err)'"
+fi
+
 # Output that is lost is an error, whatever the verdicts.
 if [ -e /dev/full ]; then
   for a in r.txt --help --version "--print 1"; do

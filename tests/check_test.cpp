@@ -343,10 +343,6 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
             got.end())
             << c.what;
     }
-    // The first line alone: every seed whose file begins or ends with it.
-    const auto j = judge(lines_of(file, 1, 1));
-    EXPECT_EQ(j.verdict, Verdict::changed);
-    EXPECT_NE(j.others.find(" 12345 from its line 1"), std::string::npos) << j.others;
     // Five lines from the middle: every seed listed holds them, neither first nor last.
     EXPECT_EQ(judge(lines_of(file, 150001, 150005)).details.rfind("holds only lines ", 0), 0u);
 }
@@ -606,28 +602,227 @@ TEST(Judge, TheLastLinesAsTheFirst) {
          "the run's line " + n1 + " is missing"},
         {"the first 1000 lines and the last", lines_of(file, 1, 1000) + lines_of(file, L, L),
          "the run's lines 1001 to " + n1 + " are missing"},
+        // The file's last line is the run's: the lines before it are added, as in front.
+        {"the last 17 lines again before the last",
+         lines_of(file, 1, L - 1) + lines_of(file, L - 16, L),
+         "lines " + n + " to " + std::to_string(L + 15) + " are not the run's"},
+        {"three lines of other text before the last",
+         lines_of(file, 1, L - 1) + "junk\r\njunk\r\njunk\r\n" + lines_of(file, L, L),
+         "lines " + n + " to " + std::to_string(L + 2) + " are not the run's"},
     };
     expect_changed(seed, L, cases);
 }
 
-// One line alone: the seeds whose files begin or end with it, in words true of one line.
-TEST(Judge, ALoneLine) {
+// The first and the last line of every seed's file, from the reference generator: the first
+// by stepping, the last from the state N steps on (the step's map composed N times, by
+// repeated squaring), stepped back over draws of 0.
+struct Ends {
+    std::vector<int> first, last; // by seed
+};
+const Ends& ends_of_all_seeds() {
+    static const Ends ends = [] {
+        Ends e{std::vector<int>(1u << 16), std::vector<int>(1u << 16)};
+        std::uint32_t a = 1, c = 0, sa = 22695477u, sc = 1u; // the map N times, and 2^i times
+        for (std::uint32_t n = reference::draws_per_run; n != 0; n >>= 1) {
+            if (n & 1u) a = sa * a, c = sa * c + sc;
+            sc = sa * sc + sc, sa = sa * sa;
+        }
+        for (std::uint32_t seed = 0; seed < 1u << 16; ++seed) {
+            reference::Lcg g{seed};
+            while (g.next() == 0) {
+            }
+            e.first[seed] = g.draw();
+            g.state = a * seed + c;
+            while (g.draw() == 0) g.back();
+            e.last[seed] = g.draw();
+        }
+        return e;
+    }();
+    return ends;
+}
+
+// The draw whose line is `text` (with its line end), from the table of lines.
+int draw_of(const std::string& text) {
+    for (int k = 1; k <= 32767; ++k)
+        if (reference::lines().line(k) == text) return k;
+    return 0;
+}
+
+// A file of one line says that it is one line, which nearly every run writes about 9 times
+// (300000 / 32767 = 9.16), and lists the seeds whose file begins with it, then those whose
+// file ends with it; it names no seed. One line among other lines is no evidence at all:
+// nearly every line is the first or the last of some seed's file.
+TEST(Judge, OneLineFile) {
     const std::string file = reference::file_for_seed(12345);
     const int L = count_lines(file);
-    const auto first = judge(lines_of(file, 1, 1));
-    EXPECT_EQ(first.verdict, Verdict::changed);
-    const auto seeds = listed(first.others);
-    EXPECT_NE(std::find(seeds.begin(), seeds.end(), "12345 from its line 1"), seeds.end());
-    EXPECT_TRUE(first.details == "ends after line 1 of " + std::to_string(first.lines) ||
-                first.details.find("lines are missing: the file starts at the run's line") !=
-                    std::string::npos)
-        << first.details;
-    const auto last = judge(lines_of(file, L, L));
-    const auto last_seeds = listed(last.others);
-    EXPECT_TRUE(last.seed == 12345 ||
-                std::find(last_seeds.begin(), last_seeds.end(),
-                          "12345 from its line " + std::to_string(L)) != last_seeds.end())
-        << last.seed << " " << last.others;
+    const Ends& ends = ends_of_all_seeds();
+    // A line of the table that no seed's file begins or ends with.
+    std::vector<bool> at_an_end(32768, false);
+    for (std::size_t s = 0; s < ends.first.size(); ++s)
+        at_an_end[static_cast<std::size_t>(ends.first[s])] = true,
+        at_an_end[static_cast<std::size_t>(ends.last[s])] = true;
+    const int none = static_cast<int>(std::find(at_an_end.begin() + 1, at_an_end.end(), false) -
+                                      at_an_end.begin());
+    ASSERT_LE(none, 32767);
+    const std::string lead =
+        "too few lines to tell the seed: it is one line, which nearly every run writes about 9 "
+        "times";
+    for (const std::string& line :
+         {lines_of(file, 1, 1), lines_of(file, L, L), lines_of(file, 150000, 150000),
+          reference::lines().line(none)}) {
+        const int k = draw_of(line);
+        std::string first, last;
+        for (std::size_t s = 0; s < ends.first.size(); ++s) {
+            if (ends.first[s] == k) first += (first.empty() ? "" : ", ") + std::to_string(s);
+            if (ends.last[s] == k) last += (last.empty() ? "" : ", ") + std::to_string(s);
+        }
+        std::string want = lead;
+        if (first.empty() && last.empty()) want += ", and no seed's file begins or ends with it";
+        if (!first.empty()) want += "; seeds whose file begins with it: " + first;
+        if (!last.empty()) want += "; seeds whose file ends with it: " + last;
+        const auto j = judge(line);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << line;
+        // The lists in the order of the seeds' numbers, as the reference makes them.
+        const auto sorted_lists = [](std::string words) {
+            for (const char* head :
+                 {"; seeds whose file begins with it: ", "; seeds whose file ends with it: "}) {
+                const std::size_t p = words.find(head);
+                if (p == std::string::npos) continue;
+                const std::size_t from = p + std::string(head).size(),
+                                  to = std::min(words.find(';', from), words.size());
+                std::vector<int> seeds;
+                for (std::size_t q = from; q < to; q = words.find(", ", q) + 2) {
+                    seeds.push_back(std::stoi(words.substr(q)));
+                    if (words.find(", ", q) >= to) break;
+                }
+                std::sort(seeds.begin(), seeds.end());
+                std::string list;
+                for (const int s : seeds) list += (list.empty() ? "" : ", ") + std::to_string(s);
+                words.replace(from, to - from, list);
+            }
+            return words;
+        };
+        EXPECT_EQ(sorted_lists(j.details), want) << line;
+    }
+    // The first line of seed 12345's file is the first of its file and of some others'.
+    EXPECT_NE(judge(lines_of(file, 1, 1)).details.find(" 12345"), std::string::npos);
+    // The same line with one line of other text beside it, either side: no evidence.
+    for (const std::string& text :
+         {lines_of(file, 1, 1) + "hello\r\n", "hello\r\n" + lines_of(file, 1, 1)}) {
+        const auto j = judge(text);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << text;
+        EXPECT_EQ(j.details, "no run holds 4 of its lines in a row") << text;
+    }
+}
+
+// The state `steps` steps after `state`: the step's map composed that many times, by repeated
+// squaring, as the reference generator would reach it one step at a time.
+std::uint32_t state_after(std::uint32_t state, std::uint32_t steps) {
+    std::uint32_t a = 22695477u, c = 1u;
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1u) state = a * state + c;
+        c = a * c + c, a = a * a;
+    }
+    return state;
+}
+
+// `lines` lines of the reference run from `state` on.
+std::string lines_from(std::uint32_t state, int lines) {
+    reference::Lcg g{state};
+    std::string out;
+    while (lines > 0)
+        if (const int k = g.next(); k != 0) out += reference::lines().line(k), --lines;
+    return out;
+}
+
+// Twenty six-line pieces: `own` of seed 12345's file (the first from its line 1, then every
+// 1000th line, so that one run's length holds them all), and the rest from the middle of the
+// files of seeds whose places lie far apart on the cycle, so that each run holds one. A run
+// must hold 4 of 20 pieces to be more than chance (tests/chance_bounds.py): with 3, no seed is
+// named, and the file is pieces of 18 runs at least; with 4, seed 12345 is.
+TEST(Judge, PiecesOfSeveralRunsAtTheChanceBound) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::int64_t own_place = powerlaw::place_of(12345), apart = 2 * reference::draws_per_run;
+    std::vector<std::uint16_t> far; // seeds far from each other and from 12345
+    for (std::uint32_t row = 100; far.size() < 20; row += 3001) {
+        const std::int64_t place = powerlaw::cycle_table.place[row];
+        const std::int64_t d =
+            (place - own_place + (std::int64_t{3} << 31)) % (std::int64_t{1} << 31);
+        if (d > apart && d < (std::int64_t{1} << 31) - apart)
+            far.push_back(powerlaw::cycle_table.seed[row]);
+    }
+    for (const int own : {3, 4}) {
+        std::string text;
+        for (int i = 0; i < own; ++i) text += lines_of(file, 1 + 1000 * i, 6 + 1000 * i);
+        for (int i = 0; i < 20 - own; ++i)
+            text += lines_from(state_after(far[static_cast<std::size_t>(i)], 150000), 6);
+        const auto p = powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size())).pieces;
+        EXPECT_EQ(p.count, 20) << own;
+        EXPECT_EQ(p.file_lines, 120) << own;
+        EXPECT_EQ(p.runs, 20 - own + 1) << own;
+        EXPECT_EQ(p.most_held, own) << own;
+        const auto j = judge(text);
+        if (own == 3) {
+            EXPECT_EQ(j.verdict, Verdict::unknown);
+            EXPECT_EQ(j.details, "pieces of several runs: 20 pieces, which take at least 18 runs; "
+                                 "the most that one run holds, 3, is within chance");
+        } else {
+            EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+            EXPECT_EQ(j.seed, 12345) << j.others;
+            EXPECT_EQ(j.others, "");
+        }
+    }
+}
+
+// Many runs' pieces, six lines each from random places of random seeds' files: no seed is
+// named, and the file says how many pieces it holds (some may meet on the cycle, or run on
+// into the next by chance, about ten in all) and that more than 5000 runs hold them: one run's
+// length on the cycle meets about 7 pieces.
+TEST(Judge, ManyRunsPiecesNameNoSeed) {
+    std::string text;
+    std::uint32_t x = 1;
+    const auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (int i = 0; i < 50000; ++i) {
+        const auto seed = static_cast<std::uint16_t>(next());
+        text += lines_from(state_after(seed, 1 + next() % 290000), 6);
+    }
+    const auto j = judge(text);
+    EXPECT_EQ(j.verdict, Verdict::unknown) << j.seed << " " << j.details;
+    const std::string head = "pieces of several runs: ";
+    ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
+    const int pieces = std::stoi(j.details.substr(head.size()));
+    EXPECT_GE(pieces, 49950);
+    EXPECT_LE(pieces, 50000);
+    const std::size_t runs = j.details.find("at least ");
+    ASSERT_NE(runs, std::string::npos);
+    EXPECT_GT(std::stoi(j.details.substr(runs + 9)), 5000) << j.details;
+}
+
+// A stretch counts alone at 4 lines in a file of up to 536 lines of the table, and needs 5 in a
+// longer one (32767^2 / (2 * 10^6) = 536.8 places tried): the same 4 lines of seed 12345's
+// file among lines of another run in no run's order, in a file of 536 lines and of 537.
+TEST(Judge, AStretchAtTheBoundOfItsLength) {
+    const std::string held = lines_of(reference::file_for_seed(12345), 150001, 150004);
+    const std::string other = reference::file_for_seed(777);
+    for (const int lines : {536, 537}) {
+        const std::string text = edits::reversed(lines_of(other, 1, lines - 4)) + held;
+        // Each line of the table is eight characters and CR LF, so the places tried are the
+        // lines.
+        ASSERT_EQ(text.size(), 10u * static_cast<std::size_t>(lines));
+        const auto j = judge(text);
+        if (lines == 536) {
+            EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+            const auto seeds = listed(j.others);
+            EXPECT_TRUE(j.seed == 12345 || std::find(seeds.begin(), seeds.end(),
+                                                     "12345 from its line 150001") != seeds.end())
+                << j.seed << " " << j.others;
+        } else {
+            EXPECT_EQ(j.verdict, Verdict::unknown);
+            // The 4 lines are a shorter piece, alone.
+            EXPECT_EQ(j.details, "no run holds 5 of its lines in a row, nor enough shorter "
+                                 "pieces close together to tell one");
+        }
+    }
 }
 
 } // namespace

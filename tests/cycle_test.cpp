@@ -57,14 +57,10 @@ TEST(CycleTable, MostRunsThroughOneState) {
     EXPECT_EQ(most, powerlaw::most_runs_through);
 }
 
-// The line that the run from `start` writes from `state`, as the search and the alignment read
-// it: the state's place, then the run's lines through it; 0 outside the run or at a draw of 0.
-std::int32_t line_in_run(std::int64_t start, std::uint32_t state) {
-    const std::int64_t d =
-        (powerlaw::place_of(state & 0x7FFFFFFFu) - start + powerlaw::cycle_length) %
-        powerlaw::cycle_length;
-    if (d < 1 || d > reference::draws_per_run || ((state >> 16) & 0x7FFF) == 0) return 0;
-    return powerlaw::lines_through(start, start + d);
+// The line that `seed`'s run writes from `state`, as the search and the alignment read it:
+// 0 outside the run or at a draw of 0.
+std::int32_t line_in_run(std::uint16_t seed, std::uint32_t state) {
+    return powerlaw::line_at(powerlaw::run_of(seed), powerlaw::place_of(state & 0x7FFFFFFFu));
 }
 
 // A run's lines, its last line and the line of each of its states, from the table, against
@@ -80,17 +76,84 @@ TEST(RunFacts, LinesOfARunFromTheTable) {
             if (writes) last = g.state;
             // Every 997th draw, and the first and last few.
             if (d % 997 == 0 || d < 4 || d > reference::draws_per_run - 3) {
-                ASSERT_EQ(line_in_run(powerlaw::seed_place(seed), g.state), writes ? line : 0)
-                    << seed << ", draw " << d;
+                ASSERT_EQ(line_in_run(seed, g.state), writes ? line : 0) << seed << ", draw " << d;
             }
         }
         EXPECT_EQ(powerlaw::run_lines(seed), line) << seed;
         EXPECT_EQ(powerlaw::last_line_state(seed) & 0x7FFFFFFFu, last & 0x7FFFFFFFu) << seed;
         // A state just before the run, and just after it, is not the run's.
         reference::Lcg before{seed};
-        EXPECT_EQ(line_in_run(powerlaw::seed_place(seed), before.state), 0);
+        EXPECT_EQ(line_in_run(seed, before.state), 0);
         g.next();
-        EXPECT_EQ(line_in_run(powerlaw::seed_place(seed), g.state), 0);
+        EXPECT_EQ(line_in_run(seed, g.state), 0);
+    }
+}
+
+// The runs over a span of places, with their lines there, against the reference generator:
+// every state of the N places before the span that is a seed starts a run over it, and each
+// such run is stepped one draw at a time. Spans are named by a seed's place and offsets from
+// it, so that the reference reaches them by steps from that seed's state.
+TEST(RunFacts, TheRunsOverASpanOfPlaces) {
+    struct Case {
+        std::uint16_t anchor;
+        std::int64_t from, to; // the span: the anchor's place plus from..to
+    };
+    const std::int64_t n = reference::draws_per_run;
+    const Case cases[] = {{12345, 1, 5},           {12345, n - 10, n + 10}, {12345, -1000, 1000},
+                          {12345, 150000, 150000}, {0, -500, 500},          {65535, 1, n}};
+    struct Facts {
+        std::uint16_t seed;
+        std::int32_t first_line, lines, span_line;
+        bool has_first, has_last;
+        bool operator==(const Facts&) const = default;
+    };
+    for (const auto& c : cases) {
+        const std::int64_t anchor = powerlaw::place_of(c.anchor);
+        const std::int64_t lo = anchor + c.from, hi = anchor + c.to;
+        // The state at place lo - N, by steps back from the anchor's.
+        reference::Lcg g{c.anchor};
+        for (std::int64_t p = anchor; p > lo - n; --p) g.back();
+        std::vector<Facts> want;
+        for (std::int64_t p = lo - n; p < hi; ++p, g.next()) {
+            if ((g.state & 0x7FFFFFFFu) >= 1u << 16) continue; // not a seed
+            const auto seed = static_cast<std::uint16_t>(g.state & 0xFFFFu);
+            reference::Lcg run{seed};
+            Facts f{seed, 0, 0, 0, false, false};
+            std::int32_t line = 0, last_line = 0;
+            for (std::int64_t q = p + 1; q <= p + n; ++q) {
+                if (run.next() == 0) continue;
+                ++line;
+                if (q < lo) continue;
+                if (q <= hi) {
+                    if (f.lines++ == 0) f.first_line = line;
+                    last_line = line;
+                } else if (f.first_line == 0) {
+                    f.first_line = line; // no line in the span: the next one
+                }
+            }
+            if (f.lines == 0) continue;
+            f.has_first = f.first_line == 1;
+            f.has_last = last_line == line;
+            // The span's lines before the run's first place, p + 1.
+            reference::Lcg span = g;
+            for (std::int64_t q = p; q > lo; --q) span.back();
+            for (std::int64_t q = lo; q <= p; ++q, span.next()) f.span_line += span.draw() != 0;
+            want.push_back(f);
+        }
+        std::vector<Facts> got;
+        powerlaw::for_each_run_in(lo, hi, [&](const powerlaw::RunIn& r) {
+            got.push_back({r.seed, r.first_line, r.lines, r.span_line, r.has_first, r.has_last});
+        });
+        ASSERT_FALSE(want.empty());
+        ASSERT_EQ(got.size(), want.size()) << c.anchor << " " << c.from << ".." << c.to;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].seed, want[i].seed) << c.anchor << " " << c.from << ", run " << i;
+            EXPECT_EQ(got[i].first_line, want[i].first_line) << c.anchor << " " << c.from;
+            EXPECT_EQ(got[i].lines, want[i].lines) << c.anchor << " " << c.from;
+            EXPECT_EQ(got[i].span_line, want[i].span_line) << c.anchor << " " << c.from;
+            EXPECT_EQ(got[i].has_first, want[i].has_first) << c.anchor << " " << c.from;
+            EXPECT_EQ(got[i].has_last, want[i].has_last) << c.anchor << " " << c.from;
+        }
     }
 }
 

@@ -154,6 +154,23 @@ TEST(SeedSearch, ShuffledLinesFitNoSeed) {
     EXPECT_EQ(found.needed, 5);
 }
 
+// One line of a run among other lines is no evidence: nearly every line of the table is the
+// first or the last line of some seed's file. Only a file of one line is looked for so.
+TEST(SeedSearch, ALoneLineAmongOtherLinesNamesNoSeed) {
+    const std::string line = lines_of(reference::file_for_seed(12345), 150000, 150000);
+    std::string numbers, words;
+    for (int i = 1; i <= 5000; ++i) numbers += std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i) words += "hello\r\n";
+    for (const std::string& text : {numbers + line + numbers, words + line + words, line + words}) {
+        const powerlaw::Found found = search(text);
+        EXPECT_TRUE(found.seeds.empty()) << found.seeds.size() << " seeds";
+        EXPECT_FALSE(found.one_line);
+    }
+    const powerlaw::Found alone = search(line);
+    EXPECT_TRUE(alone.one_line);
+    for (const auto& s : alone.seeds) EXPECT_TRUE(s.has_first || s.has_last) << s.seed;
+}
+
 // Two lines give away every state that draws them, next to each other or over a draw of 0; the
 // states come from the reference generator's steps.
 TEST(PairStates, EveryStateThatDrawsAPair) {
@@ -192,6 +209,34 @@ TEST(NeededLines, FromTheNumberOfTries) {
     // 32767^2 = 1073676289, and 1073676289 / (2 * 10^6) = 536.8.
     const Case cases[] = {{1, 4}, {536, 4}, {537, 5}, {330000, 5}, {366667, 5}};
     for (const auto& c : cases) EXPECT_EQ(powerlaw::needed_lines(c.tries), c.needed) << c.tries;
+}
+
+// Short stretches together: the least m with n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, at
+// the counts of places where it steps up, as tests/chance_bounds.py works them out exactly.
+TEST(TogetherNeeded, FromTheCountOfPlaces) {
+    struct Case {
+        std::size_t distinct;
+        int needed;
+    };
+    const Case cases[] = {{1, 2},  {2, 3},   {5, 3},   {6, 4},     {40, 4},
+                          {41, 5}, {146, 5}, {147, 6}, {2667, 10}, {2668, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(powerlaw::together_needed(c.distinct), c.needed) << c.distinct;
+}
+
+// The pieces one run must hold to be more than chance: tests/chance_bounds.py works them out
+// in 60-digit arithmetic, and gives the counts of six-place pieces at which they step up.
+TEST(PiecesNeeded, FromTheCountOfPieces) {
+    struct Case {
+        std::int32_t pieces;
+        std::int64_t draws;
+        int needed;
+    };
+    const Case cases[] = {{1, 6, 3},     {2, 12, 3},         {3, 18, 3},   {4, 24, 4},
+                          {20, 120, 4},  {31, 186, 4},       {32, 192, 5}, {128, 768, 5},
+                          {129, 774, 6}, {50000, 300000, 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(powerlaw::pieces_needed(c.pieces, c.draws), c.needed) << c.pieces;
 }
 
 } // namespace

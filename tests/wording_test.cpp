@@ -153,4 +153,21 @@ TEST(Wording, SeedsThatFitAlikeAreAllNamed) {
     EXPECT_EQ(words.substr(words.size() - end.size()), end);
 }
 
+// A file of one line: the seeds whose file begins with it, then those whose file ends with it.
+TEST(Wording, OneLineFile) {
+    const auto fit = [](std::uint16_t seed, bool first) {
+        powerlaw::SeedFit s{seed, 1, {1, first ? 1 : 299990}};
+        (first ? s.has_first : s.has_last) = true;
+        return s;
+    };
+    const std::string lead = "too few lines to tell the seed: it is one line, which nearly every "
+                             "run writes about 9 times";
+    EXPECT_EQ(powerlaw::one_line_file({}), lead + ", and no seed's file begins or ends with it");
+    EXPECT_EQ(powerlaw::one_line_file({fit(8844, true), fit(12345, true), fit(48133, false)}),
+              lead + "; seeds whose file begins with it: 8844, 12345; seeds whose file ends with "
+                     "it: 48133");
+    EXPECT_EQ(powerlaw::one_line_file({fit(7, false)}),
+              lead + "; seeds whose file ends with it: 7");
+}
+
 } // namespace
