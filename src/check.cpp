@@ -1,6 +1,7 @@
 #include "check.hpp"
 
 #include "align.hpp"
+#include "any_order.hpp"
 #include "cycle.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
@@ -38,26 +39,6 @@ std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     std::int32_t n = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
     return n;
-}
-
-// The lines of the file that a run of random draws would hold by chance, on average: a run
-// draws each k about lambda = N / 32768 times, a Poisson count X, and holds min(c, X) of the c
-// lines of draw k, whose mean is P(X >= 1) + ... + P(X >= c). Carried in double: a bound to
-// compare with, not a count.
-double chance_held(const std::vector<std::int32_t>& file) {
-    constexpr int terms = 64; // P(X >= 64) is below 10^-25 for lambda near 9
-    const double lambda = double{N} / (rand_max + 1);
-    double tail[terms + 1], p = std::exp(-lambda), below = 0; // p: P(X = j)
-    for (int j = 0; j <= terms; ++j) {
-        tail[j] = 1 - below; // P(X >= j)
-        below += p;
-        p *= lambda / (j + 1);
-    }
-    double sum_of_tails[terms + 1] = {0};
-    for (int c = 1; c <= terms; ++c) sum_of_tails[c] = sum_of_tails[c - 1] + tail[c];
-    double held = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) held += sum_of_tails[std::min(file[k], terms)];
-    return held;
 }
 
 // Counts of held lines that differ by less than this say nothing: the lines are met by chance
@@ -149,7 +130,7 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     Found found = find_seeds(f);
     if (found.seeds.empty() && too_few_digits(f.form))
         return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
-    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
+    if (found.seeds.empty()) return judge_in_any_order(f, found, draw_counts(f));
     std::vector<SeedFit>& alike = found.seeds;
     const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
                             ? weigh(f, found.stretches, found.file_lines, alike)
@@ -158,17 +139,13 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
     const bool plain = encoding == Encoding::plain && !f.form.values;
     if (a.count == 0 && f.end == crlf && plain)
         return {Verdict::ok, best.seed, a.run_lines, "", ""};
-    Judgement j{Verdict::changed, best.seed, a.run_lines, "", "", f.form};
-    // A file that holds most of the run's lines out of order, far more of them than a run
-    // holds by chance, is told as that, not as a list.
-    if (a.count > max_clauses || 2 * a.in_place < found.file_lines) {
-        const std::vector<std::int32_t> counts = draw_counts(f);
-        const std::int32_t h = held(counts, best.seed);
-        if (2 * h >= a.run_lines && 2 * a.in_place < h &&
-            h > chance_held(counts) + held_margin(found.file_lines))
-            j.details = out_of_order(f, a, h);
-    }
-    if (j.details.empty()) j.details = describe(f, a);
+    // A file with fewer than half its lines in place is told by its counts of draws, as a
+    // whole and not as a list, where those tell a seed.
+    if (2 * a.in_place < found.file_lines)
+        if (Judgement j = judge_in_any_order(f, found, draw_counts(f));
+            j.verdict == Verdict::changed)
+            return j;
+    Judgement j{Verdict::changed, best.seed, a.run_lines, describe(f, a), "", f.form};
     if (alike.size() > 1) j.others = fit_alike(alike);
     return j;
 }

@@ -109,13 +109,6 @@ std::string joined(const std::vector<std::string>& clauses) {
 
 } // namespace
 
-std::string out_of_order(const File& f, const Alignment& a, std::int32_t held) {
-    std::vector<std::string> clauses = lead(f);
-    clauses.push_back("holds " + num(held) + " of the run's " + num(a.run_lines) +
-                      " lines out of order, " + num(a.in_place) + " of them in place");
-    return joined(clauses);
-}
-
 std::string not_found(const Found& found) {
     if (found.one_line)
         return "too few lines to tell the seed: no seed's file begins or ends with this one";
@@ -157,6 +150,78 @@ std::string fit_alike(const std::vector<SeedFit>& seeds) {
     for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
         out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed) + " from its line " +
                num(seeds[i].first.run_line);
+    if (seeds.size() > max_listed)
+        out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
+    return out;
+}
+
+namespace {
+
+// A value of the run's, as the run writes it.
+std::string value_text(int k) {
+    char text[sizeof(Line)];
+    return std::string(text, text_of_draw(k, text));
+}
+
+// "; missing: v1, v2, and N more" for `n` lines, of which `shown` are named.
+std::string value_list(const char* what, std::int64_t n, const std::vector<std::string>& shown) {
+    if (n == 0) return "";
+    std::string out = std::string("; ") + what + ": ";
+    for (std::size_t i = 0; i < shown.size(); ++i) out += (i > 0 ? ", " : "") + shown[i];
+    if (const std::int64_t more = n - static_cast<std::int64_t>(shown.size()); more > 0)
+        out += ", and " + num(more) + " more";
+    return out;
+}
+
+const char* order_text(Order order) {
+    switch (order) {
+    case Order::sorted:
+        return "sorted";
+    case Order::sorted_in_reverse:
+        return "sorted in reverse";
+    case Order::runs_order:
+        return "in the run's order";
+    case Order::reverse_order:
+        return "in reverse order";
+    case Order::other:
+        break;
+    }
+    return "in another order";
+}
+
+} // namespace
+
+std::string in_any_order(const File& f, const InAnyOrder& o) {
+    std::vector<std::string> missing, others;
+    for (const int k : o.missing) missing.push_back(value_text(k));
+    for (const std::size_t pos : o.others) {
+        const std::size_t end = f.line_end(pos);
+        const int k = draw_at(f, pos, end);
+        others.push_back(k > 0 ? value_text(k) : quoted(f.data + pos, text_length(f, pos, end)));
+    }
+    std::vector<std::string> clauses = lead(f);
+    clauses.push_back("holds " + num(o.fit.held) + " of the run's " + num(o.fit.run_lines) +
+                      " lines, " + order_text(o.order) +
+                      value_list("missing", o.missing_lines, missing) +
+                      value_list("not the run's", o.other_lines, others));
+    return joined(clauses);
+}
+
+std::string not_told(const Found& found, const CountsFound& counts) {
+    std::string why = not_found(found);
+    if (counts.lines <= found.needed) return why;
+    // A run of random draws holds nearly all of them: values nearly every run writes.
+    if (100 * counts.chance >= 99.0 * counts.lines)
+        return why + "; and its values are ones nearly every run writes: no run holds more of "
+                     "them than chance";
+    return why + "; and no run holds more of its lines, in any order, than chance";
+}
+
+std::string alike_in_any_order(const std::vector<CountFit>& seeds) {
+    std::string out = "one of " + num(static_cast<std::int64_t>(seeds.size())) +
+                      " seeds whose runs hold as many of its lines:";
+    for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
+        out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed);
     if (seeds.size() > max_listed)
         out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
     return out;
