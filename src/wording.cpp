@@ -41,6 +41,11 @@ std::string changed_line(const File& f, const Difference& d) {
            " where the run wrote " + quoted(want, want_n) + whose(d);
 }
 
+std::string past_read_text() {
+    return "goes on past the first " + num(static_cast<std::int64_t>(max_file_size)) +
+           " bytes, all that is read";
+}
+
 std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
     const bool head = d.file_line == 1 && d.run_line == 1;
     switch (d.kind) {
@@ -86,8 +91,7 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
                    ? "goes on after line " + num(run_lines)
                    : "goes on after the run's last line, line " + num(run_lines);
     case Kind::past_read:
-        return "goes on past the first " + num(static_cast<std::int64_t>(max_file_size)) +
-               " bytes, all that is read";
+        return past_read_text();
     }
     return "";
 }
@@ -204,6 +208,7 @@ std::string in_any_order(const File& f, const InAnyOrder& o) {
                       " lines, " + order_text(o.order) +
                       value_list("missing", o.missing_lines, missing) +
                       value_list("not the run's", o.other_lines, others));
+    if (f.past_read) clauses.push_back(past_read_text()); // what it lacks may lie past it
     return joined(clauses);
 }
 

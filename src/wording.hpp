@@ -25,7 +25,7 @@ std::string not_found(const Found& found);
 
 // A file that holds the run's lines in another order: how many, in which order, and the values
 // of the run's lines it lacks and of its lines that are not the run's, led by the file's form
-// and line end as describe leads.
+// and line end as describe leads, and followed by where the read ended, if the file goes on.
 std::string in_any_order(const File& f, const InAnyOrder& o);
 
 // Why no seed was named where the file's counts of draws were weighed too: not_found's words,

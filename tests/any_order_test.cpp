@@ -135,6 +135,16 @@ TEST(InAnyOrder, LinesLostAddedOrChangedAreNamedAsValues) {
                              " lines, sorted; missing: " + was[0] + ", " + was[1] +
                              "; not the run's: " + now[0] + ", " + now[1]});
     }
+    {
+        // Lines of no run after it, past all that is read: those within the read are named.
+        const std::string whole = joined(sorted);
+        const std::size_t read = 3300000, after = (read - whole.size()) / 3;
+        cases.push_back(
+            {"lines put after it, past the read", whole + edits::repeated("x\r\n", 200000),
+             held_all + "; not the run's: \"x\", \"x\", \"x\", \"x\", \"x\", \"x\", and " +
+                 std::to_string(after - 6) +
+                 " more; and goes on past the first 3300000 bytes, all that is read"});
+    }
     for (const auto& c : cases) {
         const auto j = judge(c.file);
         EXPECT_EQ(j.verdict, Verdict::changed) << c.how;
