@@ -20,7 +20,7 @@ namespace {
 // made by exactly 65536 states, so a run draws each value about 9 times, give or take 3; 16 of
 // the values a file holds most often leave the true seed's counts far closer to the file's
 // than any other run's but those that share most of its draws, even for a file that holds one
-// in five of the run's lines (measured with bench/make_files.py's files and samples of them).
+// in five of the run's lines (as measured on shuf's samples of whole runs).
 constexpr std::size_t values_weighed = 16;
 
 // Seeds counted whole from each of the two scores of the screen (below): the true seed and the
