@@ -31,7 +31,8 @@ constexpr std::size_t screened = 16;
 constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 
 // The places of the 65536 states of draw d, d * 2^16 + x for the low parts x (modulo 2^31), in
-// increasing order, into `places`; `high` is room for as many 16-bit parts. place_of reckons a
+// increasing order, into `places`, then the same places a turn on that a run reaches past the
+// cycle's end, and 2^32 - 1; `high` is room for 65536 16-bit parts. place_of reckons a
 // place bit by bit from the lowest, and its first 16 rounds read only the low 16 bits of the
 // state: they end at the state whose place is those 16 bits, n, and whose low part is x. So the
 // states at places n = 0 to 65535, one step apart, give every x its low half of the place, and
@@ -44,6 +45,7 @@ void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::
     // by round over all of them, each stepping by the map of 2^i steps where its bit i still
     // differs from its target's (the draw's bits over its own low part), without a branch, as
     // it does about every other time.
+    places.resize(low_parts);
     std::vector<std::uint32_t>& state = places;
     for (std::uint32_t n = 0, s = 0; n < low_parts; ++n, s = rand_next(s)) state[n] = s;
     std::fill(high.begin(), high.end(), std::uint16_t{0});
@@ -63,21 +65,22 @@ void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::
     for (std::uint32_t h = 1; h <= buckets; ++h) count[h] += count[h - 1];
     for (std::uint32_t n = 0; n < low_parts; ++n)
         places[count[high[n]]++] = std::uint32_t{high[n]} << low_rounds | n;
+    // Then those a run can reach past the cycle's end, a turn on (below 2^32), and a sentinel
+    // past every run's end, for the sweep.
+    for (std::uint32_t j = 0; places[j] < std::uint32_t{N}; ++j)
+        places.push_back(places[j] + (1u << 31));
+    places.push_back(0xFFFFFFFFu);
 }
 
 // Calls f(i, r) for each row i of the cycle's table with the count r of the places given
-// (sorted) that its run draws: places place[i] + 1 to place[i] + N, past the cycle's end onto
-// its start. One sweep of both.
+// (places_of_draw's) that its run draws: places place[i] + 1 to place[i] + N, past the cycle's
+// end onto its start. One sweep of both.
 template <typename F> void for_each_count(const std::vector<std::uint32_t>& places, F f) {
-    const std::size_t m = places.size();
-    const auto at = [&](std::size_t j) {
-        return j < m ? std::int64_t{places[j]} : std::int64_t{places[j - m]} + cycle_length;
-    };
     std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
     for (std::size_t i = 0; i < seed_count; ++i) {
-        const std::int64_t start = cycle_table.place[i];
-        while (lo < 2 * m && at(lo) <= start) ++lo;
-        while (hi < 2 * m && at(hi) <= start + N) ++hi;
+        const std::uint32_t start = cycle_table.place[i];
+        while (places[lo] <= start) ++lo;
+        while (places[hi] <= start + std::uint32_t{N}) ++hi;
         f(i, static_cast<std::int32_t>(hi - lo));
     }
 }
@@ -144,12 +147,22 @@ Chance chance_of(const DrawCounts& counts) {
     return {mean, third + std::sqrt(third * third + 2 * g * variance)};
 }
 
+// The N draws of `seed`'s run counted by value into `run` (rand_max + 1 counts), its four
+// quarters stepped side by side: four chains of steps, not one, for the processor to overlap.
+void count_run(std::uint16_t seed, std::vector<std::int32_t>& run) {
+    static_assert(N % 4 == 0);
+    constexpr std::uint32_t quarter = N / 4;
+    std::fill(run.begin(), run.end(), 0);
+    const RandJump jump = rand_jump(quarter);
+    std::uint32_t s[4] = {seed};
+    for (int q = 1; q < 4; ++q) s[q] = jump(s[q - 1]);
+    for (std::uint32_t d = 0; d < quarter; ++d)
+        for (std::uint32_t& x : s) ++run[static_cast<std::size_t>(rand_draw(x = rand_next(x)))];
+}
+
 // `seed`'s run against the file's counts, its own counts by draw into `run`.
 CountFit fit_of(const DrawCounts& counts, std::uint16_t seed, std::vector<std::int32_t>& run) {
-    std::fill(run.begin(), run.end(), 0);
-    std::uint32_t s = seed;
-    for (std::int32_t d = 0; d < N; ++d)
-        ++run[static_cast<std::size_t>(rand_draw(s = rand_next(s)))];
+    count_run(seed, run);
     std::int32_t held = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
     return {seed, held, N - run[0]};
@@ -327,10 +340,8 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
 
 InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
     InAnyOrder o{fit, Order::other, 0, {}, 0, {}};
-    std::vector<std::int32_t> left(rand_max + 1, 0); // the run's lines of each draw not yet met
-    std::uint32_t s = fit.seed;
-    for (std::int32_t d = 0; d < N; ++d)
-        ++left[static_cast<std::size_t>(rand_draw(s = rand_next(s)))];
+    std::vector<std::int32_t> left(rand_max + 1); // the run's lines of each draw not yet met
+    count_run(fit.seed, left);
     // The pairs of the file's lines in a row that the run holds: all are compared by value,
     // an even sample with the run's order.
     std::int64_t pairs = 0, up = 0, down = 0;
