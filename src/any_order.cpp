@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace powerlaw {
@@ -336,6 +337,12 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
     return {forward, backward};
 }
 
+// Whether the lines that start at a and b have the same bytes, line ends and all.
+bool same_text(const File& f, std::size_t a, std::size_t b) {
+    const std::size_t n = f.line_end(a) - a;
+    return f.line_end(b) - b == n && std::memcmp(f.data + a, f.data + b, n) == 0;
+}
+
 } // namespace
 
 InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
@@ -354,7 +361,13 @@ InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
         const int k = draw_at(f, pos, end);
         if (k <= 0 || left[static_cast<std::size_t>(k)] == 0) {
             ++o.other_lines;
-            if (o.others.size() < max_values) o.others.push_back(pos);
+            const auto same = std::find_if(o.others.begin(), o.others.end(), [&](const Listed& x) {
+                return same_text(f, x.at, pos);
+            });
+            if (same != o.others.end())
+                ++same->lines;
+            else if (o.others.size() < max_values)
+                o.others.push_back({pos, 1});
             continue;
         }
         --left[static_cast<std::size_t>(k)];
@@ -365,11 +378,11 @@ InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
         }
         prev = k;
     }
-    for (int k = 1; k <= rand_max; ++k)
-        for (std::int32_t i = 0; i < left[static_cast<std::size_t>(k)]; ++i) {
-            ++o.missing_lines;
-            if (o.missing.size() < max_values) o.missing.push_back(k);
-        }
+    for (std::size_t k = 1; k <= rand_max; ++k) {
+        if (left[k] == 0) continue;
+        o.missing_lines += left[k];
+        if (o.missing.size() < max_values) o.missing.push_back({k, left[k]});
+    }
     if (most(up, pairs))
         o.order = Order::sorted;
     else if (most(down, pairs))

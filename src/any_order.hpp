@@ -53,14 +53,22 @@ enum class Order {
 // The most values listed of the run's lines a file lacks, and of its lines not the run's.
 constexpr std::size_t max_values = 6;
 
+// Lines of one value listed: a draw, or where the first of them starts in the file, and how
+// many lines there are.
+struct Listed {
+    std::size_t at;
+    std::int32_t lines;
+};
+
 // The file against the run of fit.seed, as multisets, and the order of the lines it holds.
 struct InAnyOrder {
     CountFit fit;
     Order order;
-    std::int32_t missing_lines;      // the run's lines the file does not hold
-    std::vector<int> missing;        // the draws of the first max_values of them, by value
-    std::int32_t other_lines;        // the file's lines that are not the run's, a header aside
-    std::vector<std::size_t> others; // where the first max_values of them start, in order
+    std::int32_t missing_lines;  // the run's lines the file does not hold
+    std::vector<Listed> missing; // the first max_values values of them by value, by draw
+    std::int32_t other_lines;    // the file's lines that are not the run's, a header aside
+    std::vector<Listed> others;  // the first max_values texts of them in the file's order, by
+                                 // where the first line of each starts, with all its lines
 };
 
 // Compares the file with fit.seed's run, in one pass over each.

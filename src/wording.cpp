@@ -167,13 +167,19 @@ std::string value_text(int k) {
     return std::string(text, text_of_draw(k, text));
 }
 
-// "; missing: v1, v2, and N more" for `n` lines, of which `shown` are named.
-std::string value_list(const char* what, std::int64_t n, const std::vector<std::string>& shown) {
+// "; missing: v1, v2 (3 lines), and N more lines" for `n` lines, of which those of `shown`
+// are named, each value with its lines where there are several.
+std::string value_list(const char* what, std::int64_t n,
+                       const std::vector<std::pair<std::string, std::int32_t>>& shown) {
     if (n == 0) return "";
     std::string out = std::string("; ") + what + ": ";
-    for (std::size_t i = 0; i < shown.size(); ++i) out += (i > 0 ? ", " : "") + shown[i];
-    if (const std::int64_t more = n - static_cast<std::int64_t>(shown.size()); more > 0)
-        out += ", and " + num(more) + " more";
+    std::int64_t listed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        out += (i > 0 ? ", " : "") + shown[i].first;
+        if (shown[i].second > 1) out += " (" + num(shown[i].second) + " lines)";
+        listed += shown[i].second;
+    }
+    if (n > listed) out += ", and " + count_text(n - listed, " more line", " more lines");
     return out;
 }
 
@@ -196,12 +202,14 @@ const char* order_text(Order order) {
 } // namespace
 
 std::string in_any_order(const File& f, const InAnyOrder& o) {
-    std::vector<std::string> missing, others;
-    for (const int k : o.missing) missing.push_back(value_text(k));
-    for (const std::size_t pos : o.others) {
-        const std::size_t end = f.line_end(pos);
-        const int k = draw_at(f, pos, end);
-        others.push_back(k > 0 ? value_text(k) : quoted(f.data + pos, text_length(f, pos, end)));
+    std::vector<std::pair<std::string, std::int32_t>> missing, others;
+    for (const Listed& m : o.missing)
+        missing.push_back({value_text(static_cast<int>(m.at)), m.lines});
+    for (const Listed& x : o.others) {
+        const std::size_t end = f.line_end(x.at);
+        const int k = draw_at(f, x.at, end);
+        others.push_back(
+            {k > 0 ? value_text(k) : quoted(f.data + x.at, text_length(f, x.at, end)), x.lines});
     }
     std::vector<std::string> clauses = lead(f);
     clauses.push_back("holds " + num(o.fit.held) + " of the run's " + num(o.fit.run_lines) +

@@ -33,6 +33,31 @@ std::string joined(const std::vector<std::string>& lines) {
 // The line without its CR LF.
 std::string text(const std::string& line) { return line.substr(0, line.find('\r')); }
 
+// "; WHAT: t1, t2 (3 lines), and N more lines": the texts grouped by text, in the order of their
+// first line, six of them at most, as the verdict lists values.
+std::string listed(const char* what, const std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, std::size_t>> groups;
+    for (const auto& t : texts) {
+        const auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == t; });
+        if (it != groups.end())
+            ++it->second;
+        else
+            groups.push_back({t, 1});
+    }
+    std::string out = std::string("; ") + what + ": ";
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < groups.size() && i < 6; ++i) {
+        out += (i > 0 ? ", " : "") + groups[i].first;
+        if (groups[i].second > 1) out += " (" + std::to_string(groups[i].second) + " lines)";
+        shown += groups[i].second;
+    }
+    if (texts.size() > shown)
+        out += ", and " + std::to_string(texts.size() - shown) +
+               (texts.size() - shown == 1 ? " more line" : " more lines");
+    return out;
+}
+
 // Whether the text is a line of the table, the text of some draw.
 bool is_table_text(const std::string& t) {
     const auto& all = reference::lines().text;
@@ -98,17 +123,16 @@ TEST(InAnyOrder, LinesLostAddedOrChangedAreNamedAsValues) {
     };
     std::vector<Case> cases;
     {
-        // Every 20th line of the sorted file lost: 14999 of them, the first six listed.
+        // Every 20th line of the sorted file lost, listed by value.
         std::vector<std::string> kept, lost;
         for (std::size_t i = 0; i < sorted.size(); ++i)
             (i % 20 == 19 ? lost : kept).push_back(sorted[i]);
-        std::string listed;
-        for (int i = 0; i < 6; ++i)
-            listed += (i > 0 ? ", " : "") + text(lost[static_cast<std::size_t>(i)]);
+        std::vector<std::string> lost_texts;
+        for (const auto& l : lost) lost_texts.push_back(text(l));
         cases.push_back({"every 20th line lost", joined(kept),
                          "holds " + std::to_string(L - static_cast<std::int32_t>(lost.size())) +
-                             " of the run's " + std::to_string(L) + " lines, sorted; missing: " +
-                             listed + ", and " + std::to_string(lost.size() - 6) + " more"});
+                             " of the run's " + std::to_string(L) + " lines, sorted" +
+                             listed("missing", lost_texts)});
     }
     {
         // After it, a line of no run, one of the run's values once more than it wrote it, and
@@ -136,14 +160,15 @@ TEST(InAnyOrder, LinesLostAddedOrChangedAreNamedAsValues) {
                              "; not the run's: " + now[0] + ", " + now[1]});
     }
     {
-        // Lines of no run after it, past all that is read: those within the read are named.
+        // Lines of no run after it, past all that is read (the checker reads a byte more than
+        // 3300000, to see that a file goes on): those within the read are named.
         const std::string whole = joined(sorted);
         const std::size_t read = 3300000, after = (read - whole.size()) / 3;
         cases.push_back(
-            {"lines put after it, past the read", whole + edits::repeated("x\r\n", 200000),
-             held_all + "; not the run's: \"x\", \"x\", \"x\", \"x\", \"x\", \"x\", and " +
-                 std::to_string(after - 6) +
-                 " more; and goes on past the first 3300000 bytes, all that is read"});
+            {"lines put after it, past the read",
+             (whole + edits::repeated("x\r\n", 200000)).substr(0, read + 1),
+             held_all + "; not the run's: \"x\" (" + std::to_string(after) +
+                 " lines); and goes on past the first 3300000 bytes, all that is read"});
     }
     for (const auto& c : cases) {
         const auto j = judge(c.file);
