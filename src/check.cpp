@@ -1,6 +1,7 @@
 #include "check.hpp"
 
 #include "align.hpp"
+#include "any_order.hpp"
 #include "cycle.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
@@ -36,26 +37,6 @@ std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     std::int32_t n = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
     return n;
-}
-
-// The lines of the file that a run of random draws would hold by chance, on average: a run
-// draws each k about lambda = N / 32768 times, a Poisson count X, and holds min(c, X) of the c
-// lines of draw k, whose mean is P(X >= 1) + ... + P(X >= c). Carried in double: a bound to
-// compare with, not a count.
-double chance_held(const std::vector<std::int32_t>& file) {
-    constexpr int terms = 64; // P(X >= 64) is below 10^-25 for lambda near 9
-    const double lambda = double{N} / (rand_max + 1);
-    double tail[terms + 1], p = std::exp(-lambda), below = 0; // p: P(X = j)
-    for (int j = 0; j <= terms; ++j) {
-        tail[j] = 1 - below; // P(X >= j)
-        below += p;
-        p *= lambda / (j + 1);
-    }
-    double sum_of_tails[terms + 1] = {0};
-    for (int c = 1; c <= terms; ++c) sum_of_tails[c] = sum_of_tails[c - 1] + tail[c];
-    double held = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) held += sum_of_tails[std::min(file[k], terms)];
-    return held;
 }
 
 // Counts of held lines that differ by less than this say nothing: the lines are met by chance
@@ -172,6 +153,13 @@ std::vector<KeptDifference> kept(const File& f, const Alignment& a) {
     return out;
 }
 
+// A judgement made elsewhere, with the facts of the file that `facts` holds.
+Judgement with_facts(Judgement j, const Judgement& facts) {
+    j.line_end = facts.line_end;
+    j.file_lines = facts.file_lines;
+    return j;
+}
+
 } // namespace
 
 Judgement judge(const char* data, std::size_t size, Encoding encoding) {
@@ -191,10 +179,11 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
         j.details = one_line_file(found.seeds);
         return j;
     }
-    if (found.seeds.empty()) {
-        j.details = too_few_digits(f.form) ? too_few_digits(f.form) : not_found(found);
+    if (found.seeds.empty() && too_few_digits(f.form)) {
+        j.details = too_few_digits(f.form);
         return j;
     }
+    if (found.seeds.empty()) return with_facts(judge_in_any_order(f, found, draw_counts(f)), j);
     if (no_run_leads(found)) {
         j.details = many_runs(found.pieces);
         return j;
@@ -212,19 +201,16 @@ Judgement judge(const char* data, std::size_t size, Encoding encoding) {
         j.verdict = Verdict::ok;
         return j;
     }
+    // A file with fewer than half its lines in place is told by its counts of draws, as a
+    // whole and not as a list, where those tell a seed.
+    if (2 * a.in_place < found.file_lines)
+        if (Judgement o = judge_in_any_order(f, found, draw_counts(f));
+            o.verdict == Verdict::changed)
+            return with_facts(std::move(o), j);
     j.verdict = Verdict::changed;
     j.differences = kept(f, a);
     j.difference_count = a.count;
-    // A file that holds most of the run's lines out of order, far more of them than a run
-    // holds by chance, is told as that, not as a list.
-    if (a.count > max_clauses || 2 * a.in_place < found.file_lines) {
-        const std::vector<std::int32_t> counts = draw_counts(f);
-        const std::int32_t h = held(counts, best.seed);
-        if (2 * h >= a.run_lines && 2 * a.in_place < h &&
-            h > chance_held(counts) + held_margin(found.file_lines))
-            j.details = out_of_order(f, a, h);
-    }
-    if (j.details.empty()) j.details = describe(f, a);
+    j.details = describe(f, a);
     if (alike.size() > 1) j.others = fit_alike(alike);
     return j;
 }

@@ -42,6 +42,11 @@ std::string changed_line(const File& f, const Difference& d) {
            " where the run wrote " + quoted(want, want_n) + whose(d);
 }
 
+std::string past_read_text() {
+    return "goes on past the first " + num(static_cast<std::int64_t>(max_file_size)) +
+           " bytes, all that is read";
+}
+
 std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
     const bool head = d.file_line == 1 && d.run_line == 1;
     switch (d.kind) {
@@ -87,8 +92,7 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
                    ? "goes on after line " + num(run_lines)
                    : "goes on after the run's last line, line " + num(run_lines);
     case Kind::past_read:
-        return "goes on past the first " + num(static_cast<std::int64_t>(max_file_size)) +
-               " bytes, all that is read";
+        return past_read_text();
     }
     return "";
 }
@@ -109,13 +113,6 @@ std::string joined(const std::vector<std::string>& clauses) {
 }
 
 } // namespace
-
-std::string out_of_order(const File& f, const Alignment& a, std::int32_t held) {
-    std::vector<std::string> clauses = lead(f);
-    clauses.push_back("holds " + num(held) + " of the run's " + num(a.run_lines) +
-                      " lines out of order, " + num(a.in_place) + " of them in place");
-    return joined(clauses);
-}
 
 std::string not_found(const Found& found) {
     std::string why = "no run holds " + num(found.needed) + " of its lines in a row";
@@ -185,6 +182,87 @@ std::string fit_alike(const std::vector<SeedFit>& seeds) {
     for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
         out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed) + " from its line " +
                num(seeds[i].first.run_line);
+    if (seeds.size() > max_listed)
+        out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
+    return out;
+}
+
+namespace {
+
+// A value of the run's, as the run writes it.
+std::string value_text(int k) {
+    char text[sizeof(Line)];
+    return std::string(text, text_of_draw(k, text));
+}
+
+// "; missing: v1, v2 (3 lines), and N more lines" for `n` lines, of which those of `shown`
+// are named, each value with its lines where there are several.
+std::string value_list(const char* what, std::int64_t n,
+                       const std::vector<std::pair<std::string, std::int32_t>>& shown) {
+    if (n == 0) return "";
+    std::string out = std::string("; ") + what + ": ";
+    std::int64_t listed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        out += (i > 0 ? ", " : "") + shown[i].first;
+        if (shown[i].second > 1) out += " (" + num(shown[i].second) + " lines)";
+        listed += shown[i].second;
+    }
+    if (n > listed) out += ", and " + count_text(n - listed, " more line", " more lines");
+    return out;
+}
+
+const char* order_text(Order order) {
+    switch (order) {
+    case Order::sorted:
+        return "sorted";
+    case Order::sorted_in_reverse:
+        return "sorted in reverse";
+    case Order::runs_order:
+        return "in the run's order";
+    case Order::reverse_order:
+        return "in reverse order";
+    case Order::other:
+        break;
+    }
+    return "in another order";
+}
+
+} // namespace
+
+std::string in_any_order(const File& f, const InAnyOrder& o) {
+    std::vector<std::pair<std::string, std::int32_t>> missing, others;
+    for (const Listed& m : o.missing)
+        missing.push_back({value_text(static_cast<int>(m.at)), m.lines});
+    for (const Listed& x : o.others) {
+        const std::size_t end = f.line_end(x.at);
+        const int k = draw_at(f, x.at, end);
+        others.push_back(
+            {k > 0 ? value_text(k) : quoted(f.data + x.at, text_length(f, x.at, end)), x.lines});
+    }
+    std::vector<std::string> clauses = lead(f);
+    clauses.push_back("holds " + num(o.fit.held) + " of the run's " + num(o.fit.run_lines) +
+                      " lines, " + order_text(o.order) +
+                      value_list("missing", o.missing_lines, missing) +
+                      value_list("not the run's", o.other_lines, others));
+    if (f.past_read) clauses.push_back(past_read_text()); // what it lacks may lie past it
+    return joined(clauses);
+}
+
+std::string not_told(const Found& found, const CountsFound& counts) {
+    std::string why = not_found(found);
+    if (counts.lines <= found.needed) return why;
+    // A run of random draws holds nearly all of them: values nearly every run writes.
+    if (100 * counts.chance >= 99.0 * counts.lines)
+        return why + "; and its values are ones nearly every run writes: no run holds more of "
+                     "them than chance";
+    return why + "; and no run holds more of its lines, in any order, than chance";
+}
+
+std::string alike_in_any_order(const std::vector<CountFit>& seeds) {
+    std::string out = "one of " + num(static_cast<std::int64_t>(seeds.size())) +
+                      " seeds whose runs hold as many of its lines:";
+    for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
+        out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed);
     if (seeds.size() > max_listed)
         out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
     return out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "align.hpp"
+#include "any_order.hpp"
 #include "file_lines.hpp"
 #include "seed_search.hpp"
 
@@ -19,10 +20,6 @@ constexpr std::int64_t max_clauses = 6;
 // read from f.
 std::string describe(const File& f, const Alignment& a);
 
-// A file that holds `held` of the run's lines, most of them out of order, in one clause, led by
-// the file's line end if it is not CR LF.
-std::string out_of_order(const File& f, const Alignment& a, std::int32_t held);
-
 // Why no seed was named: what was looked for and not found.
 std::string not_found(const Found& found);
 
@@ -33,6 +30,20 @@ std::string many_runs(const Pieces& pieces);
 // A file of one line, which says little: the seeds whose files begin with it, then those
 // whose files end with it, at most max_listed in all.
 std::string one_line_file(const std::vector<SeedFit>& seeds);
+
+// A file that holds the run's lines in another order: how many, in which order, and the values
+// of the run's lines it lacks and of its lines that are not the run's, led by the file's form
+// and line end as describe leads, and followed by where the read ended, if the file goes on.
+std::string in_any_order(const File& f, const InAnyOrder& o);
+
+// Why no seed was named where the file's counts of draws were weighed too: not_found's words,
+// then, for a file of more lines than a stretch needs, that no run holds more of them, in any
+// order, than chance.
+std::string not_told(const Found& found, const CountsFound& counts);
+
+// "one of K seeds whose runs hold as many of its lines: S1, S2, ...", in the order of `seeds`,
+// at most max_listed of them, then how many more there are.
+std::string alike_in_any_order(const std::vector<CountFit>& seeds);
 
 // "one of K seeds that fit alike: S1 from its line A1, ...", in the order of `seeds`. At most
 // max_listed are named, then how many more there are.

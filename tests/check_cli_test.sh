@@ -216,8 +216,10 @@ done
 
 # Memory that runs out while a file is judged: a message naming the file and the reason, status
 # 2, and the next file judged. The least address space in which the program starts at all
-# (to 256 KiB) leaves no room for the megabytes that judging a file takes. Only natively, and
-# not where the program cannot start within 1 GiB (a sanitizer's shadow memory).
+# (to 256 KiB), and 1 MiB more, leaves no room for the megabytes that judging a file takes;
+# the MiB is for what the C++ runtime sets aside at the start to throw in (without it, a
+# failed allocation cannot be told and the program aborts). Only natively, and not where the
+# program cannot start within 1 GiB (a sanitizer's shadow memory).
 starts_in() { (ulimit -v "$1" && "$checker" --version) >/dev/null 2>&1; }
 if [ ${#emulator[@]} = 0 ] && starts_in $((1 << 20)); then
   lo=0 hi=$((1 << 20)) # KiB: it does not start in lo, and does in hi
@@ -225,7 +227,7 @@ if [ ${#emulator[@]} = 0 ] && starts_in $((1 << 20)); then
     mid=$(((lo + hi) / 2))
     if starts_in "$mid"; then hi=$mid; else lo=$mid; fi
   done
-  status=0
+  status=0 hi=$((hi + 1024))
   (ulimit -v "$hi" && exec "$checker" r.txt) >out 2>err || status=$?
   [ "$status" = 2 ] && [ "$(cat err)" = "powerlaw-check: cannot check r.txt: Cannot allocate memory" ] ||
     fail "out of memory in $hi KiB: status $status, stdout '$(cat out)', stderr '$(cat err)'"

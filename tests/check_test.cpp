@@ -414,9 +414,6 @@ TEST(Judge, UnknownFiles) {
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
          "no run holds 4 of its lines in a row"},
-        {"a whole file's lines shuffled", edits::shuffled(reference::file_for_seed(12345)),
-         "no run holds 5 of its lines in a row, nor enough shorter pieces close together to "
-         "tell one"},
     };
     for (const auto& c : cases) {
         const auto j = judge(c.file);
@@ -481,10 +478,10 @@ TEST(Judge, TheSeedWhoseRunExplainsMostOfTheFile) {
          "2400 lines in front that the run did not write; and line 2404 is "},
         {"the file's lines in runs of neighbours, out of order", edits::runs_shuffled(file, 1),
          "holds " + std::to_string(L) + " of the run's " + std::to_string(L) +
-             " lines out of order, "},
+             " lines, in another order"},
         {"the same, another order", edits::runs_shuffled(file, 2),
          "holds " + std::to_string(L) + " of the run's " + std::to_string(L) +
-             " lines out of order, "},
+             " lines, in another order"},
     };
     for (const auto& c : cases) {
         const auto j = judge(c.text);
@@ -501,17 +498,25 @@ TEST(Judge, TheSeedWhoseRunExplainsMostOfTheFile) {
     }
 }
 
-// Lines that only chance puts in a row are no evidence, however often the file repeats them.
+// Lines that only chance puts in a row are no evidence, however often the file repeats them:
+// a sorted file names no seed from them, only its own from the counts of its values.
 TEST(Judge, ChanceFitsCountOnce) {
     for (const std::uint16_t s : {12345, 26176, 777}) {
-        const auto j = judge(edits::sorted(reference::file_for_seed(s)));
-        EXPECT_EQ(j.verdict, Verdict::unknown) << s << ": seed " << j.seed << " " << j.details;
-        EXPECT_EQ(j.details.rfind("no run holds 5 of its lines in a row", 0), 0u) << j.details;
+        const std::string file = reference::file_for_seed(s);
+        const std::string L = std::to_string(count_lines(file));
+        const auto j = judge(edits::sorted(file));
+        EXPECT_EQ(j.verdict, Verdict::changed) << s << ": " << j.details;
+        EXPECT_EQ(j.seed, s);
+        EXPECT_EQ(j.details, "holds " + L + " of the run's " + L + " lines, sorted");
+        EXPECT_EQ(j.others, "") << s;
     }
-    // Every 2nd line: the run holds them all, never two in a row.
+    // Every 2nd line: the run holds them all, never two in a row; half the run's lines tell
+    // it only among the runs that share most of its draws.
     const auto j = judge(edits::every_nth_lost(reference::file_for_seed(12345), 2));
-    EXPECT_EQ(j.verdict, Verdict::unknown);
-    EXPECT_EQ(j.details.rfind("no run holds 5 of its lines in a row", 0), 0u) << j.details;
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_EQ(j.details.rfind("holds 149995 of the run's ", 0), 0u) << j.details;
+    EXPECT_NE(j.details.find(" lines, in the run's order; missing: "), std::string::npos);
+    EXPECT_TRUE(j.seed == 12345 || j.others.find(" 12345,") != std::string::npos) << j.others;
 }
 
 // Short pieces of one run among lines of no run count together in whichever order they come,
@@ -819,8 +824,10 @@ TEST(Judge, AStretchAtTheBoundOfItsLength) {
         } else {
             EXPECT_EQ(j.verdict, Verdict::unknown);
             // The 4 lines are a shorter piece, alone.
+            // The file's 537 lines, in any order, are ones that nearly every run writes.
             EXPECT_EQ(j.details, "no run holds 5 of its lines in a row, nor enough shorter "
-                                 "pieces close together to tell one");
+                                 "pieces close together to tell one; and its values are ones "
+                                 "nearly every run writes: no run holds more of them than chance");
         }
     }
 }

@@ -1,0 +1,415 @@
+// The counts of a few values the file holds, compared with every seed's counts of them, give a
+// short list of seeds; each of those runs is then counted whole against the file, and weighed
+// against what a run of random draws would hold of the same lines.
+#include "any_order.hpp"
+
+#include "cycle.hpp"
+#include "pair_table.hpp"
+#include "wording.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace powerlaw {
+
+namespace {
+
+// Values whose counts are compared for every seed (values_to_weigh says which). Each draw is
+// made by exactly 65536 states, so a run draws each value about 9 times, give or take 3; 16 of
+// the values a file holds most often leave the true seed's counts far closer to the file's
+// than any other run's but those that share most of its draws, even for a file that holds one
+// in five of the run's lines (as measured on shuf's samples of whole runs).
+constexpr std::size_t values_weighed = 16;
+
+// Seeds counted whole from each of the two scores of the screen (below): the true seed and the
+// few whose runs share most of its draws come first, far ahead of the rest.
+constexpr std::size_t screened = 16;
+
+// A run's lines, about: N draws less the ones of 0, one in 32768 of them.
+constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
+
+// The places of the 65536 states of draw d, d * 2^16 + x for the low parts x (modulo 2^31), in
+// increasing order, into `places`, then the same places a turn on that a run reaches past the
+// cycle's end, and 2^32 - 1; `high` is room for 65536 16-bit parts. place_of reckons a
+// place bit by bit from the lowest, and its first 16 rounds read only the low 16 bits of the
+// state: they end at the state whose place is those 16 bits, n, and whose low part is x. So the
+// states at places n = 0 to 65535, one step apart, give every x its low half of the place, and
+// only the other 15 rounds are reckoned for each draw. As the places come in order of their low
+// half, one stable counting sort on their high half sorts them.
+constexpr int low_rounds = 16;
+
+void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::uint16_t>& high) {
+    // The states at places 0 to 65535, in `places` while their other rounds are reckoned: round
+    // by round over all of them, each stepping by the map of 2^i steps where its bit i still
+    // differs from its target's (the draw's bits over its own low part), without a branch, as
+    // it does about every other time.
+    places.resize(low_parts);
+    std::vector<std::uint32_t>& state = places;
+    for (std::uint32_t n = 0, s = 0; n < low_parts; ++n, s = rand_next(s)) state[n] = s;
+    std::fill(high.begin(), high.end(), std::uint16_t{0});
+    const std::uint32_t draw_bits = static_cast<std::uint32_t>(d) << low_rounds;
+    for (int i = low_rounds; i < 31; ++i) {
+        const RandJump step = rand_jump(1u << i);
+        for (std::uint32_t n = 0; n < low_parts; ++n) {
+            const std::uint32_t s = state[n];
+            const std::uint32_t differs = 0u - (((s ^ draw_bits) >> i) & 1u);
+            state[n] = (s & ~differs) | (step(s) & differs);
+            high[n] = static_cast<std::uint16_t>(high[n] | ((1u << (i - low_rounds)) & differs));
+        }
+    }
+    // The places come in order of their low half, n: one stable counting sort by the high half.
+    std::vector<std::uint32_t> count(buckets + 1, 0); // of each high half, then where it goes
+    for (const std::uint16_t h : high) ++count[h + 1u];
+    for (std::uint32_t h = 1; h <= buckets; ++h) count[h] += count[h - 1];
+    for (std::uint32_t n = 0; n < low_parts; ++n)
+        places[count[high[n]]++] = std::uint32_t{high[n]} << low_rounds | n;
+    // Then those a run can reach past the cycle's end, a turn on (below 2^32), and a sentinel
+    // past every run's end, for the sweep.
+    for (std::uint32_t j = 0; places[j] < std::uint32_t{N}; ++j)
+        places.push_back(places[j] + (1u << 31));
+    places.push_back(0xFFFFFFFFu);
+}
+
+// Calls f(i, r) for each row i of the cycle's table with the count r of the places given
+// (places_of_draw's) that its run draws: places place[i] + 1 to place[i] + N, past the cycle's
+// end onto its start. One sweep of both.
+template <typename F> void for_each_count(const std::vector<std::uint32_t>& places, F f) {
+    std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
+    for (std::size_t i = 0; i < seed_count; ++i) {
+        const std::uint32_t start = cycle_table.place[i];
+        while (places[lo] <= start) ++lo;
+        while (places[hi] <= start + std::uint32_t{N}) ++hi;
+        f(i, static_cast<std::int32_t>(hi - lo));
+    }
+}
+
+// The values the screen compares: the values_weighed that the file holds most often, those of
+// as many lines spread evenly over the range of values. A run of random draws holds that many
+// lines of a value seldom (a run draws each value about 9 times, and the file's most common
+// ones 18 times or more where it holds a whole run), so each of them sets the seed's run apart
+// from most others; a file that holds some of each of a run's values holds most copies of
+// its most common ones; and lines changed to one value throughout take one of them.
+std::vector<int> values_to_weigh(const DrawCounts& counts) {
+    std::vector<std::int32_t> held; // the counts of the values the file holds
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (counts[k] > 0) held.push_back(counts[k]);
+    std::vector<int> out;
+    if (held.empty()) return out;
+    const std::size_t n = std::min(values_weighed, held.size());
+    std::nth_element(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(n - 1), held.end(),
+                     std::greater<>());
+    const std::int32_t least = held[n - 1]; // the count of the last value taken
+    std::vector<int> at_least;
+    for (int k = 1; k <= rand_max; ++k) {
+        const std::int32_t c = counts[static_cast<std::size_t>(k)];
+        if (c > least) out.push_back(k);
+        if (c == least) at_least.push_back(k);
+    }
+    const std::size_t rest = n - out.size();
+    for (std::size_t i = 0; i < rest; ++i)
+        out.push_back(at_least[(2 * i + 1) * at_least.size() / (2 * rest)]);
+    return out;
+}
+
+// The chance that the counts are weighed against: a run of random draws draws each value X
+// times, X Poisson with mean lambda = N / 32768, and holds min(c, X) of the file's c lines of
+// it. Their sum over the values has mean mu and variance v (sums of P(X >= j) and of
+// (2j - 1) P(X >= j) for j up to c); each term lies within b = the largest c of its mean.
+// Bernstein's inequality bounds the chance that one run holds mu + t or more by
+// exp(-t^2 / (2 (v + b t / 3))); that is at most 10^-6 / 65536, for the best of all the seeds
+// in one file in a million, where t = b g / 3 + sqrt((b g / 3)^2 + 2 g v), g = ln(65536 10^6).
+struct Chance {
+    double mean, bound;
+};
+
+Chance chance_of(const DrawCounts& counts) {
+    constexpr int terms = 64; // P(X >= 64) is below 10^-25 for lambda near 9: min(c, X) <= 64
+    const double lambda = double{N} / (rand_max + 1);
+    double sum[terms + 1] = {0}, square[terms + 1] = {0}; // of P(X >= j), of (2j - 1) P(X >= j)
+    double p = std::exp(-lambda), below = p;              // P(X = j), P(X < j + 1)
+    for (int j = 1; j <= terms; ++j) {
+        const double tail = 1 - below; // P(X >= j)
+        sum[j] = sum[j - 1] + tail;
+        square[j] = square[j - 1] + (2 * j - 1) * tail;
+        p *= lambda / j;
+        below += p;
+    }
+    double mean = 0, variance = 0, b = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) {
+        const int c = std::min(counts[k], terms);
+        mean += sum[c];
+        variance += square[c] - sum[c] * sum[c];
+        b = std::max(b, double(c));
+    }
+    const double g = std::log(double{seed_count} * 1e6), third = b * g / 3;
+    return {mean, third + std::sqrt(third * third + 2 * g * variance)};
+}
+
+// The N draws of `seed`'s run counted by value into `run` (rand_max + 1 counts), its four
+// quarters stepped side by side: four chains of steps, not one, for the processor to overlap.
+void count_run(std::uint16_t seed, std::vector<std::int32_t>& run) {
+    static_assert(N % 4 == 0);
+    constexpr std::uint32_t quarter = N / 4;
+    std::fill(run.begin(), run.end(), 0);
+    const RandJump jump = rand_jump(quarter);
+    std::uint32_t s[4] = {seed};
+    for (int q = 1; q < 4; ++q) s[q] = jump(s[q - 1]);
+    for (std::uint32_t d = 0; d < quarter; ++d)
+        for (std::uint32_t& x : s) ++run[static_cast<std::size_t>(rand_draw(x = rand_next(x)))];
+}
+
+// `seed`'s run against the file's counts, its own counts by draw into `run`.
+CountFit fit_of(const DrawCounts& counts, std::uint16_t seed, std::vector<std::int32_t>& run) {
+    count_run(seed, run);
+    std::int32_t held = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
+    return {seed, held, N - run[0]};
+}
+
+// The draws between two seeds' places on the cycle, the shorter way round.
+std::int64_t apart(std::uint16_t a, std::uint16_t b) {
+    const std::int64_t d = steps_from(seed_place(b), seed_place(a));
+    return std::min(d, cycle_length - d);
+}
+
+// Keeps the `screened` rows of least score seen, the least first; a row's place breaks ties,
+// never its seed's number.
+struct Least {
+    std::uint16_t score[screened];
+    std::uint32_t row[screened];
+    std::size_t n = 0;
+    void see(std::uint16_t s, std::uint32_t r) {
+        if (n == screened && s >= score[n - 1]) return;
+        std::size_t i = n < screened ? n++ : n - 1;
+        for (; i > 0 && score[i - 1] > s; --i) score[i] = score[i - 1], row[i] = row[i - 1];
+        score[i] = s, row[i] = r;
+    }
+};
+
+// The rows whose runs' counts of the values weighed come nearest the file's: as they are, for a
+// file that holds all of a run's lines of those values, and scaled by the file's share of a
+// run's lines, for one that holds some of each: the sums of |c - r| and of |c - f r| over the
+// values, for the file's c and the run's r lines of a value, f = the file's lines / a run's,
+// kept in 16ths. Each value adds at most 4095 sixteenths, as a run 256 lines off is as far
+// off as any: 16 of them fit 16 bits.
+std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) {
+    constexpr std::int64_t unit = 16, most = 4095;
+    static_assert(values_weighed * most <= 0xFFFF);
+    const std::int64_t share = (lines * unit + typical_lines / 2) / typical_lines; // f, in 16ths
+    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint16_t> high(low_parts);
+    std::vector<std::uint16_t> as_is(seed_count, 0), scaled(seed_count, 0);
+    for (const int d : values_to_weigh(counts)) {
+        places_of_draw(d, places, high);
+        const std::int64_t c = counts[static_cast<std::size_t>(d)];
+        for_each_count(places, [&](std::size_t i, std::int32_t r) {
+            as_is[i] =
+                static_cast<std::uint16_t>(as_is[i] + std::min(most, std::abs(c - r) * unit));
+            scaled[i] = static_cast<std::uint16_t>(scaled[i] +
+                                                   std::min(most, std::abs(c * unit - share * r)));
+        });
+    }
+    Least a, b;
+    for (std::uint32_t i = 0; i < seed_count; ++i) a.see(as_is[i], i), b.see(scaled[i], i);
+    std::vector<std::uint32_t> rows(a.row, a.row + a.n);
+    for (std::size_t i = 0; i < b.n; ++i)
+        if (std::find(rows.begin(), rows.end(), b.row[i]) == rows.end()) rows.push_back(b.row[i]);
+    return rows;
+}
+
+} // namespace
+
+std::vector<std::uint16_t> run_counts_of(int draw) {
+    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint16_t> high(low_parts), by_seed(seed_count);
+    places_of_draw(draw, places, high);
+    for_each_count(places, [&](std::size_t i, std::int32_t r) {
+        by_seed[cycle_table.seed[i]] = static_cast<std::uint16_t>(r);
+    });
+    return by_seed;
+}
+
+CountsFound seeds_by_counts(const DrawCounts& counts) {
+    CountsFound found{{}, 0, 0, 0};
+    for (std::size_t k = 1; k <= rand_max; ++k) found.lines += counts[k];
+    const Chance chance = chance_of(counts);
+    found.chance = chance.mean, found.bound = chance.bound;
+    // Where even a run that held every line would hold no more than chance gives, nothing can
+    // be told, and nothing is counted.
+    if (found.lines <= chance.mean + chance.bound) return found;
+    std::vector<std::int32_t> run(rand_max + 1);
+    std::vector<CountFit> fits;
+    for (const std::uint32_t row : screen(counts, found.lines))
+        fits.push_back(fit_of(counts, cycle_table.seed[row], run));
+    // The seed whose run differs from the file by the fewest lines, either way.
+    const auto differences = [&](const CountFit& x) {
+        return std::int64_t{found.lines} + x.run_lines - 2 * std::int64_t{x.held};
+    };
+    std::stable_sort(fits.begin(), fits.end(), [&](const CountFit& x, const CountFit& y) {
+        return differences(x) < differences(y);
+    });
+    const CountFit best = fits.front();
+    if (best.held <= chance.mean + chance.bound) return found;
+    // Others are alike with it where their differences from the file exceed its by less than
+    // chance moves them. Two runs a draws apart (a at most N, where they share none) differ
+    // only in the 2a draws that one of them makes, each of which moves the differences by 2
+    // at most, and by chance about as often as the file and the best run differ, a share e of
+    // their lines: Bernstein's bound for that sum at one in a million, t_a = 2 g / 3 +
+    // sqrt((2 g / 3)^2 + 16 g a e), g = ln 10^6. Nor is a margin more than a, where the file
+    // sides with one run on as many lines as there are draws between them (seeds 0 and 1: one
+    // draw), or more than twice the bound on a count (a line held more is one difference
+    // fewer on each side).
+    const double e = double(differences(best)) / (found.lines + best.run_lines);
+    const double g = std::log(1e6), third = 2 * g / 3;
+    for (const CountFit& x : fits) {
+        const auto a = static_cast<double>(std::min<std::int64_t>(apart(x.seed, best.seed), N));
+        const double margin =
+            std::min({a, third + std::sqrt(third * third + 16 * g * a * e), 2 * chance.bound});
+        if (x.seed == best.seed || double(differences(x) - differences(best)) < margin)
+            found.seeds.push_back(x);
+    }
+    return found;
+}
+
+namespace {
+
+// Lines of the run at most this many apart count as neighbours, for the order of a file that
+// keeps the run's order (or its reverse) with some lines lost between. Two lines of the run
+// that are no neighbours of theirs are neighbours by chance about once in 250 pairs: each is
+// one of about 9 lines of its value, and 16 of 300000 lines follow a line.
+constexpr std::int32_t near_lines = 16;
+
+// The pairs of lines in a row that are compared with the run's order: as many, spread evenly
+// over the file, tell the share that keeps it to within a few hundredths.
+constexpr std::size_t sampled_pairs = 1024;
+
+// Whether some line of the run in b (line numbers, increasing) comes 1 to near_lines lines
+// after some line in a.
+bool follows(const std::int32_t* a, const std::int32_t* a_end, const std::int32_t* b,
+             const std::int32_t* b_end) {
+    for (; a != a_end; ++a) {
+        while (b != b_end && *b <= *a) ++b;
+        if (b == b_end) return false;
+        if (*b - *a <= near_lines) return true;
+    }
+    return false;
+}
+
+// Whether n pairs keep an order but for one in a hundred: lines in no order keep each of these
+// about one time in two at most, and pieces of the run moved about keep its order within
+// each piece, and break it between them.
+bool most(std::int64_t kept, std::int64_t n) { return n > 0 && 100 * kept >= 99 * n; }
+
+// Of the pairs sampled (draws in a row, in the file's order), those whose later line is the
+// run's near after the earlier one, and those where it is near before it, from one pass over
+// `seed`'s run for the line numbers of the draws they hold.
+std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
+                                                 const std::vector<std::pair<int, int>>& sample) {
+    std::vector<bool> needed(rand_max + 1, false);
+    for (const auto& [a, b] : sample)
+        needed[static_cast<std::size_t>(a)] = true, needed[static_cast<std::size_t>(b)] = true;
+    std::vector<std::pair<int, std::int32_t>> at; // (draw, line number), by draw then line
+    std::uint32_t s = seed;
+    for (std::int32_t d = 0, n = 0; d < N; ++d) {
+        const int k = rand_draw(s = rand_next(s));
+        if (k == 0) continue; // writes no line
+        ++n;
+        if (needed[static_cast<std::size_t>(k)]) at.push_back({k, n});
+    }
+    std::sort(at.begin(), at.end());
+    std::vector<std::int32_t> line(at.size());
+    for (std::size_t i = 0; i < at.size(); ++i) line[i] = at[i].second;
+    const auto lines_of = [&](int k) {
+        const auto lo = std::lower_bound(at.begin(), at.end(), std::pair<int, std::int32_t>{k, 0});
+        const auto hi = std::lower_bound(lo, at.end(), std::pair<int, std::int32_t>{k + 1, 0});
+        return std::pair{line.data() + (lo - at.begin()), line.data() + (hi - at.begin())};
+    };
+    std::int64_t forward = 0, backward = 0;
+    for (const auto& [prev, k] : sample) {
+        const auto [a, a_end] = lines_of(prev);
+        const auto [b, b_end] = lines_of(k);
+        forward += follows(a, a_end, b, b_end);
+        backward += follows(b, b_end, a, a_end);
+    }
+    return {forward, backward};
+}
+
+// Whether the lines that start at a and b have the same bytes, line ends and all.
+bool same_text(const File& f, std::size_t a, std::size_t b) {
+    const std::size_t n = f.line_end(a) - a;
+    return f.line_end(b) - b == n && std::memcmp(f.data + a, f.data + b, n) == 0;
+}
+
+} // namespace
+
+InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
+    InAnyOrder o{fit, Order::other, 0, {}, 0, {}};
+    std::vector<std::int32_t> left(rand_max + 1); // the run's lines of each draw not yet met
+    count_run(fit.seed, left);
+    // The pairs of the file's lines in a row that the run holds: all are compared by value,
+    // an even sample with the run's order.
+    std::int64_t pairs = 0, up = 0, down = 0;
+    const std::int64_t stride = std::max<std::int64_t>(1, fit.held / std::int64_t{sampled_pairs});
+    std::vector<std::pair<int, int>> sample;
+    int prev = 0;
+    for (std::size_t pos = 0, end, n = 1; pos < f.size; pos = end, ++n) {
+        end = f.line_end(pos);
+        if (n == 1 && f.form.header) continue; // named with the form
+        const int k = draw_at(f, pos, end);
+        if (k <= 0 || left[static_cast<std::size_t>(k)] == 0) {
+            ++o.other_lines;
+            const auto same = std::find_if(o.others.begin(), o.others.end(), [&](const Listed& x) {
+                return same_text(f, x.at, pos);
+            });
+            if (same != o.others.end())
+                ++same->lines;
+            else if (o.others.size() < max_values)
+                o.others.push_back({pos, 1});
+            continue;
+        }
+        --left[static_cast<std::size_t>(k)];
+        if (prev != 0) {
+            ++pairs;
+            up += k >= prev, down += k <= prev;
+            if (pairs % stride == 0 && sample.size() < sampled_pairs) sample.push_back({prev, k});
+        }
+        prev = k;
+    }
+    for (std::size_t k = 1; k <= rand_max; ++k) {
+        if (left[k] == 0) continue;
+        o.missing_lines += left[k];
+        if (o.missing.size() < max_values) o.missing.push_back({k, left[k]});
+    }
+    if (most(up, pairs))
+        o.order = Order::sorted;
+    else if (most(down, pairs))
+        o.order = Order::sorted_in_reverse;
+    else if (const auto [forward, backward] = near_pairs(fit.seed, sample);
+             most(forward, static_cast<std::int64_t>(sample.size())))
+        o.order = Order::runs_order;
+    else if (most(backward, static_cast<std::int64_t>(sample.size())))
+        o.order = Order::reverse_order;
+    return o;
+}
+
+Judgement judge_in_any_order(const File& f, const Found& found, const DrawCounts& counts) {
+    const CountsFound c = seeds_by_counts(counts);
+    if (c.seeds.empty()) return {Verdict::unknown, 0, 0, not_told(found, c), "", f.form};
+    const InAnyOrder o = compare_in_any_order(f, c.seeds.front());
+    Judgement j{Verdict::changed,
+                o.fit.seed,
+                o.fit.run_lines,
+                in_any_order(f, o),
+                c.seeds.size() > 1 ? alike_in_any_order(c.seeds) : "",
+                f.form};
+    // The seeds as data, each with the file's lines its run holds.
+    for (std::size_t i = 0; i < c.seeds.size() && i < max_listed; ++i)
+        j.alike.push_back({c.seeds[i].seed, c.seeds[i].held, {}});
+    j.alike_count = c.seeds.size();
+    return j;
+}
+
+} // namespace powerlaw

@@ -1,0 +1,82 @@
+// A file that holds a run's lines in another order (sorted, reversed, shuffled, with lines lost,
+// put in or changed), traced by how many times it holds each draw. A run's draws are fixed, so
+// its counts of a few values already single out its seed among the 65536; one pass over each
+// of the few best runs then counts every line, which tells apart runs that share all but a draw.
+#pragma once
+
+#include "check.hpp"
+#include "file_lines.hpp"
+#include "seed_search.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace powerlaw {
+
+// How many of a file's lines hold each draw's line: index 1 to rand_max (index 0 is unused).
+using DrawCounts = std::vector<std::int32_t>;
+
+// Every seed's count of `draw` (1..rand_max) in its run, indexed by seed: the 65536 states of
+// that draw, their places on the cycle sorted, met in one sweep with the seeds' places.
+std::vector<std::uint16_t> run_counts_of(int draw);
+
+// A seed whose run holds the file's lines, counted as multisets of draws.
+struct CountFit {
+    std::uint16_t seed;
+    std::int32_t held;      // the file's lines its run holds, each of the run's lines met once
+    std::int32_t run_lines; // the lines of its file
+};
+
+struct CountsFound {
+    std::vector<CountFit> seeds; // the seed told first, then those alike with it; empty where
+                                 // no run holds more of the file's lines than chance
+    std::int32_t lines;          // the file's lines of the table
+    double chance;               // the lines of those that a run of random draws holds, mean
+    double bound; // how far past `chance` one of the 65536 runs goes by chance in fewer than one
+                  // file in a million
+};
+
+// The seeds whose runs hold the most of the file's lines in any order, from `counts`, and the
+// chance they are weighed against. A few tens of milliseconds, about 1 MiB, for any counts.
+CountsFound seeds_by_counts(const DrawCounts& counts);
+
+// The order of the file's lines that the run holds, each pair of them in a row.
+enum class Order {
+    sorted,            // by value, increasing, as sort -n leaves them
+    sorted_in_reverse, // by value, decreasing
+    runs_order,        // as the run wrote them, some lines between them lost
+    reverse_order,     // as the run wrote them, last first, as tac leaves them
+    other,
+};
+
+// The most values listed of the run's lines a file lacks, and of its lines not the run's.
+constexpr std::size_t max_values = 6;
+
+// Lines of one value listed: a draw, or where the first of them starts in the file, and how
+// many lines there are.
+struct Listed {
+    std::size_t at;
+    std::int32_t lines;
+};
+
+// The file against the run of fit.seed, as multisets, and the order of the lines it holds.
+struct InAnyOrder {
+    CountFit fit;
+    Order order;
+    std::int32_t missing_lines;  // the run's lines the file does not hold
+    std::vector<Listed> missing; // the first max_values values of them by value, by draw
+    std::int32_t other_lines;    // the file's lines that are not the run's, a header aside
+    std::vector<Listed> others;  // the first max_values texts of them in the file's order, by
+                                 // where the first line of each starts, with all its lines
+};
+
+// Compares the file with fit.seed's run, in one pass over each.
+InAnyOrder compare_in_any_order(const File& f, const CountFit& fit);
+
+// The judgement of a file from its counts of draws (draw_counts: counts of its lines by draw),
+// where the search found no seed or most of the file's lines out of order: CHANGED with the
+// seed told and how the file holds its run's lines, or UNKNOWN with why, after `found`'s why.
+Judgement judge_in_any_order(const File& f, const Found& found, const DrawCounts& counts);
+
+} // namespace powerlaw

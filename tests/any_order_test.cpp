@@ -1,0 +1,234 @@
+// Files that hold a run's lines in another order, made from real runs' lines (worked out without
+// the code under test): sorted, reversed, shuffled, with lines lost, put in or changed, and
+// samples that no run's counts tell.
+#include "any_order.hpp"
+#include "check.hpp"
+#include "file_edits.hpp"
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using powerlaw::Verdict;
+
+std::int32_t count_lines(const std::string& file) {
+    return static_cast<std::int32_t>(std::count(file.begin(), file.end(), '\n'));
+}
+
+powerlaw::Judgement judge(const std::string& file) {
+    return powerlaw::judge(file.data(), file.size());
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l;
+    return out;
+}
+
+// The line without its CR LF.
+std::string text(const std::string& line) { return line.substr(0, line.find('\r')); }
+
+// "; WHAT: t1, t2 (3 lines), and N more lines": the texts grouped by text, in the order of their
+// first line, six of them at most, as the verdict lists values.
+std::string listed(const char* what, const std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, std::size_t>> groups;
+    for (const auto& t : texts) {
+        const auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == t; });
+        if (it != groups.end())
+            ++it->second;
+        else
+            groups.push_back({t, 1});
+    }
+    std::string out = std::string("; ") + what + ": ";
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < groups.size() && i < 6; ++i) {
+        out += (i > 0 ? ", " : "") + groups[i].first;
+        if (groups[i].second > 1) out += " (" + std::to_string(groups[i].second) + " lines)";
+        shown += groups[i].second;
+    }
+    if (texts.size() > shown)
+        out += ", and " + std::to_string(texts.size() - shown) +
+               (texts.size() - shown == 1 ? " more line" : " more lines");
+    return out;
+}
+
+// Whether the text is a line of the table, the text of some draw.
+bool is_table_text(const std::string& t) {
+    const auto& all = reference::lines().text;
+    return std::find(all.begin(), all.end(), t + "\r\n") != all.end();
+}
+
+// Every seed's count of a draw in its run, as the generator's own steps count it.
+TEST(RunCountsOf, EverySeedsCountOfADraw) {
+    for (const int draw : {1, 2, 12345, 16384, 32767}) {
+        const std::vector<std::uint16_t> counts = powerlaw::run_counts_of(draw);
+        ASSERT_EQ(counts.size(), 65536u);
+        for (const std::uint16_t seed : {0, 1, 2, 777, 12345, 26176, 65535}) {
+            const std::vector<int> d = reference::draws_for_seed(seed);
+            EXPECT_EQ(counts[seed], std::count(d.begin() + 1, d.end(), draw))
+                << "seed " << seed << ", draw " << draw;
+        }
+    }
+}
+
+// A whole run's lines in each order a user's tools leave them: named with the seed, how many
+// of the run's lines the file holds, and in which order.
+TEST(InAnyOrder, AWholeRunInEachOrder) {
+    for (const std::uint16_t seed : {12345, 26176}) {
+        const std::string file = reference::file_for_seed(seed);
+        const std::string L = std::to_string(count_lines(file));
+        const std::string sorted = edits::sorted(file);
+        struct Case {
+            const char* how;
+            std::string file;
+            const char* order;
+        };
+        const Case cases[] = {
+            {"sort -n", sorted, "sorted"},
+            {"sort -g -r", edits::reversed(sorted), "sorted in reverse"},
+            {"tac", edits::reversed(file), "in reverse order"},
+            {"a fixed shuffle", edits::shuffled(file), "in another order"},
+            {"runs of neighbours moved about", edits::runs_shuffled(file, 3), "in another order"},
+        };
+        for (const auto& c : cases) {
+            const auto j = judge(c.file);
+            EXPECT_EQ(j.verdict, Verdict::changed) << c.how;
+            EXPECT_EQ(j.seed, seed) << c.how;
+            EXPECT_EQ(j.details, "holds " + L + " of the run's " + L + " lines, " + c.order)
+                << c.how;
+            EXPECT_EQ(j.others, "") << c.how;
+        }
+    }
+}
+
+// A sorted run with lines lost, put in or changed: the values the run wrote that the file
+// lacks, and the file's lines that are not the run's, are named as values, in the order made.
+TEST(InAnyOrder, LinesLostAddedOrChangedAreNamedAsValues) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const std::int32_t L = count_lines(file);
+    const std::vector<std::string> sorted = edits::split(edits::sorted(file));
+    const std::string held_all =
+        "holds " + std::to_string(L) + " of the run's " + std::to_string(L) + " lines, sorted";
+    struct Case {
+        const char* how;
+        std::string file;
+        std::string details;
+    };
+    std::vector<Case> cases;
+    {
+        // Every 20th line of the sorted file lost, listed by value.
+        std::vector<std::string> kept, lost;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            (i % 20 == 19 ? lost : kept).push_back(sorted[i]);
+        std::vector<std::string> lost_texts;
+        for (const auto& l : lost) lost_texts.push_back(text(l));
+        cases.push_back({"every 20th line lost", joined(kept),
+                         "holds " + std::to_string(L - static_cast<std::int32_t>(lost.size())) +
+                             " of the run's " + std::to_string(L) + " lines, sorted" +
+                             listed("missing", lost_texts)});
+    }
+    {
+        // After it, a line of no run, one of the run's values once more than it wrote it, and
+        // an empty line.
+        cases.push_back({"lines put after it", joined(sorted) + "hello\r\n" + sorted[100] + "\r\n",
+                         held_all + "; not the run's: \"hello\", " + text(sorted[100]) + ", \"\""});
+    }
+    {
+        // Two lines changed in place: one digit each.
+        std::vector<std::string> changed = sorted;
+        std::vector<std::string> was, now;
+        for (const std::size_t i : {std::size_t{1000}, std::size_t{200000}}) {
+            was.push_back(text(changed[i]));
+            changed[i] = edits::digit_changed(changed[i], 1);
+            const std::string t = text(changed[i]);
+            now.push_back(is_table_text(t) ? t : "\"" + t + "\"");
+        }
+        // The run's values, by value; the file's lines, in the file's order.
+        std::sort(was.begin(), was.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        cases.push_back({"two lines changed", joined(changed),
+                         "holds " + std::to_string(L - 2) + " of the run's " + std::to_string(L) +
+                             " lines, sorted; missing: " + was[0] + ", " + was[1] +
+                             "; not the run's: " + now[0] + ", " + now[1]});
+    }
+    {
+        // Lines of no run after it, past all that is read (the checker reads a byte more than
+        // 3300000, to see that a file goes on): those within the read are named.
+        const std::string whole = joined(sorted);
+        const std::size_t read = 3300000, after = (read - whole.size()) / 3;
+        cases.push_back(
+            {"lines put after it, past the read",
+             (whole + edits::repeated("x\r\n", 200000)).substr(0, read + 1),
+             held_all + "; not the run's: \"x\" (" + std::to_string(after) +
+                 " lines); and goes on past the first 3300000 bytes, all that is read"});
+    }
+    for (const auto& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.how;
+        EXPECT_EQ(j.seed, seed) << c.how;
+        EXPECT_EQ(j.details, c.details) << c.how;
+        EXPECT_EQ(j.others, "") << c.how;
+    }
+}
+
+// Seeds 0 and 1 draw the same but for one draw at each end (seed 1's state is the one after
+// seed 0's, whose first draw is 0), so seed 1's file is seed 0's and one more line: each one's
+// sorted file names it alone.
+TEST(InAnyOrder, RunsOneDrawApartAreToldApart) {
+    const std::string zero = reference::file_for_seed(0), one = reference::file_for_seed(1);
+    ASSERT_EQ(one.substr(0, zero.size()), zero);
+    ASSERT_EQ(count_lines(one), count_lines(zero) + 1);
+    for (const std::uint16_t seed : {0, 1}) {
+        const std::string file = seed == 0 ? zero : one;
+        const std::string L = std::to_string(count_lines(file));
+        const auto j = judge(edits::sorted(file));
+        EXPECT_EQ(j.verdict, Verdict::changed);
+        EXPECT_EQ(j.seed, seed);
+        EXPECT_EQ(j.details, "holds " + L + " of the run's " + L + " lines, sorted");
+        EXPECT_EQ(j.others, "") << seed;
+    }
+}
+
+// Files whose values every run writes about as often: sort -u of a run (each value once) and
+// a sample of a thousand of its lines in no order. No run holds more of them than chance, and
+// the verdict says so.
+TEST(InAnyOrder, WhatChanceGivesIsUnknown) {
+    const std::string file = reference::file_for_seed(12345);
+    std::vector<std::string> unique = edits::split(edits::sorted(file));
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    const std::vector<std::string> shuffled = edits::split(edits::shuffled(file));
+    std::string sample;
+    for (std::size_t i = 0; i < shuffled.size(); i += 300) sample += shuffled[i];
+    const std::string why = "; and its values are ones nearly every run writes: no run holds "
+                            "more of them than chance";
+    for (const std::string& f : {joined(unique), sample}) {
+        const auto j = judge(f);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << count_lines(f) << " lines: " << j.details;
+        ASSERT_GE(j.details.size(), why.size());
+        EXPECT_EQ(j.details.substr(j.details.size() - why.size()), why);
+    }
+}
+
+// Half a run's lines in no order: every run that shares most of its draws holds as many of
+// them, and all are named, the true seed among them.
+TEST(InAnyOrder, HalfARunNamesTheRunsThatHoldItAlike) {
+    const std::uint16_t seed = 12345;
+    const std::string shuffled = edits::shuffled(reference::file_for_seed(seed));
+    const std::string half = edits::lines_of(shuffled, 1, 150000);
+    const auto j = judge(half);
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_EQ(j.details.rfind("holds 150000 of the run's ", 0), 0u) << j.details;
+    const std::string named = std::string(" ").append(std::to_string(seed));
+    EXPECT_TRUE(j.seed == seed || j.others.find(named) != std::string::npos)
+        << j.seed << " " << j.others;
+}
+
+} // namespace
