@@ -19,12 +19,10 @@ namespace {
 constexpr std::size_t most_weighed = 32;
 
 // How many of the file's lines hold each draw's line.
-std::vector<std::int32_t> draw_counts(const File& f) {
+std::vector<std::int32_t> draw_counts(const FileLines& t) {
     std::vector<std::int32_t> count(rand_max + 1, 0);
-    for (std::size_t pos = 0, end; pos < f.size; pos = end) {
-        end = f.line_end(pos);
-        if (const int k = draw_at(f, pos, end); k > 0) ++count[static_cast<std::size_t>(k)];
-    }
+    for (std::int32_t i = 0; i < t.lines(); ++i)
+        if (const int k = t.draw(i); k > 0) ++count[static_cast<std::size_t>(k)];
     return count;
 }
 
@@ -81,27 +79,13 @@ struct Weighed {
     std::int32_t held;
 };
 
-// Where no line of a file of values tells its draw: why, or nullptr. Values 27 millionths
-// apart or more are told by five decimals (six significant digits in exponent form); with
-// fewer, a value fits several draws, and is only compared.
-const char* too_few_digits(const Form& form) {
-    if (!form.values || form.zeros_dropped) return nullptr;
-    if (form.exponent)
-        return form.digits < 6 ? "its values have too few digits to tell the seed: 6 significant "
-                                 "digits are needed"
-                               : nullptr;
-    return form.digits < 5
-               ? "its values have too few digits to tell the seed: 5 decimals are needed"
-               : nullptr;
-}
-
 // Of the seeds whose runs hold as many of the file's stretches, `alike`, those whose runs hold
 // the most of the file's lines at all (one pass over each run, where the alignment of a file
 // out of order would be a long search), then those whose first or last line the stretches
 // hold, then those whose alignment has the most lines in place: each step is cheaper than the
 // next, and leaves fewer to align. Leaves them in `alike`, the
 // most held first, and returns the alignment of the first.
-Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32_t file_lines,
+Alignment weigh(const FileLines& t, const std::vector<Stretch>& stretches, std::int32_t file_lines,
                 std::vector<SeedFit>& alike) {
     std::vector<Weighed> w;
     for (const SeedFit& fit : alike) w.push_back({fit, {}, 0});
@@ -112,7 +96,7 @@ Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32
         for (const SeedFit& y : alike)
             if (x.seed != y.seed) closest = std::min(closest, apart(x.seed, y.seed));
     if (file_lines - alike.front().lines >= held_margin(file_lines, closest)) {
-        const std::vector<std::int32_t> counts = draw_counts(f);
+        const std::vector<std::int32_t> counts = draw_counts(t);
         for (Weighed& x : w) x.held = held(counts, x.fit.seed);
         const Weighed top = *std::max_element(
             w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
@@ -130,7 +114,7 @@ Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32
     std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
     std::int32_t most = 0;
     for (Weighed& x : w) {
-        x.a = align(f, x.fit.seed, stretches);
+        x.a = align(t, x.fit.seed, stretches);
         most = std::max(most, x.a.in_place);
     }
     std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
@@ -141,36 +125,43 @@ Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32
 
 } // namespace
 
-Judgement judge(const char* data, std::size_t size, Encoding encoding) {
-    if (size == 0) return {Verdict::unknown, 0, 0, "no lines", ""};
-    File f = file_of(data, size);
-    f.form.encoding = encoding;
-    if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
-    Found found = find_seeds(f);
-    if (found.seeds.empty() && too_few_digits(f.form))
-        return {Verdict::unknown, 0, 0, too_few_digits(f.form), "", f.form};
-    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", f.form};
+Judgement judge(ByteSource& src) {
+    const FileLines t = read_lines(src);
+    if (t.rows.empty() && !t.past_read) return {Verdict::unknown, 0, 0, no_lines(), "", t.form};
+    if (t.end == End::none) return {Verdict::unknown, 0, 0, not_text(), "", t.form};
+    Found found = find_seeds(t);
+    if (found.seeds.empty() && !too_few_digits(t.form).empty())
+        return {Verdict::unknown, 0, 0, too_few_digits(t.form), "", t.form};
+    if (found.seeds.empty()) return {Verdict::unknown, 0, 0, not_found(found), "", t.form};
     std::vector<SeedFit>& alike = found.seeds;
     const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
-                            ? weigh(f, found.stretches, found.file_lines, alike)
-                            : align(f, alike.front().seed, found.stretches);
+                            ? weigh(t, found.stretches, found.file_lines, alike)
+                            : align(t, alike.front().seed, found.stretches);
     const SeedFit& best = alike.front();
-    const bool plain = encoding == Encoding::plain && !f.form.values;
-    if (a.count == 0 && f.end == crlf && plain)
-        return {Verdict::ok, best.seed, a.run_lines, "", ""};
-    Judgement j{Verdict::changed, best.seed, a.run_lines, "", "", f.form};
+    const bool plain = t.form.encoding == Encoding::plain && !t.form.values;
+    if (a.count == 0 && t.end == End::crlf && plain)
+        return {Verdict::ok, best.seed, a.run_lines, "", "", t.form};
+    Judgement j{Verdict::changed, best.seed, a.run_lines, "", "", t.form};
+    Quotes quotes;
+    quotes.lines = quoted_lines(t, a);
+    quotes.texts = line_texts(src, quotes.lines);
     // A file that holds most of the run's lines out of order, far more of them than a run
     // holds by chance, is told as that, not as a list.
     if (a.count > max_clauses || 2 * a.in_place < found.file_lines) {
-        const std::vector<std::int32_t> counts = draw_counts(f);
+        const std::vector<std::int32_t> counts = draw_counts(t);
         const std::int32_t h = held(counts, best.seed);
         if (2 * h >= a.run_lines && 2 * a.in_place < h &&
             h > chance_held(counts) + held_margin(found.file_lines))
-            j.details = out_of_order(f, a, h);
+            j.details = out_of_order(t, quotes, a, h);
     }
-    if (j.details.empty()) j.details = describe(f, a);
+    if (j.details.empty()) j.details = describe(t, quotes, a);
     if (alike.size() > 1) j.others = fit_alike(alike);
     return j;
+}
+
+Judgement judge(const char* data, std::size_t size) {
+    MemorySource src(data, size);
+    return judge(src);
 }
 
 } // namespace powerlaw

@@ -3,13 +3,14 @@
 // powerlaw-check --print S [--output FILE]: writes the file of the run seeded with S to
 // standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
-#include "encoding.hpp"
+#include "file_lines.hpp"
 #include "quote.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -141,45 +142,32 @@ Status status_of(const char* name) {
     return {true, (st.st_mode & S_IFMT) == S_IFREG, static_cast<std::int64_t>(st.st_mtime)};
 }
 
-// A file is read to one byte past the longest a run can write, and no further: that byte is
-// enough to tell that it goes on. The buffer is the program's only large memory.
-char buffer[powerlaw::max_file_size + 1];
-// The first bytes are read here, to see whether a byte-order mark names UTF-16; the rest of
-// such a file comes through here too, decoded into the buffer as it is read, so the cap holds
-// for the text and the file is never held twice.
-char chunk[1 << 16];
-
-struct Read {
-    std::size_t size;
-    int error; // 0, or the errno of the failed read
-    powerlaw::Encoding encoding;
+// A file on a disk, read through stdio and read again from its start for the verdict's words.
+struct FileSource final : powerlaw::ByteSource {
+    std::FILE* in;
+    int error = 0; // the errno of the first failed read, or 0
+    explicit FileSource(std::FILE* f) : in(f) {}
+    std::size_t read(char* out, std::size_t n) override {
+        errno = 0;
+        const std::size_t got = std::fread(out, 1, n, in);
+        if (got < n && std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
+        return got;
+    }
+    bool restart() override { return error == 0 && std::fseek(in, 0, SEEK_SET) == 0; }
 };
 
-Read read_capped(std::FILE* in) {
-    std::size_t got = std::fread(chunk, 1, sizeof chunk, in), mark;
-    const powerlaw::Encoding e = powerlaw::encoding_of(chunk, got, mark);
-    bool more = got == sizeof chunk;
+// A pipe cannot be read again: it is held, as far as max_held_bytes, the one byte past the
+// longest file a run can write showing that it goes on. The program's only large buffer.
+char held[powerlaw::max_held_bytes];
+
+// Reads a pipe into `held`: its bytes, and the errno of a failed read or 0.
+std::size_t hold(std::FILE* in, int& error) {
     std::size_t size = 0;
-    if (e == powerlaw::Encoding::utf16le || e == powerlaw::Encoding::utf16be) {
-        powerlaw::Utf16Decoder d{e == powerlaw::Encoding::utf16be};
-        size = powerlaw::decode_utf16(d, chunk + mark, got - mark, buffer, sizeof buffer);
-        while (more && size < sizeof buffer) {
-            got = std::fread(chunk, 1, sizeof chunk, in);
-            more = got == sizeof chunk;
-            size += powerlaw::decode_utf16(d, chunk, got, buffer + size, sizeof buffer - size);
-        }
-        if (!more) size += powerlaw::finish_utf16(d, buffer + size, sizeof buffer - size);
-    } else {
-        size = got - mark;
-        std::memcpy(buffer, chunk + mark, size);
-        while (more && size < sizeof buffer) {
-            const std::size_t want = sizeof buffer - size;
-            got = std::fread(buffer + size, 1, want, in);
-            more = got == want;
-            size += got;
-        }
-    }
-    return {size, std::ferror(in) ? (errno != 0 ? errno : EIO) : 0, e};
+    for (std::size_t got;
+         size < sizeof held && (got = std::fread(held + size, 1, sizeof held - size, in)) > 0;)
+        size += got;
+    error = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
+    return size;
 }
 
 // "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
@@ -219,13 +207,24 @@ int check(const char* name) {
     };
     if (in == nullptr) return cannot_read(errno);
     errno = 0;
-    const Read r = read_capped(in);
     // The modification time is the end of the run; its start is within a second or so of it.
     const Status st = from_stdin ? Status{} : status_of(name);
+    // A regular file is read again for the words of its verdict; anything else is held.
+    int error = 0;
+    powerlaw::Judgement j{};
+    if (st.regular) {
+        FileSource src(in);
+        j = powerlaw::judge(src);
+        error = src.error;
+    } else {
+        const std::size_t size = hold(in, error);
+        const std::size_t judged = std::min(size, powerlaw::max_held_bytes - 1);
+        powerlaw::MemorySource src(held, judged, size > judged);
+        if (error == 0) j = powerlaw::judge(src);
+    }
     if (!from_stdin) std::fclose(in);
-    if (r.error != 0) return cannot_read(r.error);
+    if (error != 0) return cannot_read(error);
 
-    const powerlaw::Judgement j = powerlaw::judge(buffer, r.size, r.encoding);
     errno = 0;
     noted(powerlaw::put_name(stdout, name));
     switch (j.verdict) {

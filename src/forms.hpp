@@ -16,12 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace powerlaw {
-
-struct File;
 
 // How a file writes the run's lines.
 struct Form {
@@ -72,23 +68,5 @@ Draws draws_in(const Fit& fit);
 // The precision a line of the file's form is held to: its own decimals, or where the form
 // drops trailing zeros, the form's decimals where it shows fewer.
 std::int64_t precision_of(const Form& form, const Reading& r);
-
-// The form of the file's lines, and where no line of it was the table's text, its line end.
-// An intact file costs a few lines' reading: the value reading starts only where a line is
-// not the run's text, and then reads each line once more.
-void find_form(File& f);
-
-// The draw of the line [pos, end) in a file of values, if it ends in the file's separator and
-// its value fits exactly one draw; otherwise -1.
-int value_draw(const File& f, std::size_t pos, std::size_t end);
-
-// Whether the line at pos, with the file's line end, holds the value of draw k in the file's
-// form; its length.
-bool value_is(const File& f, std::size_t pos, int k, std::size_t& len);
-
-// The clauses that name the file's encoding and form, or nothing for the run's own text:
-// "written as UTF-16LE text, as Windows PowerShell's > writes", "its lines are the run's
-// values with trailing zeros dropped", and so on, in that order.
-std::vector<std::string> form_clauses(const File& f);
 
 } // namespace powerlaw

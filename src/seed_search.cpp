@@ -41,31 +41,28 @@ struct Short {
     std::uint32_t draws() const { return line_and_draws & 0xFFu; }
 };
 
-// The stretch from the line at pos (the file's line `line`) whose state is s.
-Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
-    Stretch st{
-        place_of(s), line, 0, 0, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos),
-        true};
+// The stretch from line i (from 0) whose state is `state`.
+Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
+    Stretch st{place_of(state), i + 1, 0, 0, true};
     std::int32_t d = 0; // draws from the first line's
-    std::size_t len;
-    while (st.end < f.size) {
-        if (!holds(f, st.end, rand_draw(s), len)) {
-            if (!other_end_is(f, st.end, rand_draw(s), len)) break;
+    for (; i < t.lines(); ++i) {
+        if (!t.holds(i, rand_draw(state))) {
+            if (!t.other_end(i, rand_draw(state))) break;
             st.exact = false;
         }
-        st.end += static_cast<std::uint32_t>(len);
         ++st.lines;
         st.draws = d + 1;
-        for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) {
+        for (state = rand_next(state), ++d; rand_draw(state) == 0; state = rand_next(state), ++d) {
         }
     }
     return st;
 }
 
 // Whether the stretch is the whole file, but for a last line with no line end.
-bool is_whole_file(const File& f, const Stretch& st) {
-    return st.begin == 0 && (st.end == f.size ||
-                             (f.line_end(st.end) == f.size && f.data[f.size - 1] != f.separator()));
+bool is_whole_file(const FileLines& t, const Stretch& st) {
+    const std::int32_t end = st.first_line - 1 + st.lines;
+    return st.first_line == 1 &&
+           (end == t.lines() || (end == t.lines() - 1 && t.rows.back().end == End::none));
 }
 
 // calloc's memory: pages that are never written are never mapped in, so a table by seed costs
@@ -82,7 +79,7 @@ struct Tally {
 };
 
 struct Search {
-    const File& f;
+    const FileLines& t;
     Found found{};
     std::unique_ptr<Tally[], Freed> by_seed{
         static_cast<Tally*>(std::calloc(seed_count, sizeof(Tally)))};
@@ -90,12 +87,12 @@ struct Search {
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
 
-    explicit Search(const File& file) : f(file) {
+    explicit Search(const FileLines& table) : t(table) {
         if (!by_seed) throw std::bad_alloc();
-        // Room for as many as the file could hold, so that no growth copies them: a line of
-        // the table is at least 9 bytes. Pages reserved and not used are not mapped in.
-        spans.reserve(f.size / 36 + 1);
-        shorts.reserve(f.size / (9 * short_lines) + 1);
+        // Room for as many as the file could hold, so that no growth copies them. Pages
+        // reserved and not used are not mapped in.
+        spans.reserve(static_cast<std::size_t>(t.lines()) / 4 + 1);
+        shorts.reserve(static_cast<std::size_t>(t.lines()) / short_lines + 1);
     }
 
     Tally& fit(std::uint16_t seed, const Place& p) {
@@ -264,83 +261,56 @@ int together_needed(std::size_t distinct) {
     return chance > 1e-6 ? static_cast<int>(distinct) + 1 : m;
 }
 
-Found find_seeds(const File& f) {
-    Search s(f);
-    // A line of the table is at least its eight characters and its line end.
-    s.found.needed = needed_lines(f.size / (8 + f.end->n));
-    struct Seen {
-        std::size_t pos;
-        std::int32_t line;
-        int k;
-    } prev{0, 0, -1}, single{0, 0, -1};
+Found find_seeds(const FileLines& t) {
+    Search s(t);
+    const std::int32_t n_lines = t.lines();
+    std::size_t telling = 0; // the lines that tell their draw: the places a stretch may start
+    for (std::int32_t i = 0; i < n_lines; ++i) telling += t.draw(i) > 0;
+    s.found.needed = needed_lines(std::max<std::size_t>(telling, 1));
+    std::int32_t single = -1; // the first line that tells its draw
     bool any_pair = false;
-    std::size_t pos = 0, short_end = 0; // short_end: the end of the last short stretch kept
-    std::int32_t line = 1;
-    // The line at pos, [pos, end), and the one after it, [end, after), with their draws: each
-    // line is read once.
-    std::size_t end = 0, after = 0;
-    int k = -1, k_after = -1;
-    const auto read_after = [&] {
-        after = end < f.size ? f.line_end(end) : end;
-        k_after = end < f.size ? draw_at(f, end, after) : -1;
-    };
-    const auto next_line = [&] {
-        pos = end, end = after, k = k_after;
-        read_after();
-    };
-    const auto jump_to = [&](std::size_t p) {
-        pos = p;
-        if (pos >= f.size) return;
-        end = f.line_end(pos), k = draw_at(f, pos, end);
-        read_after();
-    };
-    jump_to(0);
-    while (pos < f.size) {
-        if (k > 0 && single.k < 0) single = {pos, line, k};
-        if (k > 0 && prev.k > 0) {
-            any_pair = true;
-            std::uint32_t states[max_pair_states];
-            const int n = pair_states(prev.k, k, states);
-            std::size_t furthest = 0; // the end of the longest stretch found here
-            std::int32_t line_after = 0;
-            for (int i = 0; i < n; ++i) {
-                // Most states that fit a pair by chance fail at the line after it; a pair alone
-                // counts only as a whole file.
-                const std::uint32_t third = rand_next_line(rand_next_line(states[i]));
-                if (rand_draw(third) != k_after &&
-                    !(prev.pos == 0 && (end == f.size || after == f.size)))
-                    continue;
-                Stretch st = extend(f, states[i], prev.pos, prev.line);
-                if (st.lines < s.found.needed && !is_whole_file(f, st)) {
-                    // A short one that starts inside the one before says nothing more.
-                    if (st.lines >= short_lines && st.begin >= short_end) {
-                        s.shorts.push_back(
-                            {st.place, static_cast<std::uint32_t>(st.first_line) << 8 |
-                                           static_cast<std::uint32_t>(st.draws)});
-                        short_end = st.end;
-                    }
-                    continue;
+    std::int32_t short_end = 0; // the end of the last short stretch kept
+    for (std::int32_t i = 1; i < n_lines;) {
+        const int k0 = t.draw(i - 1), k = t.draw(i);
+        if (single < 0 && k0 > 0) single = i - 1;
+        if (k0 <= 0 || k <= 0) {
+            ++i;
+            continue;
+        }
+        any_pair = true;
+        const int k_after = i + 1 < n_lines ? t.draw(i + 1) : -1;
+        std::uint32_t states[max_pair_states];
+        const int n = pair_states(k0, k, states);
+        std::int32_t furthest = 0; // the end of the longest stretch found here
+        for (int j = 0; j < n; ++j) {
+            // Most states that fit a pair by chance fail at the line after it; a pair alone
+            // counts only as a whole file.
+            const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
+            if (rand_draw(third) != k_after && !(i == 1 && i + 2 >= n_lines)) continue;
+            const Stretch st = extend(t, states[j], i - 1);
+            const std::int32_t end = st.first_line - 1 + st.lines;
+            if (st.lines < s.found.needed && !is_whole_file(t, st)) {
+                // A short one that starts inside the one before says nothing more.
+                if (st.lines >= short_lines && st.first_line - 1 >= short_end) {
+                    s.shorts.push_back({st.place, static_cast<std::uint32_t>(st.first_line) << 8 |
+                                                      static_cast<std::uint32_t>(st.draws)});
+                    short_end = end;
                 }
-                if (st.end > furthest) furthest = st.end, line_after = st.first_line + st.lines;
-                s.add_stretch(st);
-            }
-            if (furthest > 0) {
-                line = line_after;
-                jump_to(furthest);
-                prev.k = -1;
                 continue;
             }
+            furthest = std::max(furthest, end);
+            s.add_stretch(st);
         }
-        prev = {pos, line, k};
-        next_line();
-        ++line;
+        // Past a stretch that counts, the search starts again at its end, as a new first line.
+        i = furthest > 0 ? furthest + 1 : i + 1;
     }
-    s.found.file_lines = line - 1;
+    if (single < 0 && n_lines > 0 && t.draw(n_lines - 1) > 0) single = n_lines - 1;
+    s.found.file_lines = n_lines;
     s.keep_shorts_together();
     s.count_lines();
-    if (!any_pair && single.k > 0) {
+    if (!any_pair && single >= 0) {
         s.found.one_line = true;
-        one_line(s, single.line, single.k);
+        one_line(s, single + 1, t.draw(single));
     }
     s.best_seeds();
     return std::move(s.found);
