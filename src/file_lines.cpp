@@ -157,12 +157,69 @@ template <typename Sink> Read each_line(ByteSource& src, Sink& sink, Splitter& s
     return {Stop::whole, bytes, dec.encoding};
 }
 
-// Makes the rows, and counts what the lines look like.
+// What may separate a line's fields, and the most fields looked at in a line: far past the
+// columns of any table a run's values are put in.
+constexpr char separators[] = {'\t', ';', ',', ' '};
+constexpr std::int32_t max_fields = 16;
+
+// The field of a line: its place and length in the line.
+struct Field {
+    std::size_t at, n;
+};
+
+// Calls f(field number from 1, Field) for each field of the n bytes at text, separated by sep,
+// up to max_fields; blanks separate fields as runs of them, leading and trailing ones aside.
+template <typename F> void each_field(const char* text, std::size_t n, char sep, F f) {
+    std::size_t i = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (sep == ' ')
+        while (i < n && blank(text[i])) ++i;
+    for (std::int32_t k = 1; k <= max_fields && i <= n; ++k) {
+        std::size_t j = i;
+        while (j < n && (sep == ' ' ? !blank(text[j]) : text[j] != sep)) ++j;
+        f(k, Field{i, j - i});
+        if (j == n) return;
+        i = j + 1;
+        if (sep == ' ') {
+            while (i < n && blank(text[i])) ++i;
+            if (i == n) return;
+        }
+    }
+}
+
+// Makes the rows from the whole line, or from one field of it, and counts what the values look
+// like. Read from the whole line, it also counts which fields of the other lines hold values.
 struct Builder {
     FileLines& t;
+    std::int32_t field = 0; // the field read, from 1; 0: the whole line
+    char separator = 0;
     FormCounts c{};
+    std::int64_t in_field[std::size(separators)][max_fields + 1] = {}; // values by field
 
     bool full() const { return t.lines() == max_lines; }
+
+    // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
+    // values, with decimals. A number outside them, or an integer, is other text.
+    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row) {
+        if (!read_value(text, n, r)) return false;
+        const std::int64_t own = decimals_of(r);
+        set_draws(row, r, own);
+        if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
+            row.bits |= Row::is_short;
+        return row.first <= row.last && own >= 1;
+    }
+
+    // Counts the fields of a line that is no value as a whole, for each separator it holds.
+    void count_fields(const char* text, std::size_t n) {
+        for (std::size_t s = 0; s < std::size(separators); ++s) {
+            if (std::memchr(text, separators[s], n) == nullptr) continue;
+            each_field(text, n, separators[s], [&](std::int32_t k, Field fd) {
+                Reading r;
+                Row row;
+                in_field[s][k] += evidence(text + fd.at, fd.n, r, row);
+            });
+        }
+    }
 
     void line(const char* text, std::size_t n, End e, bool long_line) {
         const bool first_line = t.rows.empty();
@@ -178,22 +235,24 @@ struct Builder {
             t.rows.push_back(row);
             return;
         }
-        Reading r;
-        if (long_line || !read_value(text, n, r)) {
-            if (first_line) c.first_is_value = false;
-            t.rows.push_back(row);
-            return;
+        const char* value = text;
+        std::size_t value_n = long_line ? 0 : n;
+        if (field > 0 && !long_line) {
+            value_n = 0;
+            each_field(text, n, separator, [&](std::int32_t k, Field fd) {
+                if (k == field) value = text + fd.at, value_n = fd.n;
+            });
         }
-        const std::int64_t own = decimals_of(r);
-        set_draws(row, r, own);
-        if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
-            row.bits |= Row::is_short;
-        // A number outside the run's values, or an integer, is other text: no evidence of a form.
-        if (row.first > row.last || own < 1) {
+        Reading r;
+        if (value_n == 0 || !evidence(value, value_n, r, row)) {
+            if (first_line) c.first_is_value = false;
+            if (field == 0 && !long_line) count_fields(text, n);
+            if (field > 0) row.first = 1, row.last = 0; // no value in the field
             t.rows.push_back(row);
             return;
         }
         row.bits |= Row::is_value;
+        const std::int64_t own = decimals_of(r);
         ++c.values;
         c.comma += r.comma, c.quoted += r.quoted, c.padded += r.padded;
         c.exponent += r.exponent_form;
@@ -208,6 +267,17 @@ struct Builder {
         }
         t.rows.push_back(row);
     }
+
+    // The field that holds values in the most lines, where it does in more lines than the whole
+    // line does and in most of the file's lines: its number, or 0.
+    std::int32_t best_field(char& sep) const {
+        std::int64_t best = 0;
+        std::int32_t out = 0;
+        for (std::size_t s = 0; s < std::size(separators); ++s)
+            for (std::int32_t k = 1; k <= max_fields; ++k)
+                if (in_field[s][k] > best) best = in_field[s][k], out = k, sep = separators[s];
+        return best > c.values && 2 * best > c.lines ? out : 0;
+    }
 };
 
 // Holds each line whose trailing zeros were dropped to the form's decimals, on a second reading.
@@ -217,9 +287,15 @@ struct Refit {
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         Row& row = t.rows[static_cast<std::size_t>(i++)];
+        if ((row.bits & Row::is_short) == 0) return;
+        const char* value = text;
+        std::size_t value_n = n;
+        if (t.form.field > 0)
+            each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
+                if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+            });
         Reading r;
-        if ((row.bits & Row::is_short) != 0 && read_value(text, n, r))
-            set_draws(row, r, precision_of(t.form, r));
+        if (read_value(value, value_n, r)) set_draws(row, r, precision_of(t.form, r));
     }
 };
 
@@ -241,10 +317,10 @@ std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
 // The form of the lines counted: a form other than the run's text only where lines that read as
 // the run's values and are not its text outnumber those that are, are most of the file's lines,
 // and show it.
-Form form_of(const FormCounts& c, Encoding encoding) {
+Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
     Form form;
     form.encoding = encoding;
-    if (c.values <= c.text || 2 * c.values <= c.lines) return form;
+    if (!fields && (c.values <= c.text || 2 * c.values <= c.lines)) return form;
     const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
     form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
     form.exponent = most(c.exponent);
@@ -256,8 +332,8 @@ Form form_of(const FormCounts& c, Encoding encoding) {
         const std::int64_t dropped = c.dropped_at[form.digits];
         form.zeros_dropped = dropped > 0 && dropped >= c.values / 64;
     }
-    form.values = form.comma || form.quoted || form.padded || form.exponent || form.zeros_dropped ||
-                  form.digits != 6;
+    form.values = fields || form.comma || form.quoted || form.padded || form.exponent ||
+                  form.zeros_dropped || form.digits != 6;
     form.header = form.values && !c.first_is_value;
     if (!form.values) {
         form = Form{};
@@ -291,14 +367,26 @@ std::size_t MemorySource::read(char* out, std::size_t n) {
 FileLines read_lines(ByteSource& src) {
     FileLines t;
     t.rows.reserve(max_lines); // pages reserved and not used are not mapped in
-    Builder b{t};
+    Builder whole{t};
     Splitter sp;
-    const Read read = each_line(src, b, sp);
+    Read read = each_line(src, whole, sp);
+    // Lines of fields: read again, the values from the field that holds them in most lines.
+    char sep = 0;
+    const std::int32_t field = whole.best_field(sep);
+    Builder by_field{t, field, sep};
+    const bool fields = field > 0 && src.restart();
+    if (fields) {
+        t.rows.clear();
+        sp = Splitter{};
+        read = each_line(src, by_field, sp);
+    }
+    const Builder& b = fields ? by_field : whole;
     t.past_read = read.stop != Stop::whole;
     if (read.stop == Stop::bytes) t.past_bytes = max_text_bytes;
     if (read.stop == Stop::held) t.past_bytes = read.bytes;
     if (!t.rows.empty() && t.rows.back().end == End::none) t.tail = sp.tail;
-    t.form = form_of(b.c, read.encoding);
+    t.form = form_of(b.c, read.encoding, fields);
+    if (fields) t.form.field = b.field, t.form.separator = b.separator;
     t.end = most_of(b.c.text_ends);
     if (t.end == End::none && t.form.values) t.end = most_of(b.c.value_ends);
     // A last line that ends in CR at the end of the file, in a file of CR line ends, is whole.

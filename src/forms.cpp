@@ -131,19 +131,17 @@ std::int64_t micros_of_draw(int k) {
 }
 
 Draws draws_in(const Fit& fit) {
-    // The first draw whose value is more than `bound`, by bisection over the increasing values:
-    // 15 steps, however many draws the fit holds.
+    // The first draw whose value is more than `bound`: from the value's inverse, E = 1 / (1 -
+    // 0.9 k / 32767) gives k = 327670 (E - 1) / (9 E), within a draw or two of it, then a step
+    // or two along the increasing values to the draw itself.
     const auto first_above = [](std::int64_t bound) {
-        int lo = 1, hi = rand_max + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (micros_of_draw(mid) <= bound) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        return lo;
+        if (bound < micros_of_draw(1)) return 1;
+        if (bound >= micros_of_draw(rand_max)) return rand_max + 1;
+        auto k = static_cast<int>(327670 * (bound - 1000000) / (9 * bound));
+        k = std::clamp(k, 1, rand_max);
+        while (k > 1 && micros_of_draw(k - 1) > bound) --k;
+        while (k <= rand_max && micros_of_draw(k) <= bound) ++k;
+        return k;
     };
     return {first_above(fit.lo - 1), first_above(fit.hi) - 1};
 }

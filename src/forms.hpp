@@ -30,6 +30,8 @@ struct Form {
     bool zeros_dropped = false; // lines with fewer decimals than most, their zeros dropped
     bool header = false;        // the first line holds no number
     std::int32_t digits = 6;    // most lines' decimals; in exponent form, significant digits
+    std::int32_t field = 0;     // the field of its lines that holds the value, from 1; 0: the line
+    char separator = 0;         // what separates its fields: ',', ';', '\t' or ' ' (blanks)
 };
 
 // A line's number as written: the digits on either side of its point, and its exponent.

@@ -93,6 +93,16 @@ std::string clause(const FileLines& t, const Quotes& quotes, const Difference& d
     return "";
 }
 
+// "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st".
+std::string ordinal(std::int64_t n) {
+    const std::int64_t last = n % 10, tens = n / 10 % 10;
+    const char* suffix = tens == 1 || last == 0 || last > 3 ? "th"
+                         : last == 1                        ? "st"
+                         : last == 2                        ? "nd"
+                                                            : "rd";
+    return num(n) + suffix;
+}
+
 // The clause that names the file's encoding, where it is not the run's bytes.
 const char* encoding_clause(Encoding e) {
     switch (e) {
@@ -135,7 +145,9 @@ std::string form_clause(const Form& form, const Quotes& quotes) {
         const std::string header = quotes.of(1);
         ways.push_back("after a header line " + quoted(header.data(), header.size()));
     }
-    std::string clause = "its lines are the run's values";
+    std::string clause = form.field > 0
+                             ? "its " + ordinal(form.field) + " field holds the run's values"
+                             : "its lines are the run's values";
     for (std::size_t i = 0; i < ways.size(); ++i) clause += (i > 0 ? ", " : " ") + ways[i];
     return clause;
 }
