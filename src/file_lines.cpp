@@ -28,6 +28,9 @@ struct FormCounts {
     // Lines with fewer decimals than d, the last not 0, whose value held to d decimals is a run's
     // value, for d up to 6: where most lines have d decimals, evidence of trailing zeros dropped.
     std::int64_t dropped_at[7] = {};
+    // Lines with 1 to 5 decimals that fit a run's value cut short there, and rounded there: a
+    // value fits the other way by chance only where the run's values are close together.
+    std::int64_t fit_cut = 0, fit_rounded = 0;
     std::int64_t text_ends[4] = {}, value_ends[4] = {}; // of lines with a line end, by End
     bool first_is_value = true;
 };
@@ -43,6 +46,17 @@ bool zeros_dropped_in(const Reading& r) {
 // The draws the number fits, held to `precision` decimals, as a row's first..last.
 void set_draws(Row& row, const Reading& r, std::int64_t precision) {
     const Draws d = draws_in(fit_of(r, precision));
+    if (d.first > d.last) {
+        row.first = 1, row.last = 0;
+    } else {
+        row.first = static_cast<std::uint16_t>(d.first),
+        row.last = static_cast<std::uint16_t>(d.last);
+    }
+}
+
+// The draws the number fits in the file's form, as a row's first..last.
+void set_draws(Row& row, const Reading& r, const Form& form) {
+    const Draws d = draws_in(fit_in(form, r));
     if (d.first > d.last) {
         row.first = 1, row.last = 0;
     } else {
@@ -206,6 +220,13 @@ struct Builder {
         set_draws(row, r, own);
         if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
             row.bits |= Row::is_short;
+        // A value cut short, not rounded, fits the run's value below it until the form is told.
+        if (row.first > row.last && !r.exponent_form && own < 6) {
+            const Draws cut = draws_in(fit_of(r, own, true));
+            if (cut.first <= cut.last)
+                row.first = static_cast<std::uint16_t>(cut.first),
+                row.last = static_cast<std::uint16_t>(cut.last);
+        }
         return row.first <= row.last && own >= 1;
     }
 
@@ -259,6 +280,11 @@ struct Builder {
         ++c.digits[counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n)
                                            : own)];
         if (ends >= 0) ++c.value_ends[ends];
+        if (!r.exponent_form && own < 6) {
+            const Draws cut = draws_in(fit_of(r, own, true)), rounded = draws_in(fit_of(r, own));
+            c.fit_cut += cut.first <= cut.last;
+            c.fit_rounded += rounded.first <= rounded.last;
+        }
         if ((row.bits & Row::is_short) != 0) {
             for (std::int64_t d = own + 1; d <= 6; ++d) {
                 const Draws got = draws_in(fit_of(r, d));
@@ -287,7 +313,7 @@ struct Refit {
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         Row& row = t.rows[static_cast<std::size_t>(i++)];
-        if ((row.bits & Row::is_short) == 0) return;
+        if ((row.bits & Row::is_short) == 0 && !t.form.cut) return;
         const char* value = text;
         std::size_t value_n = n;
         if (t.form.field > 0)
@@ -295,7 +321,7 @@ struct Refit {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
             });
         Reading r;
-        if (read_value(value, value_n, r)) set_draws(row, r, precision_of(t.form, r));
+        if (read_value(value, value_n, r)) set_draws(row, r, t.form);
     }
 };
 
@@ -324,13 +350,19 @@ Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
     const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
     form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
     form.exponent = most(c.exponent);
-    form.digits = static_cast<std::int32_t>(mode_of(c.digits));
+    // The decimals most of the values have; where no count of them is most, the run's.
+    const std::int64_t mode = mode_of(c.digits);
+    form.digits = most(c.digits[mode]) ? static_cast<std::int32_t>(mode) : 6;
     if (!form.exponent && form.digits >= 1 && form.digits <= 6) {
         // Trailing zeros dropped: lines with fewer decimals than most, their last digit not a
         // 0, whose value at the decimals of most is a run's value. A line damaged into that is
         // rare, so one in 64 lines of them tells the form; a run's file has about one in ten.
         const std::int64_t dropped = c.dropped_at[form.digits];
         form.zeros_dropped = dropped > 0 && dropped >= c.values / 64;
+        // Cut, not rounded: where most lines fit the run's values cut, and more of them than fit
+        // them rounded.
+        form.cut = !form.zeros_dropped && form.digits < 6 && 2 * c.fit_cut > c.values &&
+                   c.fit_cut > c.fit_rounded;
     }
     form.values = fields || form.comma || form.quoted || form.padded || form.exponent ||
                   form.zeros_dropped || form.digits != 6;
@@ -395,7 +427,7 @@ FileLines read_lines(ByteSource& src) {
         t.rows.back().end = End::cr;
         t.tail.clear();
     }
-    if (t.form.values && t.form.zeros_dropped && src.restart()) {
+    if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
         Refit r{t};
         Splitter again;
         each_line(src, r, again);

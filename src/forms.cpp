@@ -82,7 +82,7 @@ std::int64_t decimals_of(const Reading& r) {
     return static_cast<std::int64_t>(r.fraction_n) - r.exponent;
 }
 
-Fit fit_of(const Reading& r, std::int64_t precision) {
+Fit fit_of(const Reading& r, std::int64_t precision, bool cut) {
     constexpr Fit none{1, 0};
     if (precision < 0) return none; // no digit below the tens: it tells nothing
     // One pass over the digits as written, each at the place of the value it stands for (1 the
@@ -113,8 +113,9 @@ Fit fit_of(const Reading& r, std::int64_t precision) {
     if (precision < run_decimals) {
         // Digits past the precision are 0 (it is at least the number's own decimals): v6 is
         // the value exactly, and m fits when it lies within half a unit of it.
-        const std::int64_t half = pow10(run_decimals - precision) / 2;
-        return {v6 - half, v6 + half};
+        const std::int64_t unit = pow10(run_decimals - precision);
+        if (cut) return {v6, v6 + unit - 1};
+        return {v6 - unit / 2, v6 + unit / 2};
     }
     // Rounded to six decimals, ties to even.
     const bool up = next > 5 || (next == 5 && (rest || (v6 & 1) != 0));
@@ -144,6 +145,10 @@ Draws draws_in(const Fit& fit) {
         return k;
     };
     return {first_above(fit.lo - 1), first_above(fit.hi) - 1};
+}
+
+Fit fit_in(const Form& form, const Reading& r) {
+    return fit_of(r, precision_of(form, r), form.cut);
 }
 
 std::int64_t precision_of(const Form& form, const Reading& r) {

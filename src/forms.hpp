@@ -28,6 +28,7 @@ struct Form {
     bool padded = false;        // most of them with spaces or tabs around them
     bool exponent = false;      // most of them in exponent form
     bool zeros_dropped = false; // lines with fewer decimals than most, their zeros dropped
+    bool cut = false;           // values cut to their decimals, not rounded
     bool header = false;        // the first line holds no number
     std::int32_t digits = 6;    // most lines' decimals; in exponent form, significant digits
     std::int32_t field = 0;     // the field of its lines that holds the value, from 1; 0: the line
@@ -56,7 +57,9 @@ std::int64_t decimals_of(const Reading& r);
 struct Fit {
     std::int64_t lo, hi;
 };
-Fit fit_of(const Reading& r, std::int64_t precision);
+// Where `cut`, a number with fewer than six decimals is the run's value cut short there: it
+// fits the values from it up to one unit of its last decimal, that excluded.
+Fit fit_of(const Reading& r, std::int64_t precision, bool cut = false);
 
 // The millionths m of draw k's value (1 <= k <= rand_max).
 std::int64_t micros_of_draw(int k);
@@ -70,5 +73,8 @@ Draws draws_in(const Fit& fit);
 // The precision a line of the file's form is held to: its own decimals, or where the form
 // drops trailing zeros, the form's decimals where it shows fewer.
 std::int64_t precision_of(const Form& form, const Reading& r);
+
+// The run's values a number of the file's form fits: at its precision, rounded or cut.
+Fit fit_in(const Form& form, const Reading& r);
 
 } // namespace powerlaw

@@ -134,7 +134,8 @@ std::string form_clause(const Form& form, const Quotes& quotes) {
                                         : "to " + num(form.digits + 1) +
                                               " significant digits with trailing zeros dropped");
     } else if (form.digits < 6) {
-        ways.push_back("rounded to " + d + (form.digits == 1 ? " decimal" : " decimals"));
+        ways.push_back((form.cut ? "cut to " : "rounded to ") + d +
+                       (form.digits == 1 ? " decimal" : " decimals"));
     } else if (form.digits > 6) {
         ways.push_back("with " + d + " decimals");
     }
