@@ -38,6 +38,54 @@ std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     return n;
 }
 
+// Runs weighed in one walk where the file holds at most this many distinct draws: the walk
+// notes each place that draws one of them, some 2 N / 32 of those places at most.
+constexpr std::int32_t most_distinct_for_one_walk = 1024;
+
+// held for each of `seeds`. Where their runs lie within a run's length of each other on the
+// cycle and the file holds few distinct draws, one walk over all of them notes where the
+// file's draws fall, and each run is counted from the places in its span; otherwise each run is
+// walked.
+std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
+                                     const std::vector<std::uint16_t>& seeds) {
+    std::int32_t distinct = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) distinct += file[k] > 0;
+    const std::int64_t base = seed_place(seeds.front());
+    std::vector<std::int64_t> from; // each run's start, from base, the shorter way round
+    std::int64_t lo = 0, hi = 0;
+    for (const std::uint16_t seed : seeds) {
+        std::int64_t d = steps_from(base, seed_place(seed));
+        if (d > cycle_length / 2) d -= cycle_length;
+        from.push_back(d), lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    std::vector<std::int32_t> out;
+    if (distinct > most_distinct_for_one_walk || hi - lo > N) {
+        for (const std::uint16_t seed : seeds) out.push_back(held(file, seed));
+        return out;
+    }
+    struct Seen {
+        std::int32_t at; // steps from base + lo
+        std::uint16_t k;
+    };
+    std::vector<Seen> seen;
+    std::uint32_t s = state_at(base + lo);
+    for (std::int32_t at = 1; at <= hi - lo + N; ++at)
+        if (const int k = rand_draw(s = rand_next(s)); file[static_cast<std::size_t>(k)] > 0)
+            seen.push_back({at, static_cast<std::uint16_t>(k)});
+    std::vector<std::int32_t> used(rand_max + 1, 0);
+    for (const std::int64_t d : from) {
+        const auto first = static_cast<std::int32_t>(d - lo); // the run draws first + 1.. + N
+        auto i = std::lower_bound(seen.begin(), seen.end(), first + 1,
+                                  [](const Seen& x, std::int32_t at) { return x.at < at; });
+        std::int32_t n = 0;
+        const auto begin = i;
+        for (; i != seen.end() && i->at <= first + N; ++i) n += used[i->k]++ < file[i->k];
+        for (auto j = begin; j != i; ++j) used[j->k] = 0;
+        out.push_back(n);
+    }
+    return out;
+}
+
 // The lines of the file that a run of random draws would hold by chance, on average: a run
 // draws each k about lambda = N / 32768 times, a Poisson count X, and holds min(c, X) of the c
 // lines of draw k, whose mean is P(X >= 1) + ... + P(X >= c). Carried in double: a bound to
@@ -90,14 +138,21 @@ Alignment weigh(const FileLines& t, const std::vector<Stretch>& stretches, std::
     std::vector<Weighed> w;
     for (const SeedFit& fit : alike) w.push_back({fit, {}, 0});
     // Each run holds the lines of the stretches, so the counts can differ by the file's other
-    // lines at most: where those are fewer than any margin, the runs are not counted.
+    // lines of the table at most: where those are fewer than any margin, the runs are not counted.
     std::int64_t closest = N;
     for (const SeedFit& x : alike)
         for (const SeedFit& y : alike)
             if (x.seed != y.seed) closest = std::min(closest, apart(x.seed, y.seed));
-    if (file_lines - alike.front().lines >= held_margin(file_lines, closest)) {
+    // Only the file's lines that tell a draw can be held, so the counts differ by those outside
+    // the stretches at most.
+    std::int32_t telling = 0;
+    for (std::int32_t i = 0; i < t.lines(); ++i) telling += t.draw(i) > 0;
+    if (telling - alike.front().lines >= held_margin(file_lines, closest)) {
         const std::vector<std::int32_t> counts = draw_counts(t);
-        for (Weighed& x : w) x.held = held(counts, x.fit.seed);
+        std::vector<std::uint16_t> seeds;
+        for (const Weighed& x : w) seeds.push_back(x.fit.seed);
+        const std::vector<std::int32_t> h = held_alike(counts, seeds);
+        for (std::size_t i = 0; i < w.size(); ++i) w[i].held = h[i];
         const Weighed top = *std::max_element(
             w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
         std::erase_if(w, [&](const Weighed& x) {

@@ -97,64 +97,77 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
         int first_run_line; // the file's line that holds the run's line 1
     };
     const auto same = [](int, const std::string& t) { return t; };
-    const auto index_comma = [](int i, const std::string& t) { return std::to_string(i) + "," + t; };
+    const auto index_comma = [](int i, const std::string& t) {
+        return std::to_string(i) + "," + t;
+    };
     const Case cases[] = {
         {"the run's text", file_of("", same, "\r\n"), false, 0, 0, 6, false, false, false,
          End::crlf, Encoding::plain, 1},
-        {"nl r.txt", file_of("", [](int i, const std::string& t) {
-             std::string n = std::to_string(i + 1);
-             return std::string(6 - n.size(), ' ') + n + "\t" + t + "\r";
-         }, "\n"),
+        {"nl r.txt",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 std::string n = std::to_string(i + 1);
+                 return std::string(6 - n.size(), ' ') + n + "\t" + t + "\r";
+             },
+             "\n"),
          true, 2, '\t', 6, false, false, false, End::crlf, Encoding::plain, 1},
         {"awk '{print NR\",\"$0}' after tr -d '\\r'",
-         file_of("", [](int i, const std::string& t) { return std::to_string(i + 1) + "," + t; },
-                 "\n"),
+         file_of(
+             "", [](int i, const std::string& t) { return std::to_string(i + 1) + "," + t; }, "\n"),
          true, 2, ',', 6, false, false, false, End::lf, Encoding::plain, 1},
         {"pandas to_csv, index and header", file_of(",0\n", index_comma, "\n"), true, 2, ',', 6,
          false, false, true, End::lf, Encoding::plain, 2},
         {"R write.csv, row names and header",
-         file_of("\"\",\"x\"\n",
-                 [](int i, const std::string& t) {
-                     std::string out = "\"";
-                     out += std::to_string(i + 1);
-                     out += "\",";
-                     return out + t;
-                 },
-                 "\n"),
+         file_of(
+             "\"\",\"x\"\n",
+             [](int i, const std::string& t) {
+                 std::string out = "\"";
+                 out += std::to_string(i + 1);
+                 out += "\",";
+                 return out + t;
+             },
+             "\n"),
          true, 2, ',', 6, false, false, true, End::lf, Encoding::plain, 2},
         {"value;index with a decimal comma",
-         file_of("",
-                 [](int i, const std::string& t) {
-                     return fixed(micros(t), 6, false, ',') + ";" + std::to_string(i + 1);
-                 },
-                 "\r\n"),
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return fixed(micros(t), 6, false, ',') + ";" + std::to_string(i + 1);
+             },
+             "\r\n"),
          true, 1, ';', 6, false, true, false, End::crlf, Encoding::plain, 1},
         {"the value beside its square",
-         file_of("",
-                 [](int, const std::string& t) {
-                     const std::int64_t m = micros(t);
-                     return t + "," + fixed((m * m + 500000) / 1000000, 6, false);
-                 },
-                 "\n"),
+         file_of(
+             "",
+             [](int, const std::string& t) {
+                 const std::int64_t m = micros(t);
+                 return t + "," + fixed((m * m + 500000) / 1000000, 6, false);
+             },
+             "\n"),
          true, 1, ',', 6, false, false, false, End::lf, Encoding::plain, 1},
-        {"cut -c1-7", file_of("", [](int, const std::string& t) { return t.substr(0, 7); }, "\n"),
+        {"cut -c1-7",
+         file_of(
+             "", [](int, const std::string& t) { return t.substr(0, 7); }, "\n"),
          true, 0, 0, 5, true, false, false, End::lf, Encoding::plain, 1},
         {"rounded to 5 decimals",
-         file_of("", [](int, const std::string& t) { return fixed(micros(t), 5, false); },
-                 "\r\n"),
+         file_of(
+             "", [](int, const std::string& t) { return fixed(micros(t), 5, false); }, "\r\n"),
          true, 0, 0, 5, false, false, false, End::crlf, Encoding::plain, 1},
         {"iconv -t UTF-16LE, no mark", utf16le(file_of("", same, "\r\n")), false, 0, 0, 6, false,
          false, false, End::crlf, Encoding::utf16le_bare, 1},
         {"an integer after each line",
-         file_of("", [](int i, const std::string& t) { return t + "\r\n" + std::to_string(i); },
-                 "\r\n"),
+         file_of(
+             "", [](int i, const std::string& t) { return t + "\r\n" + std::to_string(i); },
+             "\r\n"),
          false, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
         {"numbers outside the run's values among its lines",
-         file_of("",
-                 [](int i, const std::string& t) {
-                     return t + "\r\n" + std::to_string(20 + i) + ".5\r\n0." + std::to_string(i);
-                 },
-                 "\r\n"),
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return t + "\r\n" + std::to_string(20 + i) + ".5\r\n0." + std::to_string(i);
+             },
+             "\r\n"),
          false, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
     };
     for (const Case& c : cases) {
