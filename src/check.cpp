@@ -145,9 +145,7 @@ Alignment weigh(const FileLines& t, const std::vector<Stretch>& stretches, std::
             if (x.seed != y.seed) closest = std::min(closest, apart(x.seed, y.seed));
     // Only the file's lines that tell a draw can be held, so the counts differ by those outside
     // the stretches at most.
-    std::int32_t telling = 0;
-    for (std::int32_t i = 0; i < t.lines(); ++i) telling += t.draw(i) > 0;
-    if (telling - alike.front().lines >= held_margin(file_lines, closest)) {
+    if (t.telling - alike.front().lines >= held_margin(file_lines, closest)) {
         const std::vector<std::int32_t> counts = draw_counts(t);
         std::vector<std::uint16_t> seeds;
         for (const Weighed& x : w) seeds.push_back(x.fit.seed);
@@ -202,7 +200,10 @@ Judgement judge(ByteSource& src) {
     quotes.texts = line_texts(src, quotes.lines);
     // A file that holds most of the run's lines out of order, far more of them than a run
     // holds by chance, is told as that, not as a list.
-    if (a.count > max_clauses || 2 * a.in_place < found.file_lines) {
+    // The run holds no more of the file's lines than those that tell a draw: where those are
+    // not half the run's, the run is not walked.
+    if ((a.count > max_clauses || 2 * a.in_place < found.file_lines) &&
+        2 * t.telling >= a.run_lines) {
         const std::vector<std::int32_t> counts = draw_counts(t);
         const std::int32_t h = held(counts, best.seed);
         if (2 * h >= a.run_lines && 2 * a.in_place < h &&

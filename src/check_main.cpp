@@ -130,6 +130,7 @@ std::FILE* open_file(const char* name, const char* mode) {
 struct Status {
     bool exists, regular;
     std::int64_t mtime;
+    std::int64_t size = 0;
 };
 Status status_of(const char* name) {
 #ifdef _WIN32
@@ -139,7 +140,8 @@ Status status_of(const char* name) {
     struct stat st {};
     if (stat(name, &st) != 0) return {false, false, 0};
 #endif
-    return {true, (st.st_mode & S_IFMT) == S_IFREG, static_cast<std::int64_t>(st.st_mtime)};
+    return {true, (st.st_mode & S_IFMT) == S_IFREG, static_cast<std::int64_t>(st.st_mtime),
+            static_cast<std::int64_t>(st.st_size)};
 }
 
 // A file on a disk, read through stdio and read again from its start for the verdict's words.
@@ -154,6 +156,8 @@ struct FileSource final : powerlaw::ByteSource {
         return got;
     }
     bool restart() override { return error == 0 && std::fseek(in, 0, SEEK_SET) == 0; }
+    std::size_t size() const override { return bytes; }
+    std::size_t bytes = 0; // the size stat gave, or 0
 };
 
 // A pipe cannot be read again: it is held, as far as max_held_bytes, the one byte past the
@@ -214,6 +218,7 @@ int check(const char* name) {
     powerlaw::Judgement j{};
     if (st.regular) {
         FileSource src(in);
+        src.bytes = static_cast<std::size_t>(st.size);
         j = powerlaw::judge(src);
         error = src.error;
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace powerlaw {
 
@@ -149,17 +150,17 @@ struct Read {
 // Reads src from where it stands, decoded, and gives the sink each line; a line cut by the read
 // is not given.
 template <typename Sink> Read each_line(ByteSource& src, Sink& sink, Splitter& sp) {
-    std::vector<char> in(read_chunk), out(decoded_room(read_chunk));
+    // Not cleared: every byte used is read or decoded into them first.
+    const std::unique_ptr<char[]> in(new char[read_chunk]), out(new char[decoded_room(read_chunk)]);
     Decoder dec;
     std::size_t text_bytes = 0, bytes = 0;
     for (bool first = true;; first = false) {
         std::size_t got = 0;
         const std::size_t want = first ? first_chunk : read_chunk;
         // The first chunk whole where the file has it, as it tells the encoding.
-        for (std::size_t n; got < want && (n = src.read(in.data() + got, want - got)) > 0;)
-            got += n;
+        for (std::size_t n; got < want && (n = src.read(in.get() + got, want - got)) > 0;) got += n;
         bytes += got;
-        const Text t = got > 0 ? decode(dec, in.data(), got, out.data()) : finish(dec, out.data());
+        const Text t = got > 0 ? decode(dec, in.get(), got, out.get()) : finish(dec, out.get());
         const std::size_t take = std::min(t.size, max_text_bytes - text_bytes);
         if (!sp.feed(sink, t.data, take)) return {Stop::lines, bytes, dec.encoding};
         text_bytes += take;
@@ -390,7 +391,7 @@ struct Collect {
 } // namespace
 
 std::size_t MemorySource::read(char* out, std::size_t n) {
-    const std::size_t k = std::min(n, size - at);
+    const std::size_t k = std::min(n, bytes - at);
     std::memcpy(out, data + at, k);
     at += k;
     return k;
@@ -398,7 +399,10 @@ std::size_t MemorySource::read(char* out, std::size_t n) {
 
 FileLines read_lines(ByteSource& src) {
     FileLines t;
-    t.rows.reserve(max_lines); // pages reserved and not used are not mapped in
+    // Room for every line at once, so that no growth copies them: a line is a byte at least.
+    // Pages reserved and not used are not mapped in.
+    const std::size_t known = src.size();
+    t.rows.reserve(known > 0 ? std::min<std::size_t>(known + 1, max_lines) : max_lines);
     Builder whole{t};
     Splitter sp;
     Read read = each_line(src, whole, sp);
@@ -432,6 +436,7 @@ FileLines read_lines(ByteSource& src) {
         Splitter again;
         each_line(src, r, again);
     }
+    for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
     return t;
 }
 

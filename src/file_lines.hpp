@@ -61,6 +61,7 @@ struct FileLines {
     bool past_read = false;     // the file goes on past what was read
     std::size_t past_bytes = 0; // where the read stopped at a number of bytes, that number
     std::string tail;           // the last line's bytes, where it has no line end and is short
+    std::int32_t telling = 0;   // lines that tell their draw (draw), the places a stretch may start
 
     std::int32_t lines() const { return static_cast<std::int32_t>(rows.size()); }
     // Whether line i (from 0) holds draw k's value, as the run's text or in the file's form.
@@ -96,19 +97,22 @@ struct ByteSource {
     virtual bool restart() = 0;
     // Whether the file goes on past its last byte read: a pipe held as far as max_held_bytes.
     virtual bool goes_on() const { return false; }
+    // The file's bytes where they are known, to make room for its lines at once; 0 otherwise.
+    virtual std::size_t size() const { return 0; }
 };
 
 // Bytes in memory, all of the file or, where goes_on, all that was held of it.
 struct MemorySource final : ByteSource {
     const char* data;
-    std::size_t size;
+    std::size_t bytes;
     bool more = false;
     std::size_t at = 0;
     MemorySource(const char* d, std::size_t n, bool goes_on = false)
-        : data(d), size(n), more(goes_on) {}
+        : data(d), bytes(n), more(goes_on) {}
     std::size_t read(char* out, std::size_t n) override;
     bool restart() override { return at = 0, true; }
     bool goes_on() const override { return more; }
+    std::size_t size() const override { return bytes; }
 };
 
 // The file's lines, read once to max_lines or max_text_bytes, with its form and line end; a

@@ -264,9 +264,7 @@ int together_needed(std::size_t distinct) {
 Found find_seeds(const FileLines& t) {
     Search s(t);
     const std::int32_t n_lines = t.lines();
-    std::size_t telling = 0; // the lines that tell their draw: the places a stretch may start
-    for (std::int32_t i = 0; i < n_lines; ++i) telling += t.draw(i) > 0;
-    s.found.needed = needed_lines(std::max<std::size_t>(telling, 1));
+    s.found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
     std::int32_t single = -1; // the first line that tells its draw
     bool any_pair = false;
     std::int32_t short_end = 0; // the end of the last short stretch kept
