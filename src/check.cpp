@@ -68,10 +68,20 @@ std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
         std::uint16_t k;
     };
     std::vector<Seen> seen;
+    // The file's draws as bits, tested four steps at a time: most steps draw none of them.
+    std::uint64_t in_file[(rand_max + 1) / 64] = {};
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (file[k] > 0) in_file[k / 64] |= std::uint64_t{1} << (k % 64);
+    const auto has = [&](int k) { return in_file[k / 64] >> (k % 64) & 1; };
     std::uint32_t s = state_at(base + lo);
-    for (std::int32_t at = 1; at <= hi - lo + N; ++at)
-        if (const int k = rand_draw(s = rand_next(s)); file[static_cast<std::size_t>(k)] > 0)
-            seen.push_back({at, static_cast<std::uint16_t>(k)});
+    const std::int32_t steps = static_cast<std::int32_t>(hi - lo + N);
+    for (std::int32_t at = 1; at <= steps; at += 4) {
+        int k[4];
+        for (int j = 0; j < 4; ++j) k[j] = rand_draw(s = rand_next(s));
+        if ((has(k[0]) | has(k[1]) | has(k[2]) | has(k[3])) == 0) continue;
+        for (int j = 0; j < 4 && at + j <= steps; ++j)
+            if (has(k[j])) seen.push_back({at + j, static_cast<std::uint16_t>(k[j])});
+    }
     std::vector<std::int32_t> used(rand_max + 1, 0);
     for (const std::int64_t d : from) {
         const auto first = static_cast<std::int32_t>(d - lo); // the run draws first + 1.. + N
