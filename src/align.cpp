@@ -180,18 +180,18 @@ bool find_sync(const Walk& w, Sync& best) {
         const int n = pair_states(k1, k2, states);
         bool found = false;
         for (int m = 0; m < n; ++m) {
-            const std::uint32_t s = states[m];
-            const bool three = third && rand_draw(rand_next_line(rand_next_line(s))) == k3;
+            const std::uint32_t state = states[m];
+            const bool three = third && rand_draw(rand_next_line(rand_next_line(state))) == k3;
             // Two lines do only where the file or the run ends after them.
-            if (!three && third && s != w.next_to_last) continue;
-            const std::int64_t d = steps_from(w.start, near.of(s));
+            if (!three && third && state != w.next_to_last) continue;
+            const std::int64_t d = steps_from(w.start, near.of(state));
             if (d < here_draw || d > N) continue;
             const std::int32_t r = lines_through(w.start, w.start + d);
             const std::int32_t left = w.out.run_lines - r + 1;
             // As many lines as the file and the run both have there, up to sync_lines.
             const int need = std::min({sync_lines, third ? sync_lines : 2, left});
             if (need < 2 || (three ? sync_lines : 2) < need) continue;
-            if (!found || r < best.run_line) best = {j, r, s}, found = true;
+            if (!found || r < best.run_line) best = {j, r, state}, found = true;
         }
         if (found) return true;
     }

@@ -30,9 +30,9 @@ std::vector<std::int32_t> draw_counts(const FileLines& t) {
 // most one of them: the two as multisets of draws, met in one pass over the run.
 std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     std::vector<std::int32_t> run(rand_max + 1, 0);
-    std::uint32_t s = seed;
+    std::uint32_t state = seed;
     for (std::int32_t d = 0; d < N; ++d)
-        ++run[static_cast<std::size_t>(rand_draw(s = rand_next(s)))];
+        ++run[static_cast<std::size_t>(rand_draw(state = rand_next(state)))];
     std::int32_t n = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
     return n;
@@ -73,11 +73,11 @@ std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (file[k] > 0) in_file[k / 64] |= std::uint64_t{1} << (k % 64);
     const auto has = [&](int k) { return in_file[k / 64] >> (k % 64) & 1; };
-    std::uint32_t s = state_at(base + lo);
+    std::uint32_t state = state_at(base + lo);
     const std::int32_t steps = static_cast<std::int32_t>(hi - lo + N);
     for (std::int32_t at = 1; at <= steps; at += 4) {
         int k[4];
-        for (int j = 0; j < 4; ++j) k[j] = rand_draw(s = rand_next(s));
+        for (int j = 0; j < 4; ++j) k[j] = rand_draw(state = rand_next(state));
         if ((has(k[0]) | has(k[1]) | has(k[2]) | has(k[3])) == 0) continue;
         for (int j = 0; j < 4 && at + j <= steps; ++j)
             if (has(k[j])) seen.push_back({at + j, static_cast<std::uint16_t>(k[j])});

@@ -43,26 +43,26 @@ struct Short {
 
 // The stretch from line i (from 0) whose state is `state`.
 Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
-    Stretch st{place_of(state), i + 1, 0, 0, true};
+    Stretch stretch{place_of(state), i + 1, 0, 0, true};
     std::int32_t d = 0; // draws from the first line's
     for (; i < t.lines(); ++i) {
         if (!t.holds(i, rand_draw(state))) {
             if (!t.other_end(i, rand_draw(state))) break;
-            st.exact = false;
+            stretch.exact = false;
         }
-        ++st.lines;
-        st.draws = d + 1;
+        ++stretch.lines;
+        stretch.draws = d + 1;
         for (state = rand_next(state), ++d; rand_draw(state) == 0; state = rand_next(state), ++d) {
         }
     }
-    return st;
+    return stretch;
 }
 
 // Whether the stretch is the whole file, but for a last line with no line end.
-bool is_whole_file(const FileLines& t, const Stretch& st) {
-    const std::int32_t end = st.first_line - 1 + st.lines;
-    return st.first_line == 1 &&
-           (end == t.lines() || (end == t.lines() - 1 && t.rows.back().end == End::none));
+bool is_whole_file(const FileLines& t, const Stretch& stretch) {
+    const std::int32_t past = stretch.first_line - 1 + stretch.lines;
+    return stretch.first_line == 1 &&
+           (past == t.lines() || (past == t.lines() - 1 && t.rows.back().end == End::none));
 }
 
 // calloc's memory: pages that are never written are never mapped in, so a table by seed costs
@@ -262,12 +262,12 @@ int together_needed(std::size_t distinct) {
 }
 
 Found find_seeds(const FileLines& t) {
-    Search s(t);
+    Search search(t);
     const std::int32_t n_lines = t.lines();
-    s.found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
+    search.found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
     std::int32_t single = -1; // the first line that tells its draw
     bool any_pair = false;
-    std::int32_t short_end = 0; // the end of the last short stretch kept
+    std::int32_t short_end = 0; // the line past the last short stretch kept
     for (std::int32_t i = 1; i < n_lines;) {
         const int k0 = t.draw(i - 1), k = t.draw(i);
         if (single < 0 && k0 > 0) single = i - 1;
@@ -279,39 +279,39 @@ Found find_seeds(const FileLines& t) {
         const int k_after = i + 1 < n_lines ? t.draw(i + 1) : -1;
         std::uint32_t states[max_pair_states];
         const int n = pair_states(k0, k, states);
-        std::int32_t furthest = 0; // the end of the longest stretch found here
+        std::int32_t furthest = 0; // the line past the longest stretch found here
         for (int j = 0; j < n; ++j) {
             // Most states that fit a pair by chance fail at the line after it; a pair alone
             // counts only as a whole file.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
             if (rand_draw(third) != k_after && !(i == 1 && i + 2 >= n_lines)) continue;
-            const Stretch st = extend(t, states[j], i - 1);
-            const std::int32_t end = st.first_line - 1 + st.lines;
-            if (st.lines < s.found.needed && !is_whole_file(t, st)) {
+            const Stretch stretch = extend(t, states[j], i - 1);
+            const std::int32_t past = stretch.first_line - 1 + stretch.lines;
+            if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
                 // A short one that starts inside the one before says nothing more.
-                if (st.lines >= short_lines && st.first_line - 1 >= short_end) {
-                    s.shorts.push_back({st.place, static_cast<std::uint32_t>(st.first_line) << 8 |
-                                                      static_cast<std::uint32_t>(st.draws)});
-                    short_end = end;
+                if (stretch.lines >= short_lines && stretch.first_line - 1 >= short_end) {
+                    search.shorts.push_back({stretch.place, static_cast<std::uint32_t>(stretch.first_line) << 8 |
+                                                      static_cast<std::uint32_t>(stretch.draws)});
+                    short_end = past;
                 }
                 continue;
             }
-            furthest = std::max(furthest, end);
-            s.add_stretch(st);
+            furthest = std::max(furthest, past);
+            search.add_stretch(stretch);
         }
         // Past a stretch that counts, the search starts again at its end, as a new first line.
         i = furthest > 0 ? furthest + 1 : i + 1;
     }
     if (single < 0 && n_lines > 0 && t.draw(n_lines - 1) > 0) single = n_lines - 1;
-    s.found.file_lines = n_lines;
-    s.keep_shorts_together();
-    s.count_lines();
+    search.found.file_lines = n_lines;
+    search.keep_shorts_together();
+    search.count_lines();
     if (!any_pair && single >= 0) {
-        s.found.one_line = true;
-        one_line(s, single + 1, t.draw(single));
+        search.found.one_line = true;
+        one_line(search, single + 1, t.draw(single));
     }
-    s.best_seeds();
-    return std::move(s.found);
+    search.best_seeds();
+    return std::move(search.found);
 }
 
 } // namespace powerlaw
