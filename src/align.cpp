@@ -170,12 +170,15 @@ bool find_sync(const Walk& w, Sync& best) {
     const std::int64_t here_draw = steps_from(w.start, place_of(w.state));
     PlaceNear near;
     const FileLines& t = w.t;
-    for (std::int32_t j = w.i; j + 1 < w.lines(); ++j) {
-        // Lines j, j + 1 and j + 2.
-        const int k1 = t.draw(j), k2 = t.draw(j + 1);
+    // Lines j, j2 and j3 in a row, numbers of other text passed over.
+    for (std::int32_t j = t.other_number(w.i) ? t.next_line(w.i) : w.i, j2; j < w.lines(); j = j2) {
+        j2 = t.next_line(j);
+        if (j2 >= w.lines()) break;
+        const int k1 = t.draw(j), k2 = t.draw(j2);
         if (k1 <= 0 || k2 <= 0) continue;
-        const bool third = j + 2 < w.lines();
-        const int k3 = third ? t.draw(j + 2) : -1;
+        const std::int32_t j3 = t.next_line(j2);
+        const bool third = j3 < w.lines();
+        const int k3 = third ? t.draw(j3) : -1;
         std::uint32_t states[max_pair_states];
         const int n = pair_states(k1, k2, states);
         bool found = false;
@@ -268,6 +271,14 @@ void run(Walk& w) {
     bool resync = true;
     while (w.i < w.lines() && w.run_line <= w.out.run_lines) {
         if (w.pass_known() || w.same_here()) continue;
+        // A number of other text put before the run's line here, as a tool that writes one
+        // after each line puts it.
+        if (w.t.other_number(w.i) && w.i + 1 < w.lines() &&
+            w.t.holds(w.i + 1, rand_draw(w.state))) {
+            w.note(w.here(Kind::added, 1, 0));
+            ++w.i;
+            continue;
+        }
         if (w.cut_here()) {
             w.note(w.here(Kind::cut_short, 1, 1));
             return;

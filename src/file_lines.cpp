@@ -202,6 +202,14 @@ template <typename F> void each_field(const char* text, std::size_t n, char sep,
     }
 }
 
+// Whether a number is other text, never a run's value however damaged: an integer, or one
+// outside 1 to 10.
+bool is_other_number(const Reading& r) {
+    const std::int64_t own = decimals_of(r);
+    const Fit fit = fit_of(r, std::max<std::int64_t>(own, 0));
+    return own < 1 || fit.lo > fit.hi || fit.hi < 1000000 || fit.lo > 10000000;
+}
+
 // Makes the rows from the whole line, or from one field of it, and counts what the values look
 // like. Read from the whole line, it also counts which fields of the other lines hold values.
 struct Builder {
@@ -267,6 +275,8 @@ struct Builder {
         }
         Reading r;
         if (value_n == 0 || !evidence(value, value_n, r, row)) {
+            if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
+                row.bits |= Row::is_number;
             if (first_line) c.first_is_value = false;
             if (field == 0 && !long_line) count_fields(text, n);
             if (field > 0) row.first = 1, row.last = 0; // no value in the field

@@ -45,8 +45,11 @@ constexpr const LineEnd& line_end(End e) { return line_ends[static_cast<int>(e)]
 struct Row {
     std::uint16_t first = 1, last = 0;
     End end = End::none;
-    std::uint8_t bits = 0; // is_text, is_value, is_short
-    static constexpr std::uint8_t is_text = 1, is_value = 2, is_short = 4;
+    std::uint8_t bits = 0; // is_text, is_value, is_short, is_number
+    static constexpr std::uint8_t is_text = 1, is_value = 2, is_short = 4, is_number = 8;
+    // is_number: a number that is no value of the run's, an integer or one outside 1 to 10: other
+    // text, which the search and the resync pass over, as a tool that writes it after each of
+    // the run's values puts it between them.
     // is_short: fewer than six decimals, the last not 0, not in exponent form: a value whose
     // trailing zeros a tool may have dropped.
     bool fits(int k) const { return first <= k && k <= last; }
@@ -77,6 +80,17 @@ struct FileLines {
     bool other_end(std::int32_t i, int k) const {
         const End e = rows[static_cast<std::size_t>(i)].end;
         return fits(i, k) && e != end && e != End::none;
+    }
+    // Whether line i is a number of other text (Row::is_number).
+    bool other_number(std::int32_t i) const {
+        return (rows[static_cast<std::size_t>(i)].bits & Row::is_number) != 0;
+    }
+    // The first line after line i (-1 for the first of the file) that is no number of other
+    // text, or lines() where there is none.
+    std::int32_t next_line(std::int32_t i) const {
+        do ++i;
+        while (i < lines() && other_number(i));
+        return i;
     }
     // The draw line i tells alone, if it has a line end: its text's, or in a file of values, the
     // one its value fits; otherwise -1.

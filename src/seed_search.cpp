@@ -43,14 +43,19 @@ struct Short {
 
 // The stretch from line i (from 0) whose state is `state`.
 Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
-    Stretch stretch{place_of(state), i + 1, 0, 0, true};
+    Stretch stretch{place_of(state), i + 1, 0, 0, 0, true};
     std::int32_t d = 0; // draws from the first line's
-    for (; i < t.lines(); ++i) {
+    for (const std::int32_t first = i; i < t.lines(); ++i) {
+        if (t.other_number(i)) {
+            stretch.exact = false;
+            continue;
+        }
         if (!t.holds(i, rand_draw(state))) {
             if (!t.other_end(i, rand_draw(state))) break;
             stretch.exact = false;
         }
         ++stretch.lines;
+        stretch.rows = i - first + 1;
         stretch.draws = d + 1;
         for (state = rand_next(state), ++d; rand_draw(state) == 0; state = rand_next(state), ++d) {
         }
@@ -60,7 +65,7 @@ Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
 
 // Whether the stretch is the whole file, but for a last line with no line end.
 bool is_whole_file(const FileLines& t, const Stretch& stretch) {
-    const std::int32_t past = stretch.first_line - 1 + stretch.lines;
+    const std::int32_t past = stretch.first_line - 1 + stretch.rows;
     return stretch.first_line == 1 &&
            (past == t.lines() || (past == t.lines() - 1 && t.rows.back().end == End::none));
 }
@@ -265,18 +270,20 @@ Found find_seeds(const FileLines& t) {
     Search search(t);
     const std::int32_t n_lines = t.lines();
     search.found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
-    std::int32_t single = -1; // the first line that tells its draw
     bool any_pair = false;
     std::int32_t short_end = 0; // the line past the last short stretch kept
-    for (std::int32_t i = 1; i < n_lines;) {
-        const int k0 = t.draw(i - 1), k = t.draw(i);
-        if (single < 0 && k0 > 0) single = i - 1;
+    // Each pair of lines in a row, numbers of other text passed over: a, then b.
+    for (std::int32_t a = t.next_line(-1); a < n_lines;) {
+        const std::int32_t b = t.next_line(a);
+        if (b >= n_lines) break;
+        const int k0 = t.draw(a), k = t.draw(b);
         if (k0 <= 0 || k <= 0) {
-            ++i;
+            a = b;
             continue;
         }
         any_pair = true;
-        const int k_after = i + 1 < n_lines ? t.draw(i + 1) : -1;
+        const std::int32_t c = t.next_line(b);
+        const int k_after = c < n_lines ? t.draw(c) : -1;
         std::uint32_t states[max_pair_states];
         const int n = pair_states(k0, k, states);
         std::int32_t furthest = 0; // the line past the longest stretch found here
@@ -284,14 +291,15 @@ Found find_seeds(const FileLines& t) {
             // Most states that fit a pair by chance fail at the line after it; a pair alone
             // counts only as a whole file.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
-            if (rand_draw(third) != k_after && !(i == 1 && i + 2 >= n_lines)) continue;
-            const Stretch stretch = extend(t, states[j], i - 1);
-            const std::int32_t past = stretch.first_line - 1 + stretch.lines;
+            if (rand_draw(third) != k_after && !(a == 0 && b == 1 && n_lines <= 3)) continue;
+            const Stretch stretch = extend(t, states[j], a);
+            const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
                 // A short one that starts inside the one before says nothing more.
                 if (stretch.lines >= short_lines && stretch.first_line - 1 >= short_end) {
-                    search.shorts.push_back({stretch.place, static_cast<std::uint32_t>(stretch.first_line) << 8 |
-                                                      static_cast<std::uint32_t>(stretch.draws)});
+                    search.shorts.push_back(
+                        {stretch.place, static_cast<std::uint32_t>(stretch.first_line) << 8 |
+                                            static_cast<std::uint32_t>(stretch.draws)});
                     short_end = past;
                 }
                 continue;
@@ -300,13 +308,14 @@ Found find_seeds(const FileLines& t) {
             search.add_stretch(stretch);
         }
         // Past a stretch that counts, the search starts again at its end, as a new first line.
-        i = furthest > 0 ? furthest + 1 : i + 1;
+        a = furthest > 0 ? t.next_line(furthest - 1) : b;
     }
-    if (single < 0 && n_lines > 0 && t.draw(n_lines - 1) > 0) single = n_lines - 1;
     search.found.file_lines = n_lines;
     search.keep_shorts_together();
     search.count_lines();
-    if (!any_pair && single >= 0) {
+    std::int32_t single = 0; // the first line that tells its draw
+    while (single < n_lines && t.draw(single) <= 0) ++single;
+    if (!any_pair && single < n_lines) {
         search.found.one_line = true;
         one_line(search, single + 1, t.draw(single));
     }

@@ -30,9 +30,11 @@ int together_needed(std::size_t distinct);
 struct Stretch {
     std::uint32_t place;     // of its first line's state
     std::int32_t first_line; // the file's number of its first line
-    std::int32_t lines;
-    std::int32_t draws; // from its first line's draw to its last line's, both counted
-    bool exact;         // every line ends as the file's lines do
+    std::int32_t lines;      // the run's lines it holds
+    std::int32_t rows;       // the file's lines it spans: those, and numbers of other text among
+                             // them (an integer after each of them), which it passes over
+    std::int32_t draws;      // from its first line's draw to its last line's, both counted
+    bool exact;              // every line ends as the file's lines do
 };
 
 // Where a seed's file holds lines of the file: the file's line file_line is its line run_line.

@@ -577,3 +577,38 @@ TEST(Judge, ALoneLine) {
 }
 
 } // namespace
+
+namespace {
+
+// A number after each of the run's lines, as a tool that numbers them writes it: an integer is
+// other text, never a value of the run's, and passed over, so the run's lines still give their
+// seed and each number is a line that is not the run's.
+TEST(Judge, AnIntegerAfterEachLine) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::int32_t L = count_lines(file);
+    const std::vector<std::string> lines = edits::split(file);
+    std::string numbered, first_1000;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        numbered += lines[i] + std::to_string(i + 1) + "\r\n";
+        if (i < 1000) first_1000 += lines[i] + std::to_string(i) + "\r\n";
+    }
+    std::string shown;
+    for (int n = 2; n <= 12; n += 2)
+        shown += (n > 2 ? "; and line " : "line ") + std::to_string(n) + " is not the run's";
+    // Every other line is not the run's: L - 1 of them, then the file goes on after the run's
+    // last line; or 999, then the last number stands where the rest of the run was.
+    const struct {
+        const std::string& text;
+        std::int64_t differences;
+    } cases[] = {{numbered, L}, {first_1000, 1000}};
+    for (const auto& c : cases) {
+        const auto j = judge(c.text);
+        EXPECT_EQ(j.verdict, Verdict::changed);
+        EXPECT_EQ(j.seed, 12345);
+        EXPECT_EQ(j.others, "");
+        EXPECT_EQ(j.details,
+                  shown + "; and " + std::to_string(c.differences - 6) + " more differences");
+    }
+}
+
+} // namespace
