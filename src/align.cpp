@@ -128,7 +128,7 @@ struct Walk {
 
     // Whether the file's last line, here, with no line end, is the start of the run's line.
     bool cut_here() const {
-        if (i != lines() - 1 || t.past_read || t.rows.back().end != End::none) return false;
+        if (i != lines() - 1 || t.past_read || t.rows.back().end() != End::none) return false;
         char text[sizeof(Line)];
         const std::size_t n = text_of_draw(rand_draw(state), text), got = t.tail.size();
         const LineEnd& e = line_end(t.end);

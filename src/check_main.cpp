@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -160,19 +164,41 @@ struct FileSource final : powerlaw::ByteSource {
     std::size_t bytes = 0; // the size stat gave, or 0
 };
 
-// A pipe cannot be read again: it is held, as far as max_held_bytes, the one byte past the
-// longest file a run can write showing that it goes on. The program's only large buffer.
+// A pipe cannot be read again: it is held as it is read, as far as max_held_bytes, the one
+// byte past the longest file a run can write showing that it goes on. The program's only large
+// buffer; only as much of it is touched as the reading of the lines takes.
 char held[powerlaw::max_held_bytes];
 
-// Reads a pipe into `held`: its bytes, and the errno of a failed read or 0.
-std::size_t hold(std::FILE* in, int& error) {
-    std::size_t size = 0;
-    for (std::size_t got;
-         size < sizeof held && (got = std::fread(held + size, 1, sizeof held - size, in)) > 0;)
-        size += got;
-    error = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
-    return size;
-}
+struct PipeSource final : powerlaw::ByteSource {
+    std::FILE* in;
+    std::size_t got = 0, at = 0; // the bytes held, and the next one to give
+    bool ended = false, more = false;
+    int error = 0; // the errno of a failed read, or 0
+    explicit PipeSource(std::FILE* f) : in(f) {}
+
+    std::size_t read(char* out, std::size_t n) override {
+        if (at == got && !ended) hold(n);
+        const std::size_t k = std::min(n, got - at);
+        std::memcpy(out, held + at, k);
+        at += k;
+        return k;
+    }
+    bool restart() override { return at = 0, true; }
+    bool goes_on() const override { return more; }
+
+    // Up to n more bytes of the pipe held; past all there is room for, whether one more comes.
+    void hold(std::size_t n) {
+        errno = 0;
+        const std::size_t room = sizeof held - 1 - got;
+        char probe;
+        const std::size_t r = room > 0 ? std::fread(held + got, 1, std::min(n, room), in)
+                                       : std::fread(&probe, 1, 1, in);
+        if (room > 0) got += r;
+        if (room == 0) more = r == 1;
+        if (r == 0 || room == 0) ended = true;
+        if (std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
+    }
+};
 
 // "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
 // outside the years 1 to 9999 (a modification time set far off by hand).
@@ -222,10 +248,9 @@ int check(const char* name) {
         j = powerlaw::judge(src);
         error = src.error;
     } else {
-        const std::size_t size = hold(in, error);
-        const std::size_t judged = std::min(size, powerlaw::max_held_bytes - 1);
-        powerlaw::MemorySource src(held, judged, size > judged);
-        if (error == 0) j = powerlaw::judge(src);
+        PipeSource src(in);
+        j = powerlaw::judge(src);
+        error = src.error;
     }
     if (!from_stdin) std::fclose(in);
     if (error != 0) return cannot_read(error);
@@ -430,6 +455,12 @@ bool is_option(const char* a) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (a file's rows) are mapped and given back at once, file after file: glibc
+    // would otherwise raise the threshold after the first is freed and keep the next ones in
+    // its heap, so several files in one process held more than the largest.
+    mallopt(M_MMAP_THRESHOLD, 1 << 18);
+#endif
 #ifdef _WIN32
     // The arguments in UTF-8, from the wide command line: the narrow one holds only what the
     // ANSI code page can, and a name outside it would come as '?'.

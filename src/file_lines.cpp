@@ -255,11 +255,11 @@ struct Builder {
         const bool first_line = t.rows.empty();
         ++c.lines;
         Row row;
-        row.end = e;
+        row.set_end(e);
         const int ends = e == End::none ? -1 : static_cast<int>(e);
         if (const int k = long_line ? -1 : draw_of_text(text, n); k > 0) {
             row.first = row.last = static_cast<std::uint16_t>(k);
-            row.bits = Row::is_text | Row::is_value;
+            row.bits |= Row::is_text | Row::is_value;
             ++c.values, ++c.text, ++c.digits[6];
             if (ends >= 0) ++c.text_ends[ends], ++c.value_ends[ends];
             t.rows.push_back(row);
@@ -430,7 +430,7 @@ FileLines read_lines(ByteSource& src) {
     t.past_read = read.stop != Stop::whole;
     if (read.stop == Stop::bytes) t.past_bytes = max_text_bytes;
     if (read.stop == Stop::held) t.past_bytes = read.bytes;
-    if (!t.rows.empty() && t.rows.back().end == End::none) t.tail = sp.tail;
+    if (!t.rows.empty() && t.rows.back().end() == End::none) t.tail = sp.tail;
     t.form = form_of(b.c, read.encoding, fields);
     if (fields) t.form.field = b.field, t.form.separator = b.separator;
     t.end = most_of(b.c.text_ends);
@@ -438,7 +438,7 @@ FileLines read_lines(ByteSource& src) {
     // A last line that ends in CR at the end of the file, in a file of CR line ends, is whole.
     if (t.end == End::cr && !t.tail.empty() && t.tail.back() == '\r' &&
         t.tail.find('\r') == t.tail.size() - 1) {
-        t.rows.back().end = End::cr;
+        t.rows.back().set_end(End::cr);
         t.tail.clear();
     }
     if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {

@@ -40,21 +40,28 @@ inline constexpr LineEnd line_ends[] = {
 constexpr const LineEnd& line_end(End e) { return line_ends[static_cast<int>(e)]; }
 
 // One line: the draws its value fits, first..last (one for the run's text, none where first >
-// last), its line end, whether it is the run's text byte for byte, and the field that holds
-// the value (0: the whole line). Six bytes, as a file read holds up to max_lines of them.
+// last), its line end, whether it is the run's text byte for byte, and what kind of number it
+// holds. Five bytes, as a file read holds up to max_lines of them.
+#pragma pack(push, 1)
 struct Row {
     std::uint16_t first = 1, last = 0;
-    End end = End::none;
-    std::uint8_t bits = 0; // is_text, is_value, is_short, is_number
-    static constexpr std::uint8_t is_text = 1, is_value = 2, is_short = 4, is_number = 8;
-    // is_number: a number that is no value of the run's, an integer or one outside 1 to 10: other
-    // text, which the search and the resync pass over, as a tool that writes it after each of
-    // the run's values puts it between them.
-    // is_short: fewer than six decimals, the last not 0, not in exponent form: a value whose
-    // trailing zeros a tool may have dropped.
+    std::uint8_t bits = static_cast<std::uint8_t>(End::none); // the End, then is_text, ...
+    static constexpr std::uint8_t end_mask = 7, is_text = 8, is_value = 16, is_short = 32,
+                                  is_number = 64;
+    // is_value: one of the run's values, with decimals: evidence of a form. is_short: fewer than
+    // six decimals, the last not 0, not in exponent form: a value whose trailing zeros a tool
+    // may have dropped. is_number: a number that is no value of the run's, an integer or one
+    // outside 1 to 10: other text, which the search and the resync pass over, as a tool that
+    // writes it after each of the run's values puts it between them.
     bool fits(int k) const { return first <= k && k <= last; }
     bool text() const { return (bits & is_text) != 0; }
+    End end() const { return static_cast<End>(bits & end_mask); }
+    void set_end(End e) {
+        bits = static_cast<std::uint8_t>((bits & ~end_mask) | static_cast<std::uint8_t>(e));
+    }
 };
+#pragma pack(pop)
+static_assert(sizeof(Row) == 5);
 
 // The lines of a file and what they say of its form.
 struct FileLines {
@@ -74,11 +81,11 @@ struct FileLines {
     }
     // Whether line i holds draw k's line with the file's line end.
     bool holds(std::int32_t i, int k) const {
-        return fits(i, k) && rows[static_cast<std::size_t>(i)].end == end;
+        return fits(i, k) && rows[static_cast<std::size_t>(i)].end() == end;
     }
     // Whether line i holds draw k's line but ends in another line end.
     bool other_end(std::int32_t i, int k) const {
-        const End e = rows[static_cast<std::size_t>(i)].end;
+        const End e = rows[static_cast<std::size_t>(i)].end();
         return fits(i, k) && e != end && e != End::none;
     }
     // Whether line i is a number of other text (Row::is_number).
@@ -96,7 +103,7 @@ struct FileLines {
     // one its value fits; otherwise -1.
     int draw(std::int32_t i) const {
         const Row& r = rows[static_cast<std::size_t>(i)];
-        if (r.end == End::none || r.first != r.last || !(r.text() || form.values)) return -1;
+        if (r.end() == End::none || r.first != r.last || !(r.text() || form.values)) return -1;
         return r.first;
     }
 };

@@ -67,7 +67,7 @@ Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
 bool is_whole_file(const FileLines& t, const Stretch& stretch) {
     const std::int32_t past = stretch.first_line - 1 + stretch.rows;
     return stretch.first_line == 1 &&
-           (past == t.lines() || (past == t.lines() - 1 && t.rows.back().end == End::none));
+           (past == t.lines() || (past == t.lines() - 1 && t.rows.back().end() == End::none));
 }
 
 // calloc's memory: pages that are never written are never mapped in, so a table by seed costs

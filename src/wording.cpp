@@ -73,7 +73,7 @@ std::string clause(const FileLines& t, const Quotes& quotes, const Difference& d
                " where the run wrote its " + lines_text(d.run_line, d.run_lines);
     case Kind::line_end:
         return "line " + num(d.file_line) + " ends in " +
-               line_end(t.rows[static_cast<std::size_t>(d.file_line - 1)].end).name + ", not " +
+               line_end(t.rows[static_cast<std::size_t>(d.file_line - 1)].end()).name + ", not " +
                line_end(t.end).name + whose(d);
     case Kind::cut_short:
         return "line " + num(d.file_line) + " is cut short" + whose(d);

@@ -223,7 +223,7 @@ TEST(FileLines, EachLineItsOwnEnd) {
     const powerlaw::FileLines t = read(a + "\r\n" + b + "\n" + c + "\r\r\n" + a + "\r" + b + "\r");
     ASSERT_EQ(t.lines(), 5);
     const End ends[] = {End::crlf, End::lf, End::crcrlf, End::cr, End::none};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.rows[static_cast<std::size_t>(i)].end, ends[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.rows[static_cast<std::size_t>(i)].end(), ends[i]);
     EXPECT_EQ(t.tail, b + "\r");
     EXPECT_EQ(t.draw(4), -1); // no line end: it tells no draw
 }
