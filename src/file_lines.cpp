@@ -44,20 +44,9 @@ bool zeros_dropped_in(const Reading& r) {
     return last != '0';
 }
 
-// The draws the number fits, held to `precision` decimals, as a row's first..last.
-void set_draws(Row& row, const Reading& r, std::int64_t precision) {
-    const Draws d = draws_in(fit_of(r, precision));
-    if (d.first > d.last) {
-        row.first = 1, row.last = 0;
-    } else {
-        row.first = static_cast<std::uint16_t>(d.first),
-        row.last = static_cast<std::uint16_t>(d.last);
-    }
-}
-
-// The draws the number fits in the file's form, as a row's first..last.
-void set_draws(Row& row, const Reading& r, const Form& form) {
-    const Draws d = draws_in(fit_in(form, r));
+// The draws in the fit, as a row's first..last.
+void set_draws(Row& row, const Fit& fit) {
+    const Draws d = draws_in(fit);
     if (d.first > d.last) {
         row.first = 1, row.last = 0;
     } else {
@@ -226,7 +215,7 @@ struct Builder {
     static bool evidence(const char* text, std::size_t n, Reading& r, Row& row) {
         if (!read_value(text, n, r)) return false;
         const std::int64_t own = decimals_of(r);
-        set_draws(row, r, own);
+        set_draws(row, fit_of(r, own));
         if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
             row.bits |= Row::is_short;
         // A value cut short, not rounded, fits the run's value below it until the form is told.
@@ -332,7 +321,7 @@ struct Refit {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
             });
         Reading r;
-        if (read_value(value, value_n, r)) set_draws(row, r, t.form);
+        if (read_value(value, value_n, r)) set_draws(row, fit_in(t.form, r));
     }
 };
 

@@ -224,6 +224,9 @@ quoted|1001|its lines are the run's values in double quotes, after a header line
 utf16le|1000|written as UTF-16LE text, as Windows PowerShell's > writes
 utf16be|1000|written as UTF-16BE text
 bom|1000|starts with a UTF-8 byte-order mark
+cut|1000|its lines are the run's values cut to 5 decimals
+pandas|1001|its 2nd field holds the run's values after a header line ",0"; and lines end in LF, not CR LF
+utf16le-bare|1000|written as UTF-16LE text without a byte-order mark
 FORMS
 expected_out=${forms_out%$'\n'} expected_err=""
 run 1 "${forms[@]/%/.txt}"
