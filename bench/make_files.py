@@ -9,15 +9,18 @@ state, a draw of 0 writes no line) and LINES (tests/data/lines.txt, the text of 
              pieces in a row (a run is 300000 draws long): 0.96 MB.
   short.txt  50000 pieces of six lines, each from a random place of a random seed's run (a
              fixed source of randomness, so the file is the same each time): 3 MB.
+  shared.txt four pieces of five lines, 1000 draws apart from the middle of seed 26176's run,
+             places that some nine runs share alike, then the line 2 to the lines read
+             (600000): every run alike is weighed on the rest of the file. 1.8 MB.
 From the run's file R (a whole r.txt, CR LF), the same values in the forms other tools write:
   zeros.txt    trailing zeros dropped (2.500000 becomes 2.5, 10.000000 becomes 10)
   g.txt        printf's %g: six significant digits
-  e18.txt      printf's %.18e, as numpy's savetxt writes by default
+  e18.txt      printf's %.18e with LF line ends, as numpy's savetxt writes by default: 7.8 MB
   comma.txt    a decimal comma
   quoted.txt   a header line `value`, then each value in double quotes
   utf16.txt    UTF-16LE with a byte-order mark, as Windows PowerShell 5.1's > writes
   bom.txt      a UTF-8 byte-order mark in front
-Every line ends in CR LF, as the run writes it.
+Every other line ends in CR LF, as the run writes it.
 
 Usage: make_files.py LINES R DIR
 """
@@ -70,6 +73,14 @@ def short(lines):
     return "".join(out)
 
 
+def shared(lines):
+    out = []
+    for i in range(4):
+        a, c = jump(150000 + 1000 * i)
+        out.append(piece(lines, (a * 26176 + c) & MASK, 5))
+    return "".join(out) + "2\r\n" * (600000 - 20)
+
+
 def forms(values):
     def zeros(v):
         return v.rstrip("0").rstrip(".")
@@ -77,7 +88,7 @@ def forms(values):
     return {
         "zeros.txt": "".join(zeros(v) + "\r\n" for v in values),
         "g.txt": "".join("%g\r\n" % float(v) for v in values),
-        "e18.txt": "".join("%.18e\r\n" % float(v) for v in values),
+        "e18.txt": "".join("%.18e\n" % float(v) for v in values),
         "comma.txt": "".join(v.replace(".", ",") + "\r\n" for v in values),
         "quoted.txt": "value\r\n" + "".join('"%s"\r\n' % v for v in values),
     }
@@ -90,7 +101,7 @@ def main():
     run = open(run_path, "rb").read()
     values = run.decode("ascii").split("\r\n")
     assert values[-1] == "" and all(values[:-1]), "the run's file does not end in CR LF lines"
-    texts = {"far.txt": far(lines), "short.txt": short(lines)}
+    texts = {"far.txt": far(lines), "short.txt": short(lines), "shared.txt": shared(lines)}
     texts.update(forms(values[:-1]))
     for name, text in texts.items():
         with open(os.path.join(out_dir, name), "wb") as f:

@@ -17,7 +17,7 @@ struct Difference {
                    // line file_line
         added,     // the file's lines file_line.. (file_lines) are not the run's
         changed,   // the file's lines file_line.. (file_lines) stand in place of as many of the
-                   // run's, from run_line, each one otherwise; pos and draw are the first's
+                   // run's, from run_line, each one otherwise; draw is the first's
         swapped,   // the file's lines file_line and file_line + 1 are the run's run_line + 1
                    // and run_line
         replaced,  // the file's lines file_line.. (file_lines) stand where the run wrote its
@@ -32,8 +32,7 @@ struct Difference {
     Kind kind;
     std::int32_t file_line, file_lines;
     std::int32_t run_line, run_lines;
-    std::size_t pos; // where the file's line file_line starts
-    int draw;        // the run's draw at its line run_line
+    int draw; // the run's draw at its line run_line
 };
 
 // The differences kept in full; the rest are only counted.
@@ -52,7 +51,7 @@ struct Alignment {
 // over on both sides, as many on each, are compared one for one; where no such place is left,
 // the rest is compared one for one if two lines in a row are still the run's in place, and is
 // otherwise one difference. Stretches found by the seed search that lie in the seed's run
-// are passed over without comparing their lines again. Linear in the file's size, for any file.
-Alignment align(const File& f, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
+// are passed over without comparing their lines again. Linear in the file's lines, for any file.
+Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
 
 } // namespace powerlaw

@@ -337,15 +337,9 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
     return {forward, backward};
 }
 
-// Whether the lines that start at a and b have the same bytes, line ends and all.
-bool same_text(const File& f, std::size_t a, std::size_t b) {
-    const std::size_t n = f.line_end(a) - a;
-    return f.line_end(b) - b == n && std::memcmp(f.data + a, f.data + b, n) == 0;
-}
-
 } // namespace
 
-InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
+InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const CountFit& fit) {
     InAnyOrder o{fit, Order::other, 0, {}, 0, {}};
     std::vector<std::int32_t> left(rand_max + 1); // the run's lines of each draw not yet met
     count_run(fit.seed, left);
@@ -354,20 +348,14 @@ InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
     std::int64_t pairs = 0, up = 0, down = 0;
     const std::int64_t stride = std::max<std::int64_t>(1, fit.held / std::int64_t{sampled_pairs});
     std::vector<std::pair<int, int>> sample;
+    std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
+    std::int32_t last_other = 0; // the file's last line that is not the run's, from 1
     int prev = 0;
-    for (std::size_t pos = 0, end, n = 1; pos < f.size; pos = end, ++n) {
-        end = f.line_end(pos);
-        if (n == 1 && f.form.header) continue; // named with the form
-        const int k = draw_at(f, pos, end);
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) { // a header: with the form
+        const int k = t.draw(i);
         if (k <= 0 || left[static_cast<std::size_t>(k)] == 0) {
             ++o.other_lines;
-            const auto same = std::find_if(o.others.begin(), o.others.end(), [&](const Listed& x) {
-                return same_text(f, x.at, pos);
-            });
-            if (same != o.others.end())
-                ++same->lines;
-            else if (o.others.size() < max_values)
-                o.others.push_back({pos, 1});
+            other[static_cast<std::size_t>(i)] = true, last_other = i + 1;
             continue;
         }
         --left[static_cast<std::size_t>(k)];
@@ -378,6 +366,18 @@ InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
         }
         prev = k;
     }
+    // The lines not the run's, by their texts: read again, as the table holds no text.
+    each_line_text(
+        src, last_other,
+        [&](std::int32_t line) { return other[static_cast<std::size_t>(line - 1)]; },
+        [&](std::int32_t line, std::string_view text) {
+            const auto same = std::find_if(o.others.begin(), o.others.end(),
+                                           [&](const Listed& x) { return x.text == text; });
+            if (same != o.others.end())
+                ++same->lines;
+            else if (o.others.size() < max_values)
+                o.others.push_back({static_cast<std::size_t>(line), 1, std::string(text)});
+        });
     for (std::size_t k = 1; k <= rand_max; ++k) {
         if (left[k] == 0) continue;
         o.missing_lines += left[k];
@@ -395,16 +395,19 @@ InAnyOrder compare_in_any_order(const File& f, const CountFit& fit) {
     return o;
 }
 
-Judgement judge_in_any_order(const File& f, const Found& found, const DrawCounts& counts) {
+Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& found,
+                             const DrawCounts& counts) {
     const CountsFound c = seeds_by_counts(counts);
-    if (c.seeds.empty()) return {Verdict::unknown, 0, 0, not_told(found, c), "", f.form};
-    const InAnyOrder o = compare_in_any_order(f, c.seeds.front());
+    if (c.seeds.empty()) return {Verdict::unknown, 0, 0, not_told(found, c), "", t.form};
+    const InAnyOrder o = compare_in_any_order(t, src, c.seeds.front());
+    Quotes quotes;
+    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
     Judgement j{Verdict::changed,
                 o.fit.seed,
                 o.fit.run_lines,
-                in_any_order(f, o),
+                in_any_order(t, quotes, o),
                 c.seeds.size() > 1 ? alike_in_any_order(c.seeds) : "",
-                f.form};
+                t.form};
     // The seeds as data, each with the file's lines its run holds.
     for (std::size_t i = 0; i < c.seeds.size() && i < max_listed; ++i)
         j.alike.push_back({c.seeds[i].seed, c.seeds[i].held, {}});

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace powerlaw {
@@ -53,11 +54,12 @@ enum class Order {
 // The most values listed of the run's lines a file lacks, and of its lines not the run's.
 constexpr std::size_t max_values = 6;
 
-// Lines of one value listed: a draw, or where the first of them starts in the file, and how
-// many lines there are.
+// Lines of one value listed: a draw, or the file's first line of them (from 1) with its text
+// without its line end, and how many lines there are.
 struct Listed {
     std::size_t at;
     std::int32_t lines;
+    std::string text{};
 };
 
 // The file against the run of fit.seed, as multisets, and the order of the lines it holds.
@@ -68,15 +70,17 @@ struct InAnyOrder {
     std::vector<Listed> missing; // the first max_values values of them by value, by draw
     std::int32_t other_lines;    // the file's lines that are not the run's, a header aside
     std::vector<Listed> others;  // the first max_values texts of them in the file's order, by
-                                 // where the first line of each starts, with all its lines
+                                 // the first line of each, with all its lines
 };
 
-// Compares the file with fit.seed's run, in one pass over each.
-InAnyOrder compare_in_any_order(const File& f, const CountFit& fit);
+// Compares the file's lines with fit.seed's run, in one pass over each; the texts of the lines
+// that are not the run's are read again from src.
+InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const CountFit& fit);
 
 // The judgement of a file from its counts of draws (draw_counts: counts of its lines by draw),
 // where the search found no seed or most of the file's lines out of order: CHANGED with the
 // seed told and how the file holds its run's lines, or UNKNOWN with why, after `found`'s why.
-Judgement judge_in_any_order(const File& f, const Found& found, const DrawCounts& counts);
+Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& found,
+                             const DrawCounts& counts);
 
 } // namespace powerlaw

@@ -20,12 +20,10 @@ namespace {
 constexpr std::size_t most_weighed = 32;
 
 // How many of the file's lines hold each draw's line.
-std::vector<std::int32_t> draw_counts(const File& f) {
+std::vector<std::int32_t> draw_counts(const FileLines& t) {
     std::vector<std::int32_t> count(rand_max + 1, 0);
-    for (std::size_t pos = 0, end; pos < f.size; pos = end) {
-        end = f.line_end(pos);
-        if (const int k = draw_at(f, pos, end); k > 0) ++count[static_cast<std::size_t>(k)];
-    }
+    for (std::int32_t i = 0; i < t.lines(); ++i)
+        if (const int k = t.draw(i); k > 0) ++count[static_cast<std::size_t>(k)];
     return count;
 }
 
@@ -37,6 +35,64 @@ std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
     std::int32_t n = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
     return n;
+}
+
+// Runs weighed in one walk where the file holds at most this many distinct draws: the walk
+// notes each place that draws one of them, some 2 N / 32 of those places at most.
+constexpr std::int32_t most_distinct_for_one_walk = 1024;
+
+// held for each of `seeds`. Where their runs lie within a run's length of each other on the
+// cycle and the file holds few distinct draws, one walk over all of them notes where the
+// file's draws fall, and each run is counted from the places in its span; otherwise each run is
+// walked.
+std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
+                                     const std::vector<std::uint16_t>& seeds) {
+    std::int32_t distinct = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) distinct += file[k] > 0;
+    const std::int64_t base = seed_place(seeds.front());
+    std::vector<std::int64_t> from; // each run's start, from base, the shorter way round
+    std::int64_t lo = 0, hi = 0;
+    for (const std::uint16_t seed : seeds) {
+        std::int64_t d = steps_from(base, seed_place(seed));
+        if (d > cycle_length / 2) d -= cycle_length;
+        from.push_back(d), lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    std::vector<std::int32_t> out;
+    if (distinct > most_distinct_for_one_walk || hi - lo > N) {
+        for (const std::uint16_t seed : seeds) out.push_back(held(file, seed));
+        return out;
+    }
+    struct Seen {
+        std::int32_t at; // steps from base + lo
+        std::uint16_t k;
+    };
+    std::vector<Seen> seen;
+    // The file's draws as bits, tested four steps at a time: most steps draw none of them.
+    std::uint64_t in_file[(rand_max + 1) / 64] = {};
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (file[k] > 0) in_file[k / 64] |= std::uint64_t{1} << (k % 64);
+    const auto has = [&](int k) { return in_file[k / 64] >> (k % 64) & 1; };
+    std::uint32_t state = state_at(base + lo);
+    const std::int32_t steps = static_cast<std::int32_t>(hi - lo + N);
+    for (std::int32_t at = 1; at <= steps; at += 4) {
+        int k[4];
+        for (int j = 0; j < 4; ++j) k[j] = rand_draw(state = rand_next(state));
+        if ((has(k[0]) | has(k[1]) | has(k[2]) | has(k[3])) == 0) continue;
+        for (int j = 0; j < 4 && at + j <= steps; ++j)
+            if (has(k[j])) seen.push_back({at + j, static_cast<std::uint16_t>(k[j])});
+    }
+    std::vector<std::int32_t> used(rand_max + 1, 0);
+    for (const std::int64_t d : from) {
+        const auto first = static_cast<std::int32_t>(d - lo); // the run draws first + 1.. + N
+        auto i = std::lower_bound(seen.begin(), seen.end(), first + 1,
+                                  [](const Seen& x, std::int32_t at) { return x.at < at; });
+        std::int32_t n = 0;
+        const auto begin = i;
+        for (; i != seen.end() && i->at <= first + N; ++i) n += used[i->k]++ < file[i->k];
+        for (auto j = begin; j != i; ++j) used[j->k] = 0;
+        out.push_back(n);
+    }
+    return out;
 }
 
 // Counts of held lines that differ by less than this say nothing: the lines are met by chance
@@ -70,39 +126,30 @@ struct Weighed {
     std::int32_t held;
 };
 
-// Where no line of a file of values tells its draw: why, or nullptr. Values 27 millionths
-// apart or more are told by five decimals (six significant digits in exponent form); with
-// fewer, a value fits several draws, and is only compared.
-const char* too_few_digits(const Form& form) {
-    if (!form.values || form.zeros_dropped) return nullptr;
-    if (form.exponent)
-        return form.digits < 6 ? "its values have too few digits to tell the seed: 6 significant "
-                                 "digits are needed"
-                               : nullptr;
-    return form.digits < 5
-               ? "its values have too few digits to tell the seed: 5 decimals are needed"
-               : nullptr;
-}
-
 // Of the seeds whose runs hold as many of the file's stretches, `alike`, those whose runs hold
 // the most of the file's lines at all (one pass over each run, where the alignment of a file
 // out of order would be a long search), then those whose first or last line the stretches
 // hold, then those whose alignment has the most lines in place: each step is cheaper than the
 // next, and leaves fewer to align. Leaves them in `alike`, the
 // most held first, and returns the alignment of the first.
-Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32_t file_lines,
+Alignment weigh(const FileLines& t, const std::vector<Stretch>& stretches, std::int32_t file_lines,
                 std::vector<SeedFit>& alike) {
     std::vector<Weighed> w;
     for (const SeedFit& fit : alike) w.push_back({fit, {}, 0});
     // Each run holds the lines of the stretches, so the counts can differ by the file's other
-    // lines at most: where those are fewer than any margin, the runs are not counted.
+    // lines of the table at most: where those are fewer than any margin, the runs are not counted.
     std::int64_t closest = N;
     for (const SeedFit& x : alike)
         for (const SeedFit& y : alike)
             if (x.seed != y.seed) closest = std::min(closest, apart(x.seed, y.seed));
-    if (file_lines - alike.front().lines >= held_margin(file_lines, closest)) {
-        const std::vector<std::int32_t> counts = draw_counts(f);
-        for (Weighed& x : w) x.held = held(counts, x.fit.seed);
+    // Only the file's lines that tell a draw can be held, so the counts differ by those outside
+    // the stretches at most.
+    if (t.telling - alike.front().lines >= held_margin(file_lines, closest)) {
+        const std::vector<std::int32_t> counts = draw_counts(t);
+        std::vector<std::uint16_t> seeds;
+        for (const Weighed& x : w) seeds.push_back(x.fit.seed);
+        const std::vector<std::int32_t> h = held_alike(counts, seeds);
+        for (std::size_t i = 0; i < w.size(); ++i) w[i].held = h[i];
         const Weighed top = *std::max_element(
             w.begin(), w.end(), [](const Weighed& x, const Weighed& y) { return x.held < y.held; });
         std::erase_if(w, [&](const Weighed& x) {
@@ -119,7 +166,7 @@ Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32
     std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
     std::int32_t most = 0;
     for (Weighed& x : w) {
-        x.a = align(f, x.fit.seed, stretches);
+        x.a = align(t, x.fit.seed, stretches);
         most = std::max(most, x.a.in_place);
     }
     std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
@@ -130,19 +177,22 @@ Alignment weigh(const File& f, const std::vector<Stretch>& stretches, std::int32
 
 // The differences kept, as plain data: their places, and the texts of the first line each
 // names in the file, without the file's line end, and in the run.
-std::vector<KeptDifference> kept(const File& f, const Alignment& a) {
+std::vector<KeptDifference> kept(const FileLines& t, const Quotes& quotes, const Alignment& a) {
+    static_assert(max_line_text > max_kept_text, "a kept text is cut where a character starts");
     std::vector<KeptDifference> out;
     for (const Difference& d : a.differences) {
         KeptDifference k{d.kind, d.file_line, d.file_lines, d.run_line, d.run_lines, {}, {}};
         if (d.file_lines > 0) {
-            const std::size_t end = f.line_end(d.pos);
-            std::size_t n = end - d.pos;
-            if (n >= f.end->n && f.end->at(f.data + end - f.end->n)) n -= f.end->n;
+            // A line end other than the file's is part of the line's text.
+            const End e = t.rows[static_cast<std::size_t>(d.file_line - 1)].end();
+            std::string text = quotes.of(d.file_line);
+            if (e != t.end) text += line_end(e).bytes;
+            std::size_t n = text.size();
             if (n > max_kept_text) {
                 n = max_kept_text; // at the start of a character, where the bytes are UTF-8
-                for (int back = 0; back < 3 && (f.data[d.pos + n] & 0xC0) == 0x80; ++back) --n;
+                for (int back = 0; back < 3 && (text[n] & 0xC0) == 0x80; ++back) --n;
             }
-            k.file_text.emplace(f.data + d.pos, n);
+            k.file_text.emplace(text, 0, n);
         }
         if (d.run_lines > 0 && d.draw > 0) {
             char text[sizeof(Line)];
@@ -153,6 +203,9 @@ std::vector<KeptDifference> kept(const File& f, const Alignment& a) {
     return out;
 }
 
+// The file's lines that the run of a judgement by counts holds.
+std::int32_t held_by(const Judgement& o) { return o.alike.empty() ? 0 : o.alike.front().lines; }
+
 // A judgement made elsewhere, with the facts of the file that `facts` holds.
 Judgement with_facts(Judgement j, const Judgement& facts) {
     j.line_end = facts.line_end;
@@ -162,57 +215,72 @@ Judgement with_facts(Judgement j, const Judgement& facts) {
 
 } // namespace
 
-Judgement judge(const char* data, std::size_t size, Encoding encoding) {
-    if (size == 0) {
-        Judgement j{Verdict::unknown, 0, 0, "no lines", ""};
+Judgement judge(ByteSource& src) {
+    const FileLines t = read_lines(src);
+    if (t.rows.empty() && !t.past_read) {
+        Judgement j{Verdict::unknown, 0, 0, no_lines(), "", t.form};
         j.file_lines = 0;
         return j;
     }
-    File f = file_of(data, size);
-    f.form.encoding = encoding;
-    if (f.end == nullptr) return {Verdict::unknown, 0, 0, "not this program's text", ""};
-    Found found = find_seeds(f);
-    Judgement j{Verdict::unknown, 0, 0, "", "", f.form};
-    j.line_end = f.end->name;
+    if (t.end == End::none) return {Verdict::unknown, 0, 0, not_text(), "", t.form};
+    Found found = find_seeds(t);
+    Judgement j{Verdict::unknown, 0, 0, "", "", t.form};
+    j.line_end = line_end(t.end).name;
     j.file_lines = found.file_lines;
     if (found.one_line) {
         j.details = one_line_file(found.seeds);
         return j;
     }
-    if (found.seeds.empty() && too_few_digits(f.form)) {
-        j.details = too_few_digits(f.form);
+    if (found.seeds.empty() && !too_few_digits(t.form).empty()) {
+        j.details = too_few_digits(t.form);
         return j;
     }
-    if (found.seeds.empty()) return with_facts(judge_in_any_order(f, found, draw_counts(f)), j);
+    if (found.seeds.empty())
+        return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
     if (no_run_leads(found)) {
         j.details = many_runs(found.pieces);
         return j;
     }
     std::vector<SeedFit>& alike = found.seeds;
     const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
-                            ? weigh(f, found.stretches, found.file_lines, alike)
-                            : align(f, alike.front().seed, found.stretches);
+                            ? weigh(t, found.stretches, found.file_lines, alike)
+                            : align(t, alike.front().seed, found.stretches);
     const SeedFit& best = alike.front();
     j.seed = best.seed, j.lines = a.run_lines;
     j.alike_count = alike.size();
     j.alike.assign(alike.begin(), alike.begin() + std::min(alike.size(), max_listed));
-    const bool plain = encoding == Encoding::plain && !f.form.values;
-    if (a.count == 0 && f.end == crlf && plain) {
+    const bool plain = t.form.encoding == Encoding::plain && !t.form.values;
+    if (a.count == 0 && t.end == End::crlf && plain) {
         j.verdict = Verdict::ok;
         return j;
     }
     // A file with fewer than half its lines in place is told by its counts of draws, as a
-    // whole and not as a list, where those tell a seed.
+    // whole and not as a list, where those tell a seed whose run holds twice as many of the
+    // file's lines as are in place: lines of other text around the run's lines in its order
+    // are told by the alignment.
     if (2 * a.in_place < found.file_lines)
-        if (Judgement o = judge_in_any_order(f, found, draw_counts(f));
-            o.verdict == Verdict::changed)
+        if (Judgement o = judge_in_any_order(t, src, found, draw_counts(t));
+            o.verdict == Verdict::changed && 2 * a.in_place < held_by(o))
             return with_facts(std::move(o), j);
+    // The lines quoted: those the words name, and the first line of each difference kept.
+    Quotes quotes;
+    quotes.lines = quoted_lines(t, a);
+    for (const Difference& d : a.differences)
+        if (d.file_lines > 0) quotes.lines.push_back(d.file_line);
+    std::sort(quotes.lines.begin(), quotes.lines.end());
+    quotes.lines.erase(std::unique(quotes.lines.begin(), quotes.lines.end()), quotes.lines.end());
+    quotes.texts = line_texts(src, quotes.lines);
     j.verdict = Verdict::changed;
-    j.differences = kept(f, a);
+    j.differences = kept(t, quotes, a);
     j.difference_count = a.count;
-    j.details = describe(f, a);
+    j.details = describe(t, quotes, a);
     if (alike.size() > 1) j.others = fit_alike(alike);
     return j;
+}
+
+Judgement judge(const char* data, std::size_t size) {
+    MemorySource src(data, size);
+    return judge(src);
 }
 
 } // namespace powerlaw

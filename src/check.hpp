@@ -51,10 +51,13 @@ struct Judgement {
     std::int64_t difference_count = 0;         // all of them
 };
 
-// Judges the size bytes at data, any bytes at all, as a file that a run may have written: all
-// that was read of it, at most max_file_size + 1 bytes, the last showing that it goes on, as
-// text decoded from `encoding` (decode_text). Reads no byte past data + size; its time is
-// linear in size. OK only for the run's own bytes: the run's text, plain, with CR LF.
-Judgement judge(const char* data, std::size_t size, Encoding encoding = Encoding::plain);
+// Judges the file that src reads, any bytes at all, as a file that a run may have written: its
+// lines read once into a table (read_lines), and read again only for the lines the verdict
+// quotes. Its time is linear in the lines read. OK only for the run's own bytes: the run's
+// text, plain, with CR LF.
+Judgement judge(ByteSource& src);
+
+// Judges the size bytes at data, a whole file in memory.
+Judgement judge(const char* data, std::size_t size);
 
 } // namespace powerlaw

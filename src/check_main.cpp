@@ -3,7 +3,7 @@
 // powerlaw-check --print S [--output FILE]: writes the file of the run seeded with S to
 // standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
-#include "encoding.hpp"
+#include "file_lines.hpp"
 #include "json.hpp"
 #include "quote.hpp"
 #include "random.hpp"
@@ -11,6 +11,11 @@
 
 #include <sys/stat.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -132,6 +137,7 @@ std::FILE* open_file(const char* name, const char* mode) {
 struct Status {
     bool exists, regular;
     std::int64_t mtime;
+    std::int64_t size = 0;
 };
 Status status_of(const char* name) {
 #ifdef _WIN32
@@ -141,49 +147,61 @@ Status status_of(const char* name) {
     struct stat st {};
     if (stat(name, &st) != 0) return {false, false, 0};
 #endif
-    return {true, (st.st_mode & S_IFMT) == S_IFREG, static_cast<std::int64_t>(st.st_mtime)};
+    return {true, (st.st_mode & S_IFMT) == S_IFREG, static_cast<std::int64_t>(st.st_mtime),
+            static_cast<std::int64_t>(st.st_size)};
 }
 
-// A file is read to one byte past the longest a run can write, and no further: that byte is
-// enough to tell that it goes on. The buffer is the program's only large memory.
-char buffer[powerlaw::max_file_size + 1];
-// The first bytes are read here, to see whether a byte-order mark names UTF-16; the rest of
-// such a file comes through here too, decoded into the buffer as it is read, so the cap holds
-// for the text and the file is never held twice.
-char chunk[1 << 16];
-
-struct Read {
-    std::size_t size;
-    int error; // 0, or the errno of the failed read
-    powerlaw::Encoding encoding;
+// A file on a disk, read through stdio and read again from its start for the verdict's words.
+struct FileSource final : powerlaw::ByteSource {
+    std::FILE* in;
+    int error = 0; // the errno of the first failed read, or 0
+    explicit FileSource(std::FILE* f) : in(f) {}
+    std::size_t read(char* out, std::size_t n) override {
+        errno = 0;
+        const std::size_t got = std::fread(out, 1, n, in);
+        if (got < n && std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
+        return got;
+    }
+    bool restart() override { return error == 0 && std::fseek(in, 0, SEEK_SET) == 0; }
+    std::size_t size() const override { return bytes; }
+    std::size_t bytes = 0; // the size stat gave, or 0
 };
 
-Read read_capped(std::FILE* in) {
-    std::size_t got = std::fread(chunk, 1, sizeof chunk, in), mark;
-    const powerlaw::Encoding e = powerlaw::encoding_of(chunk, got, mark);
-    bool more = got == sizeof chunk;
-    std::size_t size = 0;
-    if (e == powerlaw::Encoding::utf16le || e == powerlaw::Encoding::utf16be) {
-        powerlaw::Utf16Decoder d{e == powerlaw::Encoding::utf16be};
-        size = powerlaw::decode_utf16(d, chunk + mark, got - mark, buffer, sizeof buffer);
-        while (more && size < sizeof buffer) {
-            got = std::fread(chunk, 1, sizeof chunk, in);
-            more = got == sizeof chunk;
-            size += powerlaw::decode_utf16(d, chunk, got, buffer + size, sizeof buffer - size);
-        }
-        if (!more) size += powerlaw::finish_utf16(d, buffer + size, sizeof buffer - size);
-    } else {
-        size = got - mark;
-        std::memcpy(buffer, chunk + mark, size);
-        while (more && size < sizeof buffer) {
-            const std::size_t want = sizeof buffer - size;
-            got = std::fread(buffer + size, 1, want, in);
-            more = got == want;
-            size += got;
-        }
+// A pipe cannot be read again: it is held as it is read, as far as max_held_bytes, the one
+// byte past the longest file a run can write showing that it goes on. The program's only large
+// buffer; only as much of it is touched as the reading of the lines takes.
+char held[powerlaw::max_held_bytes];
+
+struct PipeSource final : powerlaw::ByteSource {
+    std::FILE* in;
+    std::size_t got = 0, at = 0; // the bytes held, and the next one to give
+    bool ended = false, more = false;
+    int error = 0; // the errno of a failed read, or 0
+    explicit PipeSource(std::FILE* f) : in(f) {}
+
+    std::size_t read(char* out, std::size_t n) override {
+        if (at == got && !ended) hold(n);
+        const std::size_t k = std::min(n, got - at);
+        std::memcpy(out, held + at, k);
+        at += k;
+        return k;
     }
-    return {size, std::ferror(in) ? (errno != 0 ? errno : EIO) : 0, e};
-}
+    bool restart() override { return at = 0, true; }
+    bool goes_on() const override { return more; }
+
+    // Up to n more bytes of the pipe held; past all there is room for, whether one more comes.
+    void hold(std::size_t n) {
+        errno = 0;
+        const std::size_t room = sizeof held - 1 - got;
+        char probe;
+        const std::size_t r = room > 0 ? std::fread(held + got, 1, std::min(n, room), in)
+                                       : std::fread(&probe, 1, 1, in);
+        if (room > 0) got += r;
+        if (room == 0) more = r == 1;
+        if (r == 0 || room == 0) ended = true;
+        if (std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
+    }
+};
 
 // "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
 // outside the years 1 to 9999 (a modification time set far off by hand).
@@ -224,13 +242,24 @@ int check(const char* name, bool json) {
     };
     if (in == nullptr) return cannot_read(errno);
     errno = 0;
-    const Read r = read_capped(in);
     // The modification time is the end of the run; its start is within a second or so of it.
     const Status st = from_stdin ? Status{} : status_of(name);
+    // A regular file is read again for the words of its verdict; anything else is held.
+    int error = 0;
+    powerlaw::Judgement j{};
+    if (st.regular) {
+        FileSource src(in);
+        src.bytes = static_cast<std::size_t>(st.size);
+        j = powerlaw::judge(src);
+        error = src.error;
+    } else {
+        PipeSource src(in);
+        j = powerlaw::judge(src);
+        error = src.error;
+    }
     if (!from_stdin) std::fclose(in);
-    if (r.error != 0) return cannot_read(r.error);
+    if (error != 0) return cannot_read(error);
 
-    const powerlaw::Judgement j = powerlaw::judge(buffer, r.size, r.encoding);
     const std::optional<std::string> start = j.verdict == powerlaw::Verdict::ok && st.regular
                                                  ? utc_text(latest_start(st.mtime, j.seed))
                                                  : std::nullopt;
@@ -588,6 +617,12 @@ bool is_option(const char* a) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (a file's rows) are mapped and given back at once, file after file: glibc
+    // would otherwise raise the threshold after the first is freed and keep the next ones in
+    // its heap, so several files in one process held more than the largest.
+    mallopt(M_MMAP_THRESHOLD, 1 << 18);
+#endif
 #ifdef _WIN32
     // The arguments in UTF-8, from the wide command line: the narrow one holds only what the
     // ANSI code page can, and a name outside it would come as '?'.

@@ -1,14 +1,13 @@
 #include "encoding.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 namespace powerlaw {
 
 namespace {
 
-// Writes code point cp (at most U+10FFFF, no surrogate) as UTF-8, as much of it as fits.
-std::size_t put_utf8(std::uint32_t cp, char* out, std::size_t room) {
+// Writes code point cp (at most U+10FFFF, no surrogate) as UTF-8; returns its length.
+std::size_t put_utf8(std::uint32_t cp, char* out) {
     unsigned char b[4];
     std::size_t n;
     if (cp < 0x80) {
@@ -22,12 +21,45 @@ std::size_t put_utf8(std::uint32_t cp, char* out, std::size_t room) {
     }
     for (std::size_t i = 1; i < n; ++i)
         b[i] = static_cast<unsigned char>(0x80 | ((cp >> (6 * (n - 1 - i))) & 0x3F));
-    const std::size_t w = std::min(n, room);
-    std::memcpy(out, b, w);
-    return w;
+    std::memcpy(out, b, n);
+    return n;
 }
 
 constexpr std::uint32_t replacement = 0xFFFD;
+
+// The n bytes at in, UTF-16 of the decoder's order, as UTF-8 into out.
+std::size_t decode_utf16(Decoder& d, const char* in, std::size_t n, char* out) {
+    const bool big_endian = d.encoding == Encoding::utf16be || d.encoding == Encoding::utf16be_bare;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned byte = static_cast<unsigned char>(in[i]);
+        if (d.held < 0) {
+            d.held = static_cast<int>(byte);
+            continue;
+        }
+        const auto first = static_cast<std::uint32_t>(d.held);
+        d.held = -1;
+        const std::uint32_t unit = big_endian ? first << 8 | byte : byte << 8 | first;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            // A low surrogate: the second half of a pair, or a stray one.
+            const std::uint32_t cp =
+                d.high != 0 ? 0x10000 + ((d.high - 0xD800) << 10) + (unit - 0xDC00) : replacement;
+            d.high = 0;
+            w += put_utf8(cp, out + w);
+            continue;
+        }
+        if (d.high != 0) { // a high surrogate with no low one after it
+            d.high = 0;
+            w += put_utf8(replacement, out + w);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            d.high = unit;
+        } else {
+            w += put_utf8(unit, out + w);
+        }
+    }
+    return w;
+}
 
 } // namespace
 
@@ -39,58 +71,34 @@ Encoding encoding_of(const char* head, std::size_t n, std::size_t& mark) {
     return mark = 0, Encoding::plain;
 }
 
-std::size_t decode_utf16(Utf16Decoder& d, const char* in, std::size_t n, char* out,
-                         std::size_t room) {
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < n && w < room; ++i) {
-        const unsigned byte = static_cast<unsigned char>(in[i]);
-        if (d.held < 0) {
-            d.held = static_cast<int>(byte);
-            continue;
-        }
-        const auto first = static_cast<std::uint32_t>(d.held);
-        d.held = -1;
-        const std::uint32_t unit = d.big_endian ? first << 8 | byte : byte << 8 | first;
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            // A low surrogate: the second half of a pair, or a stray one.
-            const std::uint32_t cp =
-                d.high != 0 ? 0x10000 + ((d.high - 0xD800) << 10) + (unit - 0xDC00) : replacement;
-            d.high = 0;
-            w += put_utf8(cp, out + w, room - w);
-            continue;
-        }
-        if (d.high != 0) { // a high surrogate with no low one after it
-            d.high = 0;
-            w += put_utf8(replacement, out + w, room - w);
-            if (w == room) break;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            d.high = unit;
-        } else {
-            w += put_utf8(unit, out + w, room - w);
-        }
+Encoding bare_utf16_of(const char* head, std::size_t n) {
+    std::size_t units = 0, le = 0, be = 0, zero_both = 0;
+    for (std::size_t i = 0; i + 1 < n && i < first_chunk; i += 2, ++units) {
+        const bool z0 = head[i] == 0, z1 = head[i + 1] == 0;
+        le += z1 && !z0, be += z0 && !z1, zero_both += z0 && z1;
     }
-    return w;
+    if (units < 2 || zero_both * 10 > units) return Encoding::plain;
+    if (be == 0 && 10 * le >= 9 * units) return Encoding::utf16le_bare;
+    if (le == 0 && 10 * be >= 9 * units) return Encoding::utf16be_bare;
+    return Encoding::plain;
 }
 
-std::size_t finish_utf16(Utf16Decoder& d, char* out, std::size_t room) {
+Text decode(Decoder& d, const char* in, std::size_t n, char* out) {
+    if (!d.told) {
+        d.told = true;
+        std::size_t mark;
+        d.encoding = encoding_of(in, n, mark);
+        if (d.encoding == Encoding::plain) d.encoding = bare_utf16_of(in, n);
+        in += mark, n -= mark;
+    }
+    if (!is_utf16(d.encoding)) return {in, n};
+    return {out, decode_utf16(d, in, n, out)};
+}
+
+Text finish(Decoder& d, char* out) {
     const bool dangling = d.held >= 0 || d.high != 0;
     d.held = -1, d.high = 0;
-    return dangling ? put_utf8(replacement, out, room) : 0;
-}
-
-Decoded decode_text(const char* raw, std::size_t n, char* out, std::size_t room) {
-    std::size_t mark;
-    const Encoding e = encoding_of(raw, n, mark);
-    if (e == Encoding::plain || e == Encoding::utf8_bom) {
-        const std::size_t size = std::min(n - mark, room);
-        std::memcpy(out, raw + mark, size);
-        return {size, e};
-    }
-    Utf16Decoder d{e == Encoding::utf16be};
-    std::size_t size = decode_utf16(d, raw + mark, n - mark, out, room);
-    if (size < room) size += finish_utf16(d, out + size, room - size);
-    return {size, e};
+    return {out, dangling ? put_utf8(replacement, out) : 0};
 }
 
 } // namespace powerlaw

@@ -3,93 +3,472 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace powerlaw {
 
 namespace {
 
-// Lines read at each of a few places in the file to tell how its lines end; where fewer than
-// three in four of those read are the table's lines with one line end, every line is read.
-constexpr int end_sample = 64;
-constexpr int end_places = 8;
+// The bytes of a line kept while it is split. A longer line is no value of the run's.
+constexpr std::size_t max_kept = max_line_text;
+// The bytes read from the file at a time, after its first first_chunk.
+constexpr std::size_t read_chunk = std::size_t{1} << 16;
 
-// Whether the line [pos, end) of f is a line of the table ending in f's line end.
-bool is_table_line(const File& f, std::size_t pos, std::size_t end) {
-    std::size_t len;
-    const int k = draw_at(f, pos, end);
-    return k > 0 && line_is(f, pos, k, len) && len == end - pos;
+// Decimals counted up to this many; more count as this many.
+constexpr std::int64_t max_counted = 31;
+
+// What the file's lines look like, counted over all of them as they are read.
+struct FormCounts {
+    std::int64_t lines = 0;
+    std::int64_t values = 0; // lines that read as numbers in the run's range with decimals, the
+                             // run's text among them
+    std::int64_t text = 0;   // lines that are the run's text
+    std::int64_t comma = 0, quoted = 0, padded = 0, exponent = 0;
+    std::int64_t digits[max_counted + 1] = {}; // decimals, or significant digits in exponent form
+    // Lines with fewer decimals than d, the last not 0, whose value held to d decimals is a run's
+    // value, for d up to 6: where most lines have d decimals, evidence of trailing zeros dropped.
+    std::int64_t dropped_at[7] = {};
+    // Lines with 1 to 5 decimals that fit a run's value cut short there, and rounded there: a
+    // value fits the other way by chance only where the run's values are close together.
+    std::int64_t fit_cut = 0, fit_rounded = 0;
+    std::int64_t text_ends[4] = {}, value_ends[4] = {}; // of lines with a line end, by End
+    bool first_is_value = true;
+};
+
+std::int64_t counted(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, max_counted); }
+
+// The value with its trailing zeros dropped: its last digit is not a 0.
+bool zeros_dropped_in(const Reading& r) {
+    const char last = r.fraction_n > 0 ? r.fraction[r.fraction_n - 1] : '1';
+    return last != '0';
 }
 
-// The line end that most of the lines read at a few places in the file have, with how many
-// of them were read and had it.
-const LineEnd* sample_line_end(const char* data, std::size_t size, int& best_count, int& read) {
-    const LineEnd* best = nullptr;
-    best_count = 0, read = 0;
-    for (const LineEnd& e : line_ends) {
-        const File f{data, size, &e, false};
-        int count = 0, lines = 0;
-        for (int place = 0; place < end_places; ++place) {
-            std::size_t pos = size / end_places * static_cast<std::size_t>(place);
-            if (place > 0) pos = f.line_end(pos); // from the next whole line
-            for (int i = 0; i < end_sample && pos < size; ++i, ++lines) {
-                const std::size_t end = f.line_end(pos);
-                count += is_table_line(f, pos, end);
-                pos = end;
+// The draws in the fit, as a row's first..last.
+void set_draws(Row& row, const Fit& fit) {
+    const Draws d = draws_in(fit);
+    if (d.first > d.last) {
+        row.first = 1, row.last = 0;
+    } else {
+        row.first = static_cast<std::uint16_t>(d.first),
+        row.last = static_cast<std::uint16_t>(d.last);
+    }
+}
+
+// A line split from the text as it comes, chunk by chunk: its first max_kept bytes, and the CRs
+// after them not yet known to be its line end or the start of one.
+struct Splitter {
+    char text[max_kept];
+    std::size_t n = 0;
+    bool long_line = false;
+    int crs = 0;
+    std::string tail; // at the end of the file, the last line's bytes where it has no line end
+
+    void add(const char* p, std::size_t k) {
+        const std::size_t take = std::min(k, max_kept - n);
+        std::memcpy(text + n, p, take);
+        n += take;
+        long_line = long_line || take < k;
+    }
+    void add_crs(int c) {
+        for (int i = 0; i < c; ++i) add("\r", 1);
+    }
+
+    template <typename Sink> void emit(Sink& sink, End e) {
+        sink.line(text, n, e, long_line);
+        n = 0, long_line = false;
+    }
+
+    // Splits the size bytes at p; false where the sink will take no more lines.
+    template <typename Sink> bool feed(Sink& sink, const char* p, std::size_t size) {
+        const char* const stop = p + size;
+        while (p < stop) {
+            if (crs > 0) {
+                if (*p == '\r') {
+                    ++crs, ++p;
+                    continue;
+                }
+                if (*p == '\n') {
+                    add_crs(crs - std::min(crs, 2));
+                    emit(sink, crs >= 2 ? End::crcrlf : End::crlf);
+                    crs = 0, ++p;
+                    continue;
+                }
+                // CRs alone: each ends a line.
+                for (const int c = crs; crs > 0; --crs) {
+                    if (crs < c && sink.full()) return false;
+                    emit(sink, End::cr);
+                }
+            }
+            if (n == 0 && !long_line && sink.full()) return false;
+            const char* q = p;
+            while (q < stop && *q != '\r' && *q != '\n') ++q;
+            add(p, static_cast<std::size_t>(q - p));
+            if (q == stop) return true;
+            if (*q == '\n') {
+                emit(sink, End::lf);
+            } else {
+                crs = 1;
+            }
+            p = q + 1;
+        }
+        return true;
+    }
+
+    // At the end of the file: a last line without a line end, its CRs kept in its tail.
+    template <typename Sink> void finish(Sink& sink) {
+        if (n == 0 && !long_line && crs == 0) return;
+        tail.assign(text, n);
+        tail.append(static_cast<std::size_t>(crs), '\r');
+        crs = 0;
+        emit(sink, End::none);
+    }
+};
+
+// How a reading of the file stopped: at its end, at max_lines, at max_text_bytes, or at the end
+// of what a source held of a file that goes on.
+enum class Stop { whole, lines, bytes, held };
+
+// A reading of the file: how it stopped, the bytes read, and their encoding.
+struct Read {
+    Stop stop;
+    std::size_t bytes;
+    Encoding encoding;
+};
+
+// Reads src from where it stands, decoded, and gives the sink each line; a line cut by the read
+// is not given.
+template <typename Sink> Read each_line(ByteSource& src, Sink& sink, Splitter& sp) {
+    // Not cleared: every byte used is read or decoded into them first.
+    const std::unique_ptr<char[]> in(new char[read_chunk]), out(new char[decoded_room(read_chunk)]);
+    Decoder dec;
+    std::size_t text_bytes = 0, bytes = 0;
+    for (bool first = true;; first = false) {
+        std::size_t got = 0;
+        const std::size_t want = first ? first_chunk : read_chunk;
+        // The first chunk whole where the file has it, as it tells the encoding.
+        for (std::size_t n; got < want && (n = src.read(in.get() + got, want - got)) > 0;) got += n;
+        bytes += got;
+        const Text t = got > 0 ? decode(dec, in.get(), got, out.get()) : finish(dec, out.get());
+        const std::size_t take = std::min(t.size, max_text_bytes - text_bytes);
+        if (!sp.feed(sink, t.data, take)) return {Stop::lines, bytes, dec.encoding};
+        text_bytes += take;
+        if (take < t.size) return {Stop::bytes, bytes, dec.encoding};
+        if (got == 0) break;
+    }
+    if (src.goes_on()) return {Stop::held, bytes, dec.encoding};
+    sp.finish(sink);
+    return {Stop::whole, bytes, dec.encoding};
+}
+
+// What may separate a line's fields, and the most fields looked at in a line: far past the
+// columns of any table a run's values are put in.
+constexpr char separators[] = {'\t', ';', ',', ' '};
+constexpr std::int32_t max_fields = 16;
+
+// The field of a line: its place and length in the line.
+struct Field {
+    std::size_t at, n;
+};
+
+// Calls f(field number from 1, Field) for each field of the n bytes at text, separated by sep,
+// up to max_fields; blanks separate fields as runs of them, leading and trailing ones aside.
+template <typename F> void each_field(const char* text, std::size_t n, char sep, F f) {
+    std::size_t i = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (sep == ' ')
+        while (i < n && blank(text[i])) ++i;
+    for (std::int32_t k = 1; k <= max_fields && i <= n; ++k) {
+        std::size_t j = i;
+        while (j < n && (sep == ' ' ? !blank(text[j]) : text[j] != sep)) ++j;
+        f(k, Field{i, j - i});
+        if (j == n) return;
+        i = j + 1;
+        if (sep == ' ') {
+            while (i < n && blank(text[i])) ++i;
+            if (i == n) return;
+        }
+    }
+}
+
+// Whether a number is other text, never a run's value however damaged: an integer, or one
+// outside 1 to 10.
+bool is_other_number(const Reading& r) {
+    const std::int64_t own = decimals_of(r);
+    const Fit fit = fit_of(r, std::max<std::int64_t>(own, 0));
+    return own < 1 || fit.lo > fit.hi || fit.hi < 1000000 || fit.lo > 10000000;
+}
+
+// Makes the rows from the whole line, or from one field of it, and counts what the values look
+// like. Read from the whole line, it also counts which fields of the other lines hold values.
+struct Builder {
+    FileLines& t;
+    std::int32_t field = 0; // the field read, from 1; 0: the whole line
+    char separator = 0;
+    FormCounts c{};
+    std::int64_t in_field[std::size(separators)][max_fields + 1] = {}; // values by field
+
+    bool full() const { return t.lines() == max_lines; }
+
+    // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
+    // values, with decimals. A number outside them, or an integer, is other text.
+    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row) {
+        if (!read_value(text, n, r)) return false;
+        const std::int64_t own = decimals_of(r);
+        set_draws(row, fit_of(r, own));
+        if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
+            row.bits |= Row::is_short;
+        // A value cut short, not rounded, fits the run's value below it until the form is told.
+        if (row.first > row.last && !r.exponent_form && own < 6) {
+            const Draws cut = draws_in(fit_of(r, own, true));
+            if (cut.first <= cut.last)
+                row.first = static_cast<std::uint16_t>(cut.first),
+                row.last = static_cast<std::uint16_t>(cut.last);
+        }
+        return row.first <= row.last && own >= 1;
+    }
+
+    // Counts the fields of a line that is no value as a whole, for each separator it holds.
+    void count_fields(const char* text, std::size_t n) {
+        for (std::size_t s = 0; s < std::size(separators); ++s) {
+            if (std::memchr(text, separators[s], n) == nullptr) continue;
+            each_field(text, n, separators[s], [&](std::int32_t k, Field fd) {
+                Reading r;
+                Row row;
+                in_field[s][k] += evidence(text + fd.at, fd.n, r, row);
+            });
+        }
+    }
+
+    void line(const char* text, std::size_t n, End e, bool long_line) {
+        const bool first_line = t.rows.empty();
+        ++c.lines;
+        Row row;
+        row.set_end(e);
+        const int ends = e == End::none ? -1 : static_cast<int>(e);
+        if (const int k = long_line ? -1 : draw_of_text(text, n); k > 0) {
+            row.first = row.last = static_cast<std::uint16_t>(k);
+            row.bits |= Row::is_text | Row::is_value;
+            ++c.values, ++c.text, ++c.digits[6];
+            if (ends >= 0) ++c.text_ends[ends], ++c.value_ends[ends];
+            t.rows.push_back(row);
+            return;
+        }
+        const char* value = text;
+        std::size_t value_n = long_line ? 0 : n;
+        if (field > 0 && !long_line) {
+            value_n = 0;
+            each_field(text, n, separator, [&](std::int32_t k, Field fd) {
+                if (k == field) value = text + fd.at, value_n = fd.n;
+            });
+        }
+        Reading r;
+        if (value_n == 0 || !evidence(value, value_n, r, row)) {
+            if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
+                row.bits |= Row::is_number;
+            if (first_line) c.first_is_value = false;
+            if (field == 0 && !long_line) count_fields(text, n);
+            if (field > 0) row.first = 1, row.last = 0; // no value in the field
+            t.rows.push_back(row);
+            return;
+        }
+        row.bits |= Row::is_value;
+        const std::int64_t own = decimals_of(r);
+        ++c.values;
+        c.comma += r.comma, c.quoted += r.quoted, c.padded += r.padded;
+        c.exponent += r.exponent_form;
+        ++c.digits[counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n)
+                                           : own)];
+        if (ends >= 0) ++c.value_ends[ends];
+        if (!r.exponent_form && own < 6) {
+            const Draws cut = draws_in(fit_of(r, own, true)), rounded = draws_in(fit_of(r, own));
+            c.fit_cut += cut.first <= cut.last;
+            c.fit_rounded += rounded.first <= rounded.last;
+        }
+        if ((row.bits & Row::is_short) != 0) {
+            for (std::int64_t d = own + 1; d <= 6; ++d) {
+                const Draws got = draws_in(fit_of(r, d));
+                c.dropped_at[d] += got.first <= got.last;
             }
         }
-        read = std::max(read, lines);
-        if (count > best_count) best = &e, best_count = count;
+        t.rows.push_back(row);
     }
+
+    // The field that holds values in the most lines, where it does in more lines than the whole
+    // line does and in most of the file's lines: its number, or 0.
+    std::int32_t best_field(char& sep) const {
+        std::int64_t best = 0;
+        std::int32_t out = 0;
+        for (std::size_t s = 0; s < std::size(separators); ++s)
+            for (std::int32_t k = 1; k <= max_fields; ++k)
+                if (in_field[s][k] > best) best = in_field[s][k], out = k, sep = separators[s];
+        return best > c.values && 2 * best > c.lines ? out : 0;
+    }
+};
+
+// Holds each line whose trailing zeros were dropped to the form's decimals, on a second reading.
+struct Refit {
+    FileLines& t;
+    std::int32_t i = 0;
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End, bool) {
+        Row& row = t.rows[static_cast<std::size_t>(i++)];
+        if ((row.bits & Row::is_short) == 0 && !t.form.cut) return;
+        const char* value = text;
+        std::size_t value_n = n;
+        if (t.form.field > 0)
+            each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
+                if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+            });
+        Reading r;
+        if (read_value(value, value_n, r)) set_draws(row, fit_in(t.form, r));
+    }
+};
+
+// The End of the most lines counted, the first in line_ends where they tie; none if none.
+End most_of(const std::int64_t (&count)[4]) {
+    std::size_t best = 0;
+    for (std::size_t e = 1; e < 4; ++e)
+        if (count[e] > count[best]) best = e;
+    return count[best] > 0 ? static_cast<End>(best) : End::none;
+}
+
+std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
+    std::int64_t best = 0;
+    for (std::int64_t i = 1; i <= max_counted; ++i)
+        if (counts[i] > counts[best]) best = i;
     return best;
 }
 
-// The line end that most of the file's lines of the table have, all of them read: a pass over
-// the lines split at LF, and where none of them is a line of the table, at CR.
-const LineEnd* count_line_ends(const char* data, std::size_t size) {
-    std::size_t count[std::size(line_ends)] = {};
-    for (const LineEnd* split : {&line_ends[1], &line_ends[3]}) {
-        const File f{data, size, split, false};
-        for (std::size_t pos = 0, end; pos < size; pos = end) {
-            end = f.line_end(pos);
-            const LineEnd* e = ending_of(data + pos, end - pos);
-            if (e == nullptr || e->bytes[e->n - 1] != split->bytes[0]) continue;
-            if (draw_of_text(data + pos, end - pos - e->n) > 0) ++count[e - line_ends];
-        }
-        if (count[0] + count[1] + count[2] > 0) break;
+// The form of the lines counted: a form other than the run's text only where lines that read as
+// the run's values and are not its text outnumber those that are, are most of the file's lines,
+// and show it.
+Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
+    Form form;
+    form.encoding = encoding;
+    if (!fields && (c.values <= c.text || 2 * c.values <= c.lines)) return form;
+    const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
+    form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
+    form.exponent = most(c.exponent);
+    // The decimals most of the values have; where no count of them is most, the run's.
+    const std::int64_t mode = mode_of(c.digits);
+    form.digits = most(c.digits[mode]) ? static_cast<std::int32_t>(mode) : 6;
+    if (!form.exponent && form.digits >= 1 && form.digits <= 6) {
+        // Trailing zeros dropped: lines with fewer decimals than most, their last digit not a
+        // 0, whose value at the decimals of most is a run's value. A line damaged into that is
+        // rare, so one in 64 lines of them tells the form; a run's file has about one in ten.
+        const std::int64_t dropped = c.dropped_at[form.digits];
+        form.zeros_dropped = dropped > 0 && dropped >= c.values / 64;
+        // Cut, not rounded: where most lines fit the run's values cut, and more of them than fit
+        // them rounded.
+        form.cut = !form.zeros_dropped && form.digits < 6 && 2 * c.fit_cut > c.values &&
+                   c.fit_cut > c.fit_rounded;
     }
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < std::size(line_ends); ++i)
-        if (count[i] > count[best]) best = i;
-    return count[best] > 0 ? &line_ends[best] : nullptr;
+    form.values = fields || form.comma || form.quoted || form.padded || form.exponent ||
+                  form.zeros_dropped || form.digits != 6;
+    form.header = form.values && !c.first_is_value;
+    if (!form.values) {
+        form = Form{};
+        form.encoding = encoding;
+    }
+    return form;
 }
 
-// The line end most of the file's lines of the table have; CR LF where they tie; nullptr if no
-// line is a line of the table with any of them.
-const LineEnd* tell_line_end(const char* data, std::size_t size) {
-    int best_count, read;
-    const LineEnd* sampled = sample_line_end(data, size, best_count, read);
-    if (sampled != nullptr && 4 * best_count >= 3 * read) return sampled;
-    return count_line_ends(data, size);
-}
+// Keeps the texts of the lines wanted, and nothing else.
+struct Collect {
+    const std::vector<std::int32_t>& wanted;
+    std::vector<std::string>& out;
+    std::int32_t line_no = 0;
+    std::size_t next = 0;
+    bool full() const { return next == wanted.size(); }
+    void line(const char* text, std::size_t n, End, bool) {
+        ++line_no;
+        if (next < wanted.size() && wanted[next] == line_no) out[next++].assign(text, n);
+    }
+};
+
+// Gives the texts of the lines wanted to a function, up to a last line.
+struct EachText {
+    std::int32_t last;
+    const std::function<bool(std::int32_t)>& wanted;
+    const std::function<void(std::int32_t, std::string_view)>& f;
+    std::int32_t line_no = 0;
+    bool full() const { return line_no >= last; }
+    void line(const char* text, std::size_t n, End, bool) {
+        ++line_no;
+        if (line_no <= last && wanted(line_no)) f(line_no, std::string_view(text, n));
+    }
+};
 
 } // namespace
 
-std::size_t File::line_end(std::size_t pos) const {
-    const auto* p = static_cast<const char*>(std::memchr(data + pos, separator(), size - pos));
-    return p == nullptr ? size : static_cast<std::size_t>(p - data) + 1;
+std::size_t MemorySource::read(char* out, std::size_t n) {
+    const std::size_t k = std::min(n, bytes - at);
+    std::memcpy(out, data + at, k);
+    at += k;
+    return k;
 }
 
-File file_of(const char* data, std::size_t size) {
-    File f{data, size, tell_line_end(data, size), size > max_file_size};
-    find_form(f);
-    if (f.past_read && f.end != nullptr) {
-        // Only the whole lines of what was read are judged: the last one read is cut by the
-        // read, not by the file.
-        std::size_t last = max_file_size;
-        while (last > 0 && data[last - 1] != f.separator()) --last;
-        f.size = last > 0 ? last : max_file_size;
+FileLines read_lines(ByteSource& src) {
+    FileLines t;
+    // Room for every line at once, so that no growth copies them: a line is a byte at least.
+    // Pages reserved and not used are not mapped in.
+    const std::size_t known = src.size();
+    t.rows.reserve(known > 0 ? std::min<std::size_t>(known + 1, max_lines) : max_lines);
+    Builder whole{t};
+    Splitter sp;
+    Read read = each_line(src, whole, sp);
+    // Lines of fields: read again, the values from the field that holds them in most lines.
+    char sep = 0;
+    const std::int32_t field = whole.best_field(sep);
+    Builder by_field{t, field, sep};
+    const bool fields = field > 0 && src.restart();
+    if (fields) {
+        t.rows.clear();
+        sp = Splitter{};
+        read = each_line(src, by_field, sp);
     }
-    return f;
+    const Builder& b = fields ? by_field : whole;
+    t.past_read = read.stop != Stop::whole;
+    if (read.stop == Stop::bytes) t.past_bytes = max_text_bytes;
+    if (read.stop == Stop::held) t.past_bytes = read.bytes;
+    if (!t.rows.empty() && t.rows.back().end() == End::none) t.tail = sp.tail;
+    t.form = form_of(b.c, read.encoding, fields);
+    if (fields) t.form.field = b.field, t.form.separator = b.separator;
+    t.end = most_of(b.c.text_ends);
+    if (t.end == End::none && t.form.values) t.end = most_of(b.c.value_ends);
+    // A last line that ends in CR at the end of the file, in a file of CR line ends, is whole.
+    if (t.end == End::cr && !t.tail.empty() && t.tail.back() == '\r' &&
+        t.tail.find('\r') == t.tail.size() - 1) {
+        t.rows.back().set_end(End::cr);
+        t.tail.clear();
+    }
+    if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
+        Refit r{t};
+        Splitter again;
+        each_line(src, r, again);
+    }
+    for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
+    return t;
+}
+
+std::vector<std::string> line_texts(ByteSource& src, const std::vector<std::int32_t>& wanted) {
+    std::vector<std::string> out(wanted.size());
+    if (wanted.empty() || !src.restart()) return out;
+    Collect c{wanted, out};
+    Splitter sp;
+    each_line(src, c, sp);
+    return out;
+}
+
+bool each_line_text(ByteSource& src, std::int32_t last,
+                    const std::function<bool(std::int32_t)>& wanted,
+                    const std::function<void(std::int32_t, std::string_view)>& f) {
+    if (last <= 0) return true;
+    if (!src.restart()) return false;
+    EachText e{last, wanted, f};
+    Splitter sp;
+    each_line(src, e, sp);
+    return true;
 }
 
 int draw_of_text(const char* text, std::size_t n) {
@@ -115,24 +494,6 @@ int draw_of_text(const char* text, std::size_t n) {
          k <= std::min<std::int64_t>(rand_max - 1, estimate + 1); ++k)
         if (line_table.head[k] == got) return static_cast<int>(k);
     return -1;
-}
-
-const LineEnd* ending_of(const char* line, std::size_t n) {
-    const LineEnd* best = nullptr;
-    for (const LineEnd& e : line_ends)
-        if (e.n <= n && e.at(line + n - e.n) && (best == nullptr || e.n > best->n)) best = &e;
-    return best;
-}
-
-std::size_t text_length(const File& f, std::size_t pos, std::size_t end) {
-    const LineEnd* e = ending_of(f.data + pos, end - pos);
-    return end - pos - (e != nullptr ? e->n : 0);
-}
-
-int draw_at(const File& f, std::size_t pos, std::size_t end) {
-    if (end == pos || f.data[end - 1] != f.separator()) return -1;
-    const int k = draw_of_text(f.data + pos, text_length(f, pos, end));
-    return k > 0 || !f.form.values ? k : value_draw(f, pos, end);
 }
 
 std::size_t text_of_draw(int k, char (&out)[sizeof(Line)]) {

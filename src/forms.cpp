@@ -1,7 +1,7 @@
 #include "forms.hpp"
 
-#include "file_lines.hpp"
-#include "quote.hpp"
+#include "lines.hpp"
+#include "sampling.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +82,7 @@ std::int64_t decimals_of(const Reading& r) {
     return static_cast<std::int64_t>(r.fraction_n) - r.exponent;
 }
 
-Fit fit_of(const Reading& r, std::int64_t precision) {
+Fit fit_of(const Reading& r, std::int64_t precision, bool cut) {
     constexpr Fit none{1, 0};
     if (precision < 0) return none; // no digit below the tens: it tells nothing
     // One pass over the digits as written, each at the place of the value it stands for (1 the
@@ -113,8 +113,9 @@ Fit fit_of(const Reading& r, std::int64_t precision) {
     if (precision < run_decimals) {
         // Digits past the precision are 0 (it is at least the number's own decimals): v6 is
         // the value exactly, and m fits when it lies within half a unit of it.
-        const std::int64_t half = pow10(run_decimals - precision) / 2;
-        return {v6 - half, v6 + half};
+        const std::int64_t unit = pow10(run_decimals - precision);
+        if (cut) return {v6, v6 + unit - 1};
+        return {v6 - unit / 2, v6 + unit / 2};
     }
     // Rounded to six decimals, ties to even.
     const bool up = next > 5 || (next == 5 && (rest || (v6 & 1) != 0));
@@ -131,225 +132,28 @@ std::int64_t micros_of_draw(int k) {
 }
 
 Draws draws_in(const Fit& fit) {
-    // The first draw whose value is more than `bound`, by bisection over the increasing values:
-    // 15 steps, however many draws the fit holds.
+    // The first draw whose value is more than `bound`: from the value's inverse, E = 1 / (1 -
+    // 0.9 k / 32767) gives k = 327670 (E - 1) / (9 E), within a draw or two of it, then a step
+    // or two along the increasing values to the draw itself.
     const auto first_above = [](std::int64_t bound) {
-        int lo = 1, hi = rand_max + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (micros_of_draw(mid) <= bound) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        return lo;
+        if (bound < micros_of_draw(1)) return 1;
+        if (bound >= micros_of_draw(rand_max)) return rand_max + 1;
+        auto k = static_cast<int>(327670 * (bound - 1000000) / (9 * bound));
+        k = std::clamp(k, 1, rand_max);
+        while (k > 1 && micros_of_draw(k - 1) > bound) --k;
+        while (k <= rand_max && micros_of_draw(k) <= bound) ++k;
+        return k;
     };
     return {first_above(fit.lo - 1), first_above(fit.hi) - 1};
+}
+
+Fit fit_in(const Form& form, const Reading& r) {
+    return fit_of(r, precision_of(form, r), form.cut);
 }
 
 std::int64_t precision_of(const Form& form, const Reading& r) {
     const std::int64_t own = decimals_of(r);
     return form.zeros_dropped && !r.exponent_form ? std::max<std::int64_t>(own, form.digits) : own;
-}
-
-int value_draw(const File& f, std::size_t pos, std::size_t end) {
-    if (end == pos || f.data[end - 1] != f.separator()) return -1;
-    Reading r;
-    if (!read_value(f.data + pos, text_length(f, pos, end), r)) return -1;
-    const Draws d = draws_in(fit_of(r, precision_of(f.form, r)));
-    return d.first == d.last ? d.first : -1;
-}
-
-bool value_is(const File& f, std::size_t pos, int k, std::size_t& len) {
-    const std::size_t end = f.line_end(pos);
-    len = end - pos;
-    const std::size_t text = text_length(f, pos, end);
-    if (end - pos - text != f.end->n ||
-        std::memcmp(f.data + pos + text, f.end->bytes, f.end->n) != 0)
-        return false;
-    Reading r;
-    if (!read_value(f.data + pos, text, r)) return false;
-    const Fit fit = fit_of(r, precision_of(f.form, r));
-    const std::int64_t m = micros_of_draw(k);
-    return fit.lo <= m && m <= fit.hi;
-}
-
-namespace {
-
-// Lines read at each of a few places to see whether a file is the run's text throughout.
-constexpr int sample_lines = 64;
-constexpr int sample_places = 8;
-
-// Whether every line read at a few places is a line of the table with the file's line end.
-bool sampled_lines_are_text(const File& f) {
-    for (int place = 0; place < sample_places; ++place) {
-        std::size_t pos = f.size / sample_places * static_cast<std::size_t>(place);
-        if (place > 0) pos = f.line_end(pos);
-        for (int i = 0; i < sample_lines && pos < f.size; ++i) {
-            const std::size_t end = f.line_end(pos);
-            std::size_t len;
-            const int k = draw_at(f, pos, end);
-            if (k <= 0 || !line_is(f, pos, k, len) || len != end - pos) return false;
-            pos = end;
-        }
-    }
-    return true;
-}
-
-// The line end of a file none of whose lines is the table's text: the one most of its first
-// line ends are; nullptr where it has none.
-const LineEnd* line_end_of_values(const char* data, std::size_t size) {
-    constexpr int looked_at = 256;
-    int count[std::size(line_ends)] = {};
-    int seen = 0;
-    for (std::size_t i = 0; i < size && seen < looked_at; ++i) {
-        if (data[i] != '\r' && data[i] != '\n') continue;
-        // The longest line end that starts here, of CR CR LF, CR LF, LF and CR.
-        std::size_t best = 0, best_n = 0;
-        for (std::size_t e = 0; e < std::size(line_ends); ++e)
-            if (line_ends[e].n > best_n && size - i >= line_ends[e].n &&
-                std::memcmp(data + i, line_ends[e].bytes, line_ends[e].n) == 0)
-                best = e, best_n = line_ends[e].n;
-        ++count[best], ++seen;
-        i += best_n - 1;
-    }
-    if (seen == 0) return nullptr;
-    std::size_t most = 0;
-    for (std::size_t e = 1; e < std::size(line_ends); ++e)
-        if (count[e] > count[most]) most = e;
-    return &line_ends[most];
-}
-
-// Decimals counted up to this many; more count as this many.
-constexpr std::int64_t max_counted = 31;
-
-// What the file's lines look like, counted over all of them.
-struct Tally {
-    std::int64_t values = 0; // lines that read as numbers, the run's text among them
-    std::int64_t text = 0;   // lines that are the run's text
-    std::int64_t comma = 0, quoted = 0, padded = 0, exponent = 0;
-    std::int64_t digits[max_counted + 1] = {}; // decimals, or significant digits in exponent form
-    bool first_is_value = true;
-};
-
-std::int64_t counted(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, max_counted); }
-
-// The value with its trailing zeros dropped: its last digit is not a 0.
-bool zeros_dropped_in(const Reading& r) {
-    const char last = r.fraction_n > 0 ? r.fraction[r.fraction_n - 1] : '1';
-    return last != '0';
-}
-
-std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
-    std::int64_t best = 0;
-    for (std::int64_t i = 1; i <= max_counted; ++i)
-        if (counts[i] > counts[best]) best = i;
-    return best;
-}
-
-} // namespace
-
-void find_form(File& f) {
-    const LineEnd* told = f.end;
-    if (f.end == nullptr) f.end = line_end_of_values(f.data, f.size);
-    if (f.end == nullptr || (told != nullptr && sampled_lines_are_text(f))) {
-        f.end = told;
-        return;
-    }
-    Tally t;
-    bool first = true;
-    for (std::size_t pos = 0; pos < f.size; first = false) {
-        const std::size_t end = f.line_end(pos);
-        const std::size_t n = text_length(f, pos, end);
-        Reading r;
-        if (!read_value(f.data + pos, n, r)) {
-            if (first) t.first_is_value = false;
-        } else {
-            ++t.values;
-            t.text += draw_of_text(f.data + pos, n) > 0;
-            t.comma += r.comma, t.quoted += r.quoted, t.padded += r.padded;
-            t.exponent += r.exponent_form;
-            ++t.digits[counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n)
-                                               : decimals_of(r))];
-        }
-        pos = end;
-    }
-    Form& form = f.form;
-    const auto most = [&](std::int64_t n) { return 2 * n > t.values; };
-    form.comma = most(t.comma), form.quoted = most(t.quoted), form.padded = most(t.padded);
-    form.exponent = most(t.exponent);
-    form.digits = static_cast<std::int32_t>(mode_of(t.digits));
-    if (!form.exponent && t.values > t.text) {
-        // Trailing zeros dropped: lines with fewer decimals than most, their last digit not a
-        // 0, whose value at the decimals of most is a run's value. A line damaged into that is
-        // rare, so one in 64 lines of them tells the form; a run's file has about one in ten.
-        std::int64_t dropped = 0;
-        form.zeros_dropped = true;
-        for (std::size_t pos = 0; pos < f.size; pos = f.line_end(pos)) {
-            Reading r;
-            if (!read_value(f.data + pos, text_length(f, pos, f.line_end(pos)), r) ||
-                r.exponent_form || decimals_of(r) >= form.digits || !zeros_dropped_in(r))
-                continue;
-            const Draws d = draws_in(fit_of(r, form.digits));
-            dropped += d.first <= d.last;
-        }
-        form.zeros_dropped = dropped > 0 && dropped >= t.values / 64;
-    }
-    form.values = t.values > t.text && (form.comma || form.quoted || form.padded || form.exponent ||
-                                        form.zeros_dropped || form.digits != 6);
-    form.header = form.values && !t.first_is_value;
-    if (!form.values) {
-        const Encoding e = form.encoding;
-        form = Form{};
-        form.encoding = e;
-        f.end = told;
-    }
-}
-
-std::vector<std::string> form_clauses(const File& f) {
-    std::vector<std::string> out;
-    switch (f.form.encoding) {
-    case Encoding::plain:
-        break;
-    case Encoding::utf8_bom:
-        out.emplace_back("starts with a UTF-8 byte-order mark");
-        break;
-    case Encoding::utf16le:
-        out.emplace_back("written as UTF-16LE text, as Windows PowerShell's > writes");
-        break;
-    case Encoding::utf16be:
-        out.emplace_back("written as UTF-16BE text");
-        break;
-    }
-    const Form& form = f.form;
-    if (!form.values) return out;
-    std::vector<std::string> ways;
-    const std::string d = std::to_string(form.digits);
-    if (form.exponent) {
-        ways.push_back("in exponent form to " + d + " significant digits");
-    } else if (form.zeros_dropped) {
-        ways.push_back(form.digits == 6 ? "with trailing zeros dropped"
-                                        : "to " + std::to_string(form.digits + 1) +
-                                              " significant digits with trailing zeros dropped");
-    } else if (form.digits < 6) {
-        ways.push_back("rounded to " + d + (form.digits == 1 ? " decimal" : " decimals"));
-    } else if (form.digits > 6) {
-        ways.push_back("with " + d + " decimals");
-    }
-    if (form.comma) ways.emplace_back("written with a decimal comma");
-    if (form.quoted) ways.emplace_back("in double quotes");
-    if (form.padded) ways.emplace_back("with spaces around them");
-    if (form.header) {
-        const std::size_t end = f.line_end(0);
-        char q[quoted_text_max];
-        ways.push_back("after a header line " +
-                       std::string(q, quote_text(f.data, text_length(f, 0, end), q)));
-    }
-    std::string clause = "its lines are the run's values";
-    for (std::size_t i = 0; i < ways.size(); ++i) clause += (i > 0 ? ", " : " ") + ways[i];
-    out.push_back(clause);
-    return out;
 }
 
 } // namespace powerlaw

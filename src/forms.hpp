@@ -16,12 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace powerlaw {
-
-struct File;
 
 // How a file writes the run's lines.
 struct Form {
@@ -32,8 +28,11 @@ struct Form {
     bool padded = false;        // most of them with spaces or tabs around them
     bool exponent = false;      // most of them in exponent form
     bool zeros_dropped = false; // lines with fewer decimals than most, their zeros dropped
+    bool cut = false;           // values cut to their decimals, not rounded
     bool header = false;        // the first line holds no number
     std::int32_t digits = 6;    // most lines' decimals; in exponent form, significant digits
+    std::int32_t field = 0;     // the field of its lines that holds the value, from 1; 0: the line
+    char separator = 0;         // what separates its fields: ',', ';', '\t' or ' ' (blanks)
 };
 
 // A line's number as written: the digits on either side of its point, and its exponent.
@@ -58,7 +57,9 @@ std::int64_t decimals_of(const Reading& r);
 struct Fit {
     std::int64_t lo, hi;
 };
-Fit fit_of(const Reading& r, std::int64_t precision);
+// Where `cut`, a number with fewer than six decimals is the run's value cut short there: it
+// fits the values from it up to one unit of its last decimal, that excluded.
+Fit fit_of(const Reading& r, std::int64_t precision, bool cut = false);
 
 // The millionths m of draw k's value (1 <= k <= rand_max).
 std::int64_t micros_of_draw(int k);
@@ -73,22 +74,7 @@ Draws draws_in(const Fit& fit);
 // drops trailing zeros, the form's decimals where it shows fewer.
 std::int64_t precision_of(const Form& form, const Reading& r);
 
-// The form of the file's lines, and where no line of it was the table's text, its line end.
-// An intact file costs a few lines' reading: the value reading starts only where a line is
-// not the run's text, and then reads each line once more.
-void find_form(File& f);
-
-// The draw of the line [pos, end) in a file of values, if it ends in the file's separator and
-// its value fits exactly one draw; otherwise -1.
-int value_draw(const File& f, std::size_t pos, std::size_t end);
-
-// Whether the line at pos, with the file's line end, holds the value of draw k in the file's
-// form; its length.
-bool value_is(const File& f, std::size_t pos, int k, std::size_t& len);
-
-// The clauses that name the file's encoding and form, or nothing for the run's own text:
-// "written as UTF-16LE text, as Windows PowerShell's > writes", "its lines are the run's
-// values with trailing zeros dropped", and so on, in that order.
-std::vector<std::string> form_clauses(const File& f);
+// The run's values a number of the file's form fits: at its precision, rounded or cut.
+Fit fit_in(const Form& form, const Reading& r);
 
 } // namespace powerlaw

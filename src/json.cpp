@@ -1,6 +1,7 @@
 #include "json.hpp"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace powerlaw {
@@ -11,7 +12,10 @@ namespace {
 constexpr const char* kind_names[] = {"missing",  "added",     "changed", "swapped", "replaced",
                                       "line_end", "cut_short", "ends",    "goes_on", "past_read"};
 
-constexpr const char* encoding_names[] = {"plain", "UTF-8 BOM", "UTF-16LE", "UTF-16BE"};
+constexpr const char* encoding_names[] = {
+    "plain", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "UTF-16LE without BOM", "UTF-16BE without BOM"};
+static_assert(std::size(encoding_names) == static_cast<std::size_t>(Encoding::utf16be_bare) + 1,
+              "a name for every encoding");
 
 // The length of the well-formed UTF-8 sequence at s[i] (2 to 4), or 0 where there is none: a
 // lead byte, then continuation bytes, the second held to the range that rules out overlong
@@ -82,8 +86,10 @@ std::string form_object(const Form& form) {
     field(out, "padded", boolean(form.padded));
     field(out, "exponent", boolean(form.exponent));
     field(out, "zeros_dropped", boolean(form.zeros_dropped));
+    field(out, "cut", boolean(form.cut));
     field(out, "header", boolean(form.header));
     field(out, "digits", number(form.digits));
+    field(out, "field", number(form.field));
     return out += '}';
 }
 

@@ -42,31 +42,33 @@ struct Short {
     std::uint32_t draws() const { return line_and_draws & 0xFFu; }
 };
 
-// The stretch from the line at pos (the file's line `line`) whose state is s.
-Stretch extend(const File& f, std::uint32_t s, std::size_t pos, std::int32_t line) {
-    Stretch st{
-        place_of(s), line, 0, 0, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos),
-        true};
+// The stretch from line i (from 0) whose state is `state`.
+Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
+    Stretch stretch{place_of(state), i + 1, 0, 0, 0, true};
     std::int32_t d = 0; // draws from the first line's
-    std::size_t len;
-    while (st.end < f.size) {
-        if (!holds(f, st.end, rand_draw(s), len)) {
-            if (!other_end_is(f, st.end, rand_draw(s), len)) break;
-            st.exact = false;
+    for (const std::int32_t first = i; i < t.lines(); ++i) {
+        if (t.other_number(i)) {
+            stretch.exact = false;
+            continue;
         }
-        st.end += static_cast<std::uint32_t>(len);
-        ++st.lines;
-        st.draws = d + 1;
-        for (s = rand_next(s), ++d; rand_draw(s) == 0; s = rand_next(s), ++d) {
+        if (!t.holds(i, rand_draw(state))) {
+            if (!t.other_end(i, rand_draw(state))) break;
+            stretch.exact = false;
+        }
+        ++stretch.lines;
+        stretch.rows = i - first + 1;
+        stretch.draws = d + 1;
+        for (state = rand_next(state), ++d; rand_draw(state) == 0; state = rand_next(state), ++d) {
         }
     }
-    return st;
+    return stretch;
 }
 
 // Whether the stretch is the whole file, but for a last line with no line end.
-bool is_whole_file(const File& f, const Stretch& st) {
-    return st.begin == 0 && (st.end == f.size ||
-                             (f.line_end(st.end) == f.size && f.data[f.size - 1] != f.separator()));
+bool is_whole_file(const FileLines& t, const Stretch& stretch) {
+    const std::int32_t past = stretch.first_line - 1 + stretch.rows;
+    return stretch.first_line == 1 &&
+           (past == t.lines() || (past == t.lines() - 1 && t.rows.back().end() == End::none));
 }
 
 // calloc's memory: pages that are never written are never mapped in, so a table by seed costs
@@ -84,7 +86,7 @@ struct SeedCount {
 };
 
 struct Search {
-    const File& f;
+    const FileLines& t;
     Found found{};
     std::unique_ptr<SeedCount[], Freed> by_seed{
         static_cast<SeedCount*>(std::calloc(seed_count, sizeof(SeedCount)))};
@@ -93,12 +95,12 @@ struct Search {
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
     std::int32_t covered = 0;         // the file's last line that a counted stretch holds
 
-    explicit Search(const File& file) : f(file) {
+    explicit Search(const FileLines& table) : t(table) {
         if (!by_seed) throw std::bad_alloc();
-        // Room for as many as the file could hold, so that no growth copies them: a line of
-        // the table is at least 9 bytes. Pages reserved and not used are not mapped in.
-        spans.reserve(f.size / 36 + 1);
-        shorts.reserve(f.size / (9 * short_lines) + 1);
+        // Room for as many as the file could hold, so that no growth copies them. Pages
+        // reserved and not used are not mapped in.
+        spans.reserve(static_cast<std::size_t>(t.lines()) / 4 + 1);
+        shorts.reserve(static_cast<std::size_t>(t.lines()) / short_lines + 1);
     }
 
     SeedCount& fit(std::uint16_t seed, const Place& p) {
@@ -125,8 +127,9 @@ struct Search {
     void add_stretch(const Stretch& st) {
         // The file's lines it holds that none before it does: stretches come in the file's
         // order, those found at one line with several states at the same lines.
-        const std::int32_t last = st.first_line + st.lines - 1;
-        found.pieces.file_lines += std::max(0, last - std::max(st.first_line, covered + 1) + 1);
+        const std::int32_t last = st.first_line + st.rows - 1;
+        for (std::int32_t line = std::max(st.first_line, covered + 1); line <= last; ++line)
+            found.pieces.file_lines += !t.other_number(line - 1);
         covered = std::max(covered, last);
         spans.push_back({st.place, static_cast<std::uint32_t>(st.draws)});
         place_runs(st.place, st.draws, st.first_line);
@@ -299,88 +302,63 @@ int pieces_needed(std::int32_t pieces, std::int64_t draws) {
     return m;
 }
 
-Found find_seeds(const File& f) {
-    Search s(f);
-    // A line of the table is at least its eight characters and its line end.
-    s.found.needed = needed_lines(f.size / (8 + f.end->n));
-    struct Seen {
-        std::size_t pos;
-        std::int32_t line;
-        int k;
-    } prev{0, 0, -1}, single{0, 0, -1};
+Found find_seeds(const FileLines& t) {
+    Search search(t);
+    const std::int32_t n_lines = t.lines();
+    search.found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
     bool any_pair = false;
-    std::size_t pos = 0, short_end = 0; // short_end: the end of the last short stretch kept
-    std::int32_t line = 1;
-    // The line at pos, [pos, end), and the one after it, [end, after), with their draws: each
-    // line is read once.
-    std::size_t end = 0, after = 0;
-    int k = -1, k_after = -1;
-    const auto read_after = [&] {
-        after = end < f.size ? f.line_end(end) : end;
-        k_after = end < f.size ? draw_at(f, end, after) : -1;
-    };
-    const auto next_line = [&] {
-        pos = end, end = after, k = k_after;
-        read_after();
-    };
-    const auto jump_to = [&](std::size_t p) {
-        pos = p;
-        if (pos >= f.size) return;
-        end = f.line_end(pos), k = draw_at(f, pos, end);
-        read_after();
-    };
-    jump_to(0);
-    while (pos < f.size) {
-        if (k > 0 && single.k < 0) single = {pos, line, k};
-        if (k > 0 && prev.k > 0) {
-            any_pair = true;
-            std::uint32_t states[max_pair_states];
-            const int n = pair_states(prev.k, k, states);
-            std::size_t furthest = 0; // the end of the longest stretch found here
-            std::int32_t line_after = 0;
-            for (int i = 0; i < n; ++i) {
-                // Most states that fit a pair by chance fail at the line after it; a pair alone
-                // counts only as a whole file.
-                const std::uint32_t third = rand_next_line(rand_next_line(states[i]));
-                if (rand_draw(third) != k_after &&
-                    !(prev.pos == 0 && (end == f.size || after == f.size)))
-                    continue;
-                Stretch st = extend(f, states[i], prev.pos, prev.line);
-                if (st.lines < s.found.needed && !is_whole_file(f, st)) {
-                    // A short one that starts inside the one before says nothing more.
-                    if (st.lines >= short_lines && st.begin >= short_end) {
-                        s.shorts.push_back(
-                            {st.place, static_cast<std::uint32_t>(st.first_line) << 8 |
-                                           static_cast<std::uint32_t>(st.draws)});
-                        short_end = st.end;
-                    }
-                    continue;
+    std::int32_t short_end = 0; // the line past the last short stretch kept
+    // Each pair of lines in a row, numbers of other text passed over: a, then b.
+    for (std::int32_t a = t.next_line(-1); a < n_lines;) {
+        const std::int32_t b = t.next_line(a);
+        if (b >= n_lines) break;
+        const int k0 = t.draw(a), k = t.draw(b);
+        if (k0 <= 0 || k <= 0) {
+            a = b;
+            continue;
+        }
+        any_pair = true;
+        const std::int32_t c = t.next_line(b);
+        const int k_after = c < n_lines ? t.draw(c) : -1;
+        std::uint32_t states[max_pair_states];
+        const int n = pair_states(k0, k, states);
+        std::int32_t furthest = 0; // the line past the longest stretch found here
+        for (int j = 0; j < n; ++j) {
+            // Most states that fit a pair by chance fail at the line after it; a pair alone
+            // counts only as a whole file.
+            const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
+            if (rand_draw(third) != k_after && !(a == 0 && b == 1 && n_lines <= 3)) continue;
+            const Stretch stretch = extend(t, states[j], a);
+            const std::int32_t past = stretch.first_line - 1 + stretch.rows;
+            if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
+                // A short one that starts inside the one before says nothing more.
+                if (stretch.lines >= short_lines && stretch.first_line - 1 >= short_end) {
+                    search.shorts.push_back(
+                        {stretch.place, static_cast<std::uint32_t>(stretch.first_line) << 8 |
+                                            static_cast<std::uint32_t>(stretch.draws)});
+                    short_end = past;
                 }
-                if (st.end > furthest) furthest = st.end, line_after = st.first_line + st.lines;
-                s.add_stretch(st);
-            }
-            if (furthest > 0) {
-                line = line_after;
-                jump_to(furthest);
-                prev.k = -1;
                 continue;
             }
+            furthest = std::max(furthest, past);
+            search.add_stretch(stretch);
         }
-        prev = {pos, line, k};
-        next_line();
-        ++line;
+        // Past a stretch that counts, the search starts again at its end, as a new first line.
+        a = furthest > 0 ? t.next_line(furthest - 1) : b;
     }
-    s.found.file_lines = line - 1;
-    s.keep_shorts_together();
-    s.count_lines();
+    search.found.file_lines = n_lines;
+    search.keep_shorts_together();
+    search.count_lines();
     // One line among other lines is no evidence: nearly every line of the table is some seed's
     // first or last, so only a file of one line is looked for so.
-    if (!any_pair && single.k > 0 && s.found.file_lines == 1) {
-        s.found.one_line = true;
-        one_line(s, single.line, single.k);
+    std::int32_t single = 0; // the first line that tells its draw
+    while (single < n_lines && t.draw(single) <= 0) ++single;
+    if (!any_pair && single < n_lines && n_lines == 1) {
+        search.found.one_line = true;
+        one_line(search, single + 1, t.draw(single));
     }
-    s.best_seeds();
-    return std::move(s.found);
+    search.best_seeds();
+    return std::move(search.found);
 }
 
 } // namespace powerlaw

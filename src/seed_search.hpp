@@ -36,10 +36,11 @@ int pieces_needed(std::int32_t pieces, std::int64_t draws);
 struct Stretch {
     std::uint32_t place;     // of its first line's state
     std::int32_t first_line; // the file's number of its first line
-    std::int32_t lines;
-    std::int32_t draws;       // from its first line's draw to its last line's, both counted
-    std::uint32_t begin, end; // its bytes
-    bool exact;               // every line ends as the file's lines do
+    std::int32_t lines;      // the run's lines it holds
+    std::int32_t rows;       // the file's lines it spans: those, and numbers of other text among
+                             // them (an integer after each of them), which it passes over
+    std::int32_t draws;      // from its first line's draw to its last line's, both counted
+    bool exact;              // every line ends as the file's lines do
 };
 
 // Where a seed's file holds lines of the file: the file's line file_line is its line run_line.
@@ -83,7 +84,7 @@ struct Found {
 
 // The seeds whose files hold the most lines of the stretches of the file that count (a whole
 // file, `needed` lines in a row, or short ones together), with their lines. Linear in the
-// file's size.
-Found find_seeds(const File& f);
+// file's lines.
+Found find_seeds(const FileLines& t);
 
 } // namespace powerlaw

@@ -1,8 +1,9 @@
 #include "wording.hpp"
 
-#include "forms.hpp"
 #include "quote.hpp"
 #include "sampling.hpp"
+
+#include <algorithm>
 
 namespace powerlaw {
 
@@ -31,23 +32,25 @@ std::string whose(const Difference& d) {
     return d.file_line == d.run_line ? "" : " (the run's line " + num(d.run_line) + ")";
 }
 
-// The file's line at d.pos, shown without the file's line end, against the run's line there.
-std::string changed_line(const File& f, const Difference& d) {
-    const std::size_t end = f.line_end(d.pos);
-    std::size_t shown = end - d.pos;
-    if (shown >= f.end->n && f.end->at(f.data + end - f.end->n)) shown -= f.end->n;
+// The file's line, shown without its line end, against the run's line there.
+std::string changed_line(const Quotes& quotes, const Difference& d) {
+    const std::string text = quotes.of(d.file_line);
     char want[sizeof(Line)];
     const std::size_t want_n = text_of_draw(d.draw, want);
-    return "line " + num(d.file_line) + " is " + quoted(f.data + d.pos, shown) +
+    return "line " + num(d.file_line) + " is " + quoted(text.data(), text.size()) +
            " where the run wrote " + quoted(want, want_n) + whose(d);
 }
 
-std::string past_read_text() {
-    return "goes on past the first " + num(static_cast<std::int64_t>(max_file_size)) +
-           " bytes, all that is read";
+// Where the read ended, for a file that goes on past it.
+std::string past_read_text(const FileLines& t) {
+    return t.past_bytes > 0
+               ? "goes on past the first " + num(static_cast<std::int64_t>(t.past_bytes)) +
+                     " bytes, all that is read"
+               : "goes on past its first " + num(max_lines) + " lines, all that is read";
 }
 
-std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
+std::string clause(const FileLines& t, const Quotes& quotes, const Difference& d,
+                   std::int32_t run_lines) {
     const bool head = d.file_line == 1 && d.run_line == 1;
     switch (d.kind) {
     case Kind::missing:
@@ -66,9 +69,9 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
         return lines_text(d.file_line, d.file_lines) + (d.file_lines == 1 ? " is" : " are") +
                " not the run's";
     case Kind::changed:
-        if (d.file_lines == 1) return changed_line(f, d);
+        if (d.file_lines == 1) return changed_line(quotes, d);
         return lines_text(d.file_line, d.file_lines) +
-               " differ from the run's: " + changed_line(f, d);
+               " differ from the run's: " + changed_line(quotes, d);
     case Kind::swapped:
         return "lines " + num(d.file_line) + " and " + num(d.file_line + 1) + " are swapped" +
                (d.file_line == d.run_line
@@ -77,11 +80,10 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
     case Kind::replaced:
         return lines_text(d.file_line, d.file_lines) + (d.file_lines == 1 ? " stands" : " stand") +
                " where the run wrote its " + lines_text(d.run_line, d.run_lines);
-    case Kind::line_end: {
-        const std::size_t end = f.line_end(d.pos);
+    case Kind::line_end:
         return "line " + num(d.file_line) + " ends in " +
-               ending_of(f.data + d.pos, end - d.pos)->name + ", not " + f.end->name + whose(d);
-    }
+               line_end(t.rows[static_cast<std::size_t>(d.file_line - 1)].end()).name + ", not " +
+               line_end(t.end).name + whose(d);
     case Kind::cut_short:
         return "line " + num(d.file_line) + " is cut short" + whose(d);
     case Kind::ends:
@@ -92,17 +94,79 @@ std::string clause(const File& f, const Difference& d, std::int32_t run_lines) {
                    ? "goes on after line " + num(run_lines)
                    : "goes on after the run's last line, line " + num(run_lines);
     case Kind::past_read:
-        return past_read_text();
+        return past_read_text(t);
     }
     return "";
 }
 
-// The clauses that lead a verdict: the file's form, if it is not the run's text, and how its
-// lines end, if not as the run's do.
-std::vector<std::string> lead(const File& f) {
-    std::vector<std::string> clauses = form_clauses(f);
-    if (f.end != crlf)
-        clauses.push_back(std::string("lines end in ") + f.end->name + ", not CR LF");
+// "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st".
+std::string ordinal(std::int64_t n) {
+    const std::int64_t last = n % 10, tens = n / 10 % 10;
+    const char* suffix = tens == 1 || last == 0 || last > 3 ? "th"
+                         : last == 1                        ? "st"
+                         : last == 2                        ? "nd"
+                                                            : "rd";
+    return num(n) + suffix;
+}
+
+// The clause that names the file's encoding, where it is not the run's bytes.
+const char* encoding_clause(Encoding e) {
+    switch (e) {
+    case Encoding::plain:
+        return nullptr;
+    case Encoding::utf8_bom:
+        return "starts with a UTF-8 byte-order mark";
+    case Encoding::utf16le:
+        return "written as UTF-16LE text, as Windows PowerShell's > writes";
+    case Encoding::utf16be:
+        return "written as UTF-16BE text";
+    case Encoding::utf16le_bare:
+        return "written as UTF-16LE text without a byte-order mark";
+    case Encoding::utf16be_bare:
+        return "written as UTF-16BE text without a byte-order mark";
+    }
+    return nullptr;
+}
+
+// The clause that names the file's form, where it is not the run's text: "its lines are the
+// run's values with trailing zeros dropped", and so on.
+std::string form_clause(const Form& form, const Quotes& quotes) {
+    std::vector<std::string> ways;
+    const std::string d = num(form.digits);
+    if (form.exponent) {
+        ways.push_back("in exponent form to " + d + " significant digits");
+    } else if (form.zeros_dropped) {
+        ways.push_back(form.digits == 6 ? "with trailing zeros dropped"
+                                        : "to " + num(form.digits + 1) +
+                                              " significant digits with trailing zeros dropped");
+    } else if (form.digits < 6) {
+        ways.push_back((form.cut ? "cut to " : "rounded to ") + d +
+                       (form.digits == 1 ? " decimal" : " decimals"));
+    } else if (form.digits > 6) {
+        ways.push_back("with " + d + " decimals");
+    }
+    if (form.comma) ways.emplace_back("written with a decimal comma");
+    if (form.quoted) ways.emplace_back("in double quotes");
+    if (form.padded) ways.emplace_back("with spaces around them");
+    if (form.header) {
+        const std::string header = quotes.of(1);
+        ways.push_back("after a header line " + quoted(header.data(), header.size()));
+    }
+    std::string clause = form.field > 0
+                             ? "its " + ordinal(form.field) + " field holds the run's values"
+                             : "its lines are the run's values";
+    for (std::size_t i = 0; i < ways.size(); ++i) clause += (i > 0 ? ", " : " ") + ways[i];
+    return clause;
+}
+
+// The clauses that lead a verdict: the file's encoding and form, if they are not the run's,
+// and how its lines end, if not as the run's do.
+std::vector<std::string> lead(const FileLines& t, const Quotes& quotes) {
+    std::vector<std::string> clauses;
+    if (const char* e = encoding_clause(t.form.encoding)) clauses.emplace_back(e);
+    if (t.form.values) clauses.push_back(form_clause(t.form, quotes));
+    if (t.end != End::crlf)
+        clauses.push_back(std::string("lines end in ") + line_end(t.end).name + ", not CR LF");
     return clauses;
 }
 
@@ -114,14 +178,45 @@ std::string joined(const std::vector<std::string>& clauses) {
 
 } // namespace
 
+std::string Quotes::of(std::int32_t line) const {
+    const auto at = std::lower_bound(lines.begin(), lines.end(), line);
+    if (at == lines.end() || *at != line) return "";
+    return texts[static_cast<std::size_t>(at - lines.begin())];
+}
+
+std::vector<std::int32_t> quoted_lines(const FileLines& t, const Alignment& a) {
+    std::vector<std::int32_t> out;
+    if (t.form.header) out.push_back(1);
+    for (std::size_t i = 0; i < a.differences.size() && i <= max_clauses; ++i)
+        if (a.differences[i].kind == Kind::changed) out.push_back(a.differences[i].file_line);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 std::string not_found(const Found& found) {
     std::string why = "no run holds " + num(found.needed) + " of its lines in a row";
     if (found.short_places > 0) why += ", nor enough shorter pieces close together to tell one";
     return why;
 }
 
-std::string describe(const File& f, const Alignment& a) {
-    std::vector<std::string> clauses = lead(f);
+std::string no_lines() { return "no lines"; }
+
+std::string not_text() { return "not this program's text"; }
+
+std::string too_few_digits(const Form& form) {
+    // Values 27 millionths apart or more are told by five decimals (six significant digits in
+    // exponent form); with fewer, a value fits several draws, and is only compared.
+    if (!form.values || form.zeros_dropped || form.digits >= (form.exponent ? 6 : 5)) return "";
+    const std::string n = num(form.digits);
+    if (form.exponent)
+        return "its values have " + n + " significant digits, too few to tell the seed";
+    return "its values have " + n + (form.digits == 1 ? " decimal" : " decimals") +
+           ", too few to tell the seed";
+}
+
+std::string describe(const FileLines& t, const Quotes& quotes, const Alignment& a) {
+    std::vector<std::string> clauses = lead(t, quotes);
     std::int64_t total = a.count + static_cast<std::int64_t>(clauses.size());
     const auto& d = a.differences;
     if (a.count == 2 && d[0].kind == Kind::missing && d[0].file_line == 1 && d[0].run_line == 1 &&
@@ -132,13 +227,13 @@ std::string describe(const File& f, const Alignment& a) {
         --total;
     } else {
         for (const Difference& diff : d) {
-            if (f.form.header && diff.kind == Kind::added && diff.file_line == 1 &&
+            if (t.form.header && diff.kind == Kind::added && diff.file_line == 1 &&
                 diff.file_lines == 1) {
                 --total; // the header, named with the form
                 continue;
             }
             if (static_cast<std::int64_t>(clauses.size()) == max_clauses) break;
-            clauses.push_back(clause(f, diff, a.run_lines));
+            clauses.push_back(clause(t, quotes, diff, a.run_lines));
         }
     }
     std::string out = joined(clauses);
@@ -229,22 +324,20 @@ const char* order_text(Order order) {
 
 } // namespace
 
-std::string in_any_order(const File& f, const InAnyOrder& o) {
+std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOrder& o) {
     std::vector<std::pair<std::string, std::int32_t>> missing, others;
     for (const Listed& m : o.missing)
         missing.push_back({value_text(static_cast<int>(m.at)), m.lines});
     for (const Listed& x : o.others) {
-        const std::size_t end = f.line_end(x.at);
-        const int k = draw_at(f, x.at, end);
-        others.push_back(
-            {k > 0 ? value_text(k) : quoted(f.data + x.at, text_length(f, x.at, end)), x.lines});
+        const int k = t.draw(static_cast<std::int32_t>(x.at) - 1);
+        others.push_back({k > 0 ? value_text(k) : quoted(x.text.data(), x.text.size()), x.lines});
     }
-    std::vector<std::string> clauses = lead(f);
+    std::vector<std::string> clauses = lead(t, quotes);
     clauses.push_back("holds " + num(o.fit.held) + " of the run's " + num(o.fit.run_lines) +
                       " lines, " + order_text(o.order) +
                       value_list("missing", o.missing_lines, missing) +
                       value_list("not the run's", o.other_lines, others));
-    if (f.past_read) clauses.push_back(past_read_text()); // what it lacks may lie past it
+    if (t.past_read) clauses.push_back(past_read_text(t)); // what it lacks may lie past it
     return joined(clauses);
 }
 

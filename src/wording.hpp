@@ -15,13 +15,31 @@ namespace powerlaw {
 // Clauses listed in full; past them, the last clause is "and N more differences".
 constexpr std::int64_t max_clauses = 6;
 
+// The texts of the file's lines that a verdict quotes, read again from the file (line_texts).
+struct Quotes {
+    std::vector<std::int32_t> lines; // in increasing order
+    std::vector<std::string> texts;  // of each of them, without its line end
+    // The text of the file's line `line`, or nothing where it was not read.
+    std::string of(std::int32_t line) const;
+};
+
+// The lines that the words of the alignment quote: the header, and the changed lines named.
+std::vector<std::int32_t> quoted_lines(const FileLines& t, const Alignment& a);
+
 // The differences of the file from the seed's file as clauses joined by "; and ", in the
-// file's order, led by the file's line end if it is not CR LF. The file's lines quoted are
-// read from f.
-std::string describe(const File& f, const Alignment& a);
+// file's order, led by the file's encoding and form, and its line end if it is not CR LF.
+std::string describe(const FileLines& t, const Quotes& quotes, const Alignment& a);
 
 // Why no seed was named: what was looked for and not found.
 std::string not_found(const Found& found);
+
+// The file has no lines; none of its lines is the run's text or value.
+std::string no_lines();
+std::string not_text();
+
+// Where no line of a file of values tells its draw as its digits are too few: what they are;
+// nothing otherwise.
+std::string too_few_digits(const Form& form);
 
 // A file of pieces of several runs, none of which holds more of them than chance gives one:
 // how many pieces, the fewest runs that hold them, and the most that one holds.
@@ -34,7 +52,7 @@ std::string one_line_file(const std::vector<SeedFit>& seeds);
 // A file that holds the run's lines in another order: how many, in which order, and the values
 // of the run's lines it lacks and of its lines that are not the run's, led by the file's form
 // and line end as describe leads, and followed by where the read ended, if the file goes on.
-std::string in_any_order(const File& f, const InAnyOrder& o);
+std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOrder& o);
 
 // Why no seed was named where the file's counts of draws were weighed too: not_found's words,
 // then, for a file of more lines than a stretch needs, that no run holds more of them, in any

@@ -12,6 +12,11 @@
 
 namespace {
 
+powerlaw::FileLines lines_of_text(const std::string& text) {
+    powerlaw::MemorySource src(text.data(), text.size());
+    return powerlaw::read_lines(src);
+}
+
 using Kind = powerlaw::Difference::Kind;
 
 using edits::digit_changed;
@@ -35,7 +40,7 @@ struct Aligned {
     std::int32_t run_lines;
 };
 Aligned aligned(const std::string& text, std::uint16_t seed) {
-    const auto a = powerlaw::align(powerlaw::file_of(text.data(), text.size()), seed);
+    const auto a = powerlaw::align(lines_of_text(text), seed);
     Aligned out{{}, a.count, a.run_lines};
     for (const auto& d : a.differences)
         out.where.push_back({d.kind, d.file_line, d.file_lines, d.run_line, d.run_lines});
@@ -124,41 +129,57 @@ TEST(Align, EachDamageIsTheDifferenceItIs) {
 }
 
 // A file longer than the read is judged on its lines read: nothing is said of where it ends.
+// A file is read to max_lines; a pipe, held as far as max_held_bytes, to its whole lines there.
 TEST(Align, PastTheReadNoEndIsClaimed) {
     const std::uint16_t seed = 12345;
     const std::string file = reference::file_for_seed(seed);
     const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
-    const auto read = [](std::string s) { return s.substr(0, powerlaw::max_file_size + 1); };
-    std::string junk;
-    while (junk.size() <= powerlaw::max_file_size) junk += "junk\r\n";
+    const int most = powerlaw::max_lines;
+    const std::string junk = edits::repeated("junk\r\n", most);
     const std::string head = lines_of(file, 1, 1000);
-    // The whole lines read after the first 1000: the read ends in the middle of one.
-    const int junk_read = static_cast<int>((powerlaw::max_file_size - head.size()) / 6);
-    // The run's whole lines read after 100000 lines of junk.
-    const std::string part = file.substr(0, powerlaw::max_file_size - 600000);
-    const int run_read = static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+    // A pipe's bytes held: the whole lines after the first 1000, in the bytes held but the one
+    // that shows it goes on.
+    const std::size_t held = powerlaw::max_held_bytes - 1;
+    const int junk_held = static_cast<int>((held - head.size()) / 6);
+    const std::string in_front = junk.substr(0, 6 * 400000);
     struct Case {
         const char* what;
         std::string text;
+        bool pipe;
         std::vector<Where> where;
     };
     const Case cases[] = {
         {"two copies: the run ends within the read",
-         read(file + file),
+         file + file,
+         false,
          {{Kind::goes_on, L + 1, 0, L + 1, 0}}},
-        {"the run's lines, then one line longer than the rest of the read",
-         read(file + std::string(400000, 'x')),
+        {"the run's lines, then one line longer than a pipe's read",
+         file + std::string(400000, 'x'),
+         true,
          {{Kind::goes_on, L + 1, 0, L + 1, 0}}},
-        {"the run's lines, then more than the read",
-         read(head + junk),
-         {{Kind::added, 1001, junk_read, 1001, 0},
-          {Kind::past_read, 1001 + junk_read, 0, 1001, 0}}},
+        {"the run's lines, then more lines than are read",
+         head + junk,
+         false,
+         {{Kind::added, 1001, most - 1000, 1001, 0}, {Kind::past_read, most + 1, 0, 1001, 0}}},
+        {"the run's lines, then more bytes than a pipe holds",
+         head + junk,
+         true,
+         {{Kind::added, 1001, junk_held, 1001, 0},
+          {Kind::past_read, 1001 + junk_held, 0, 1001, 0}}},
         {"lines in front, then the run's lines past the read",
-         read(junk.substr(0, 600000) + file),
-         {{Kind::added, 1, 100000, 1, 0},
-          {Kind::past_read, 100001 + run_read, 0, 1 + run_read, 0}}},
+         in_front + file,
+         false,
+         {{Kind::added, 1, 400000, 1, 0}, {Kind::past_read, most + 1, 0, most - 400000 + 1, 0}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(aligned(c.text, seed).where, c.where) << c.what;
+    for (const auto& c : cases) {
+        const bool cut = c.pipe && c.text.size() > held;
+        powerlaw::MemorySource src(c.text.data(), cut ? held : c.text.size(), cut);
+        const auto a = powerlaw::align(powerlaw::read_lines(src), seed);
+        std::vector<Where> where;
+        for (const auto& d : a.differences)
+            where.push_back({d.kind, d.file_line, d.file_lines, d.run_line, d.run_lines});
+        EXPECT_EQ(where, c.where) << c.what;
+    }
 }
 
 } // namespace

@@ -160,15 +160,13 @@ TEST(InAnyOrder, LinesLostAddedOrChangedAreNamedAsValues) {
                              "; not the run's: " + now[0] + ", " + now[1]});
     }
     {
-        // Lines of no run after it, past all that is read (the checker reads a byte more than
-        // 3300000, to see that a file goes on): those within the read are named.
-        const std::string whole = joined(sorted);
-        const std::size_t read = 3300000, after = (read - whole.size()) / 3;
-        cases.push_back(
-            {"lines put after it, past the read",
-             (whole + edits::repeated("x\r\n", 200000)).substr(0, read + 1),
-             held_all + "; not the run's: \"x\" (" + std::to_string(after) +
-                 " lines); and goes on past the first 3300000 bytes, all that is read"});
+        // Lines of no run after it, past all that is read (the checker reads 600000 lines, and
+        // a line more shows that a file goes on): those within the read are named.
+        const std::int32_t read = 600000;
+        cases.push_back({"lines put after it, past the read",
+                         joined(sorted) + edits::repeated("x\r\n", read + 1 - L),
+                         held_all + "; not the run's: \"x\" (" + std::to_string(read - L) +
+                             " lines); and goes on past its first 600000 lines, all that is read"});
     }
     for (const auto& c : cases) {
         const auto j = judge(c.file);

@@ -255,39 +255,43 @@ status=$(cat status 2>/dev/null || echo 0)
 
 # The run's values as other tools write them, each form made from r.txt by that tool's own rule
 # (make_forms.py): named CHANGED with the form, never OK; and with line 1000's value made to
-# differ, that line too. A whole run's file in exponent form or quoted is longer than the
-# bytes read. FORM|THE FILE'S LINE 1000|FORM'S CLAUSES|CLAUSES AFTER LINE 1000'S
+# differ, that line too. A whole run's file in exponent form or quoted, longer in bytes than a
+# run can write, is judged whole: the read is counted in lines.
+# FORM|THE FILE'S LINE 1000|FORM'S CLAUSES
 forms_out="" changed_out=""
 forms=()
 run_1000=$(sed -n 1000p r.txt | tr -d '\r')
-past="; and goes on past the first 3300000 bytes, all that is read"
-while IFS='|' read -r form line clauses after; do
+while IFS='|' read -r form line clauses; do
   python3 "$here/make_forms.py" "$form" <r.txt >"$form.txt"
   python3 "$here/make_forms.py" "$form" 1000 <r.txt >"$form-1000.txt"
   shown=$(python3 "$here/make_forms.py" "$form" --show 1000 <r.txt | sed 's/["\\]/\\&/g')
   whose=""
   [ "$line" = 1000 ] || whose=" (the run's line 1000)"
   forms+=("$form")
-  forms_out+="$form.txt: CHANGED seed 26176: $clauses${after:+$past}"$'\n'
-  changed_out+="$form-1000.txt: CHANGED seed 26176: $clauses; and line $line is \"$shown\" where the run wrote \"$run_1000\"$whose${after:+$past}"$'\n'
+  forms_out+="$form.txt: CHANGED seed 26176: $clauses"$'\n'
+  changed_out+="$form-1000.txt: CHANGED seed 26176: $clauses; and line $line is \"$shown\" where the run wrote \"$run_1000\"$whose"$'\n'
 done <<'FORMS'
-zeros|1000|its lines are the run's values with trailing zeros dropped|
-g|1000|its lines are the run's values to 6 significant digits with trailing zeros dropped; and lines end in LF, not CR LF|
-e18|1000|its lines are the run's values in exponent form to 19 significant digits; and lines end in LF, not CR LF|past
-comma|1000|its lines are the run's values written with a decimal comma|
-quoted|1001|its lines are the run's values in double quotes, after a header line "value"|past
-utf16le|1000|written as UTF-16LE text, as Windows PowerShell's > writes|
-utf16be|1000|written as UTF-16BE text|
-bom|1000|starts with a UTF-8 byte-order mark|
+zeros|1000|its lines are the run's values with trailing zeros dropped
+g|1000|its lines are the run's values to 6 significant digits with trailing zeros dropped; and lines end in LF, not CR LF
+e18|1000|its lines are the run's values in exponent form to 19 significant digits; and lines end in LF, not CR LF
+comma|1000|its lines are the run's values written with a decimal comma
+quoted|1001|its lines are the run's values in double quotes, after a header line "value"
+utf16le|1000|written as UTF-16LE text, as Windows PowerShell's > writes
+utf16be|1000|written as UTF-16BE text
+bom|1000|starts with a UTF-8 byte-order mark
+cut|1000|its lines are the run's values cut to 5 decimals
+pandas|1001|its 2nd field holds the run's values after a header line ",0"; and lines end in LF, not CR LF
+utf16le-bare|1000|written as UTF-16LE text without a byte-order mark
 FORMS
 expected_out=${forms_out%$'\n'} expected_err=""
 run 1 "${forms[@]/%/.txt}"
 expected_out=${changed_out%$'\n'}
 run 1 "${forms[@]/%/-1000.txt}"
 # The form and encoding in --json, and a changed value's texts as the form wrote it.
-args=(--json utf16le.txt comma.txt comma-1000.txt)
+args=(--json utf16le.txt utf16le-bare.txt pandas.txt comma.txt comma-1000.txt)
 check "${emulator[@]}"
-python3 "$here/check_json.py" r.txt utf16le.txt=utf16le comma.txt=comma \
+python3 "$here/check_json.py" r.txt utf16le.txt=utf16le utf16le-bare.txt=utf16le-bare \
+  pandas.txt=pandas comma.txt=comma \
   "comma-1000.txt=comma1000:$(python3 "$here/make_forms.py" comma --show 1000 <r.txt)" <out >&2 ||
   fail "--json of forms: its objects, above"
 

@@ -33,7 +33,8 @@ def line(n):  # the run's line n, counting from 1
 
 
 PLAIN_FORM = {"values": False, "comma": False, "quoted": False, "padded": False,
-              "exponent": False, "zeros_dropped": False, "header": False, "digits": 6}
+              "exponent": False, "zeros_dropped": False, "cut": False, "header": False,
+              "digits": 6, "field": 0}
 RUN_LINES = len(run) - 1  # the split leaves an empty string after the last CR LF
 
 
@@ -114,10 +115,17 @@ for (name, what), o in zip(cases, objects):
         expect(all(a["lines"] == 5 and a["file_line"] == 1 for a in alike), f"{name}: {alike}")
         expect(alike[:1] and alike[0]["seed"] == o.get("seed"), f"{name}: the seed is not first")
         continue
-    elif what in ("utf16le", "comma"):
+    elif what in ("utf16le", "utf16le-bare", "comma"):
         form = dict(PLAIN_FORM, values=True, comma=True) if what == "comma" else PLAIN_FORM
+        encoding = {"utf16le": "UTF-16LE", "utf16le-bare": "UTF-16LE without BOM"}
         want = found(name, "CHANGED", o.get("details"), RUN_LINES, [], form=form,
-                     encoding="UTF-16LE" if what == "utf16le" else "plain")
+                     encoding=encoding.get(what, "plain"))
+    elif what == "pandas":
+        # pandas' to_csv: an index, then the value, after a header line ",0"; lines end in LF.
+        want = found(name, "CHANGED", o.get("details"), RUN_LINES + 1,
+                     [diff("added", 1, 1, 1, 0, ",0", None)],
+                     form=dict(PLAIN_FORM, values=True, header=True, field=2), line_end="LF",
+                     alike=[dict(ONE_SEED[0], file_line=2)])
     elif what.startswith("comma1000:"):
         want = found(name, "CHANGED", o.get("details"), RUN_LINES,
                      [diff("changed", 1000, 1, 1000, 1, what.split(":", 1)[1], line(1000))],

@@ -130,7 +130,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
          [&] {
              std::string all;
              for (int i = 0; i < 20; ++i) all += file;
-             return all.substr(0, powerlaw::max_file_size + 1); // as much as the checker reads
+             return all.substr(0, powerlaw::max_held_bytes); // as much as a pipe's is held
          }(),
          "goes on after line " + L_text},
     };
@@ -257,17 +257,39 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
         {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
         {"200 copies of one line in front", edits::repeated("1.000027\r\n", 200) + file,
          "200 lines in front that the run did not write"},
-        // Past the 3300000 bytes read nothing is said of the file's end, nor of a cut.
-        {"another run's lines in front, past the read",
-         lines_of(other, 1, 60170) + "######\r\n" + file,
+        // Past the lines read nothing is said of the file's end, nor of a cut.
+        {"lines in front, the run's lines past the read",
+         edits::repeated("junk\r\n", 310000) + file,
+         "310000 lines in front that the run did not write; and goes on past its first 600000 "
+         "lines, all that is read"},
+    };
+    expect_changed(seed, L, cases);
+}
+
+// A pipe is held as far as max_held_bytes, and judged on its whole lines there; past them
+// nothing is said of its end, nor of a cut.
+TEST(Judge, APipePastWhatIsHeld) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::string other = reference::file_for_seed(777);
+    const struct {
+        std::string text;
+        std::string details;
+    } cases[] = {
+        {lines_of(other, 1, 60170) + "######\r\n" + file,
          "60171 lines in front that the run did not write; and goes on past the first 3300000 "
          "bytes, all that is read"},
-        {"another run's lines in front, ending where the read does",
-         lines_of(other, 1, 40000) + file,
+        {lines_of(other, 1, 40000) + file,
          "40000 lines in front that the run did not write; and goes on past the first 3300000 "
          "bytes, all that is read"},
     };
-    expect_changed(seed, L, cases);
+    for (const auto& c : cases) {
+        ASSERT_GT(c.text.size(), powerlaw::max_held_bytes);
+        powerlaw::MemorySource pipe(c.text.data(), powerlaw::max_held_bytes - 1, true);
+        const auto j = powerlaw::judge(pipe);
+        EXPECT_EQ(j.verdict, Verdict::changed);
+        EXPECT_EQ(j.seed, 12345);
+        EXPECT_EQ(j.details, c.details);
+    }
 }
 
 // The line numbers in seed's file of the line after one of its draws of 0, with lines enough
@@ -410,7 +432,8 @@ TEST(Judge, UnknownFiles) {
         {"empty", "", "no lines"},
         {"text of another kind", "hello\r\nworld\r\n", "not this program's text"},
         {"NUL bytes", std::string(100000, '\0'), "not this program's text"},
-        {"a value that no run writes", "1.0000280\r\n", "no run holds 4 of its lines in a row"},
+        // 1.000028 lies between the table's first two values: no run's value, so other text.
+        {"a value that no run writes", "1.0000280\r\n", "not this program's text"},
         // Lines of the table, but in an order no seed draws them.
         {"table lines of no run", "1.000027\r\n1.000027\r\n1.000027\r\n1.000027\r\n",
          "no run holds 4 of its lines in a row"},
@@ -761,7 +784,8 @@ TEST(Judge, PiecesOfSeveralRunsAtTheChanceBound) {
         for (int i = 0; i < own; ++i) text += lines_of(file, 1 + 1000 * i, 6 + 1000 * i);
         for (int i = 0; i < 20 - own; ++i)
             text += lines_from(state_after(far[static_cast<std::size_t>(i)], 150000), 6);
-        const auto p = powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size())).pieces;
+        powerlaw::MemorySource src(text.data(), text.size());
+        const auto p = powerlaw::find_seeds(powerlaw::read_lines(src)).pieces;
         EXPECT_EQ(p.count, 20) << own;
         EXPECT_EQ(p.file_lines, 120) << own;
         EXPECT_EQ(p.runs, 20 - own + 1) << own;
@@ -829,6 +853,41 @@ TEST(Judge, AStretchAtTheBoundOfItsLength) {
                                  "pieces close together to tell one; and its values are ones "
                                  "nearly every run writes: no run holds more of them than chance");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A number after each of the run's lines, as a tool that numbers them writes it: an integer is
+// other text, never a value of the run's, and passed over, so the run's lines still give their
+// seed and each number is a line that is not the run's.
+TEST(Judge, AnIntegerAfterEachLine) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::int32_t L = count_lines(file);
+    const std::vector<std::string> lines = edits::split(file);
+    std::string numbered, first_1000;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        numbered += lines[i] + std::to_string(i + 1) + "\r\n";
+        if (i < 1000) first_1000 += lines[i] + std::to_string(i) + "\r\n";
+    }
+    std::string shown;
+    for (int n = 2; n <= 12; n += 2)
+        shown += (n > 2 ? "; and line " : "line ") + std::to_string(n) + " is not the run's";
+    // Every other line is not the run's: L - 1 of them, then the file goes on after the run's
+    // last line; or 999, then the last number stands where the rest of the run was.
+    const struct {
+        const std::string& text;
+        std::int64_t differences;
+    } cases[] = {{numbered, L}, {first_1000, 1000}};
+    for (const auto& c : cases) {
+        const auto j = judge(c.text);
+        EXPECT_EQ(j.verdict, Verdict::changed);
+        EXPECT_EQ(j.seed, 12345);
+        EXPECT_EQ(j.others, "");
+        EXPECT_EQ(j.details,
+                  shown + "; and " + std::to_string(c.differences - 6) + " more differences");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "check.hpp"
 #include "encoding.hpp"
 #include "file_edits.hpp"
+#include "file_lines.hpp"
 #include "forms.hpp"
 #include "reference.hpp"
 
@@ -133,8 +134,27 @@ std::string utf16(const std::u16string& text, bool big_endian) {
     return out;
 }
 
+// The text of a file as the reader decodes it, chunk by chunk, from `raw`, fed `cut` bytes at a
+// time after the first chunk.
+std::string decoded(const std::string& raw, std::size_t cut, powerlaw::Encoding& e) {
+    powerlaw::Decoder d;
+    std::string out;
+    std::vector<char> room(powerlaw::decoded_room(raw.size()));
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t n =
+            at == 0 ? std::min(raw.size(), powerlaw::first_chunk) : std::min(cut, raw.size() - at);
+        const powerlaw::Text t = powerlaw::decode(d, raw.data() + at, n, room.data());
+        out.append(t.data, t.size);
+        at += n;
+    }
+    const powerlaw::Text t = powerlaw::finish(d, room.data());
+    out.append(t.data, t.size);
+    e = d.encoding;
+    return out;
+}
+
 // UTF-8 written out by hand: σ is CF 83, U+1F600 is F0 9F 98 80, U+FFFD is EF BF BD.
-TEST(DecodeText, UTF16WithItsMarkBecomesUTF8) {
+TEST(Decode, UTF16BecomesUTF8) {
     struct Case {
         std::string raw;
         std::string text;
@@ -162,28 +182,33 @@ TEST(DecodeText, UTF16WithItsMarkBecomesUTF8) {
          "b",
          Encoding::utf16be},
         {utf16(u"a", false) + "x", "a\xef\xbf\xbd", Encoding::utf16le},
+        // Without a mark, told by the zero bytes: every other byte of ASCII text.
+        {utf16(u"1.5\r\n2.25\r\n", false).substr(2), "1.5\r\n2.25\r\n", Encoding::utf16le_bare},
+        {utf16(u"1.5\r\n2.25\r\n", true).substr(2), "1.5\r\n2.25\r\n", Encoding::utf16be_bare},
+        {utf16(u"7\n", false).substr(2), "7\n", Encoding::utf16le_bare},
+        // Too few units, zeros on both sides, or NUL bytes in plain text: plain.
+        {utf16(u"7", false).substr(2), std::string("7\0", 2), Encoding::plain},
+        {std::string("\0\0\0\0\0\0", 6), std::string("\0\0\0\0\0\0", 6), Encoding::plain},
+        {std::string("1.5\0\r\n2.5\r\n", 11), std::string("1.5\0\r\n2.5\r\n", 11), Encoding::plain},
     };
     for (const Case& c : cases) {
-        std::string out(64, '\0');
-        const auto d = powerlaw::decode_text(c.raw.data(), c.raw.size(), out.data(), out.size());
-        EXPECT_EQ(out.substr(0, d.size), c.text);
-        EXPECT_EQ(d.encoding, c.encoding);
-        // In chunks split anywhere, the same.
-        if (c.encoding != Encoding::utf16le && c.encoding != Encoding::utf16be) continue;
-        for (std::size_t cut = 2; cut <= c.raw.size(); ++cut) {
-            powerlaw::Utf16Decoder dec{c.encoding == Encoding::utf16be};
-            std::string got(64, '\0');
-            std::size_t n = powerlaw::decode_utf16(dec, c.raw.data() + 2, cut - 2, got.data(), 64);
-            n += powerlaw::decode_utf16(dec, c.raw.data() + cut, c.raw.size() - cut, got.data() + n,
-                                        64 - n);
-            n += powerlaw::finish_utf16(dec, got.data() + n, 64 - n);
-            EXPECT_EQ(got.substr(0, n), c.text) << "cut at " << cut;
+        // In chunks split anywhere after the first, the same.
+        for (const std::size_t cut :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
+            std::string raw = c.raw;
+            // The first chunk is what tells the encoding; the rest comes as it may.
+            powerlaw::Encoding e;
+            EXPECT_EQ(decoded(raw, cut, e), c.text) << "cut " << cut;
+            EXPECT_EQ(e, c.encoding);
         }
     }
-    // The room caps the text, not the bytes read.
-    const std::string raw = utf16(u"\u03c3\u03c3\u03c3", false);
-    std::string out(5, '\0');
-    EXPECT_EQ(powerlaw::decode_text(raw.data(), raw.size(), out.data(), out.size()).size, 5u);
+    // A file past the first chunk, fed a byte at a time: the same text.
+    const std::u16string many(3000, u'\u03c3');
+    std::string want;
+    for (int i = 0; i < 3000; ++i) want += "\xcf\x83";
+    powerlaw::Encoding e;
+    EXPECT_EQ(decoded(utf16(many, true), 1, e), want);
+    EXPECT_EQ(e, Encoding::utf16be);
 }
 
 // A file with its trailing zeros dropped holds every line to six decimals, so a line that lost

@@ -7,6 +7,9 @@ made here by that tool's own rule, not by the checker's code:
   e18      %.18e of the double, as numpy's savetxt writes by default, with LF line ends
   comma    a decimal comma, as a German or French spreadsheet saves
   quoted   one quoted column under a header line "value"
+  cut      each line cut to its first 7 characters, as cut -c1-7 leaves it
+  pandas   pandas' to_csv of the values: a header ",0", then "index,value" lines with LF
+  utf16le-bare  UTF-16LE without a byte-order mark, as iconv -t UTF-16LE writes
   utf16le  UTF-16LE with a byte-order mark, as Windows PowerShell 5.1's > writes
   utf16be  UTF-16BE with a byte-order mark
   bom      a UTF-8 byte-order mark in front
@@ -22,9 +25,14 @@ import sys
 from decimal import Decimal
 
 
-def text_of(value, form):
-    """The text of one value (a Decimal of six decimals) in the form, without its line end."""
+def text_of(value, form, index=0):
+    """The text of one value (a Decimal of six decimals, the index-th from 0) in the form,
+    without its line end."""
     six = "%.6f" % value  # exact: a Decimal formats without binary rounding
+    if form == "cut":
+        return six[:7]
+    if form == "pandas":
+        return "%d,%s" % (index, six)
     if form == "zeros":
         return six.rstrip("0").rstrip(".")
     if form == "g":
@@ -46,14 +54,16 @@ def main():
     if changed:
         values[changed - 1] += Decimal("0.01")
     if show:
-        print(text_of(values[changed - 1], form))
+        print(text_of(values[changed - 1], form, changed - 1))
         return
-    end = "\n" if form in ("g", "e18") else "\r\n"
-    lines = (["value"] if form == "quoted" else []) + [text_of(v, form) for v in values]
+    end = "\n" if form in ("g", "e18", "pandas") else "\r\n"
+    header = {"quoted": ["value"], "pandas": [",0"]}.get(form, [])
+    lines = header + [text_of(v, form, i) for i, v in enumerate(values)]
     text = "".join(line + end for line in lines)
     out = {
         "utf16le": b"\xff\xfe" + text.encode("utf-16-le"),
         "utf16be": b"\xfe\xff" + text.encode("utf-16-be"),
+        "utf16le-bare": text.encode("utf-16-le"),
         "bom": b"\xef\xbb\xbf" + text.encode("ascii"),
     }.get(form, text.encode("ascii"))
     sys.stdout.buffer.write(out)

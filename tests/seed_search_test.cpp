@@ -14,10 +14,15 @@
 
 namespace {
 
+powerlaw::FileLines lines_of_text(const std::string& text) {
+    powerlaw::MemorySource src(text.data(), text.size());
+    return powerlaw::read_lines(src);
+}
+
 using edits::lines_of;
 
 powerlaw::Found search(const std::string& text) {
-    return powerlaw::find_seeds(powerlaw::file_of(text.data(), text.size()));
+    return powerlaw::find_seeds(lines_of_text(text));
 }
 
 using reference::Expected;

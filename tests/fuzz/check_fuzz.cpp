@@ -1,10 +1,11 @@
 // libFuzzer target: the judging of a file, on any bytes. It must return, reading nothing
 // outside the input, a verdict that holds together. An input whose first byte is 0xFF stands
-// for a file longer than the read: the rest of it, repeated to fill all that is read. The
-// bytes are then read as the checker reads a file: a byte-order mark names UTF-8 or UTF-16.
+// for a pipe that goes on past what is held: the rest of it, repeated over 64 KiB, held as the
+// checker holds a pipe (where it holds 3300000 bytes; the reading past them is the same, and
+// 64 KiB keeps each run of the target short). The bytes are read as the checker reads a file,
+// by the one reader of every file.
 #include "align.hpp"
 #include "check.hpp"
-#include "encoding.hpp"
 #include "file_lines.hpp"
 #include "json.hpp"
 
@@ -71,19 +72,17 @@ static bool well_formed(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
-    // The checker never hands judge more than this.
-    size = std::min(size, powerlaw::max_file_size + 1);
-    static std::vector<char> long_file(powerlaw::max_file_size + 1);
-    if (size > 1 && data[0] == 0xFF) {
+    static std::vector<char> long_file(std::size_t{1} << 16);
+    const bool pipe = size > 1 && data[0] == 0xFF;
+    if (pipe) {
         for (std::size_t i = 0; i < long_file.size(); i += size - 1)
             std::memcpy(long_file.data() + i, text + 1, std::min(size - 1, long_file.size() - i));
         text = long_file.data(), size = long_file.size();
     }
-    static std::vector<char> decoded(powerlaw::max_file_size + 1);
-    const powerlaw::Decoded d = powerlaw::decode_text(text, size, decoded.data(), decoded.size());
-    const auto j = powerlaw::judge(decoded.data(), d.size, d.encoding);
+    powerlaw::MemorySource src(text, size, pipe);
+    const auto j = powerlaw::judge(src);
     if (j.verdict == powerlaw::Verdict::ok &&
-        (d.encoding != powerlaw::Encoding::plain || j.form.values))
+        (j.form.encoding != powerlaw::Encoding::plain || j.form.values))
         __builtin_trap(); // OK only for the run's own bytes
     const bool explained = !j.details.empty();
     if ((j.verdict == powerlaw::Verdict::ok) == explained) __builtin_trap();
@@ -115,18 +114,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     // Past the read, no end is claimed.
     const std::string words = own_words(j.details);
-    if (d.size > powerlaw::max_file_size && (words.find("ends after") != std::string::npos ||
-                                             words.find("cut short") != std::string::npos))
+    if (pipe && (words.find("ends after") != std::string::npos ||
+                 words.find("cut short") != std::string::npos))
         __builtin_trap();
     // No seed that the verdict lists alike explains more of the file, in place, than the one it
     // names; the checker weighs up to 32 of them. Files past the read are left out here, as
     // each alignment of them costs a second under the sanitizers.
     const std::vector<std::uint16_t> alike = listed(j.others);
-    if (!alike.empty() && alike.size() <= 32 && d.size <= powerlaw::max_file_size) {
-        const powerlaw::File f = powerlaw::file_of(decoded.data(), d.size);
-        const std::int32_t named = powerlaw::align(f, j.seed).in_place;
+    if (!alike.empty() && alike.size() <= 32 && !pipe) {
+        src.restart();
+        const powerlaw::FileLines t = powerlaw::read_lines(src);
+        const std::int32_t named = powerlaw::align(t, j.seed).in_place;
         for (const std::uint16_t seed : alike)
-            if (powerlaw::align(f, seed).in_place > named) __builtin_trap();
+            if (powerlaw::align(t, seed).in_place > named) __builtin_trap();
     }
     return 0;
 }

@@ -1,0 +1,243 @@
+// The line reader on small files made here from a run's first lines, each as a tool writes them:
+// the form, field and line end it names, and for every line of the run the draw it tells. The
+// files are made by string and integer operations on the run's six-decimal text, so each
+// expectation is how the fixture was made, not what the reader works out.
+#include "file_lines.hpp"
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using powerlaw::Encoding;
+using powerlaw::End;
+
+constexpr int fixture_lines = 200;
+
+// The first lines of seed 12345's file: their text without line ends, and their draws.
+struct Run {
+    std::vector<std::string> text;
+    std::vector<int> draws;
+};
+const Run& run() {
+    static const Run r = [] {
+        Run out;
+        reference::Lcg g{12345};
+        while (static_cast<int>(out.text.size()) < fixture_lines) {
+            const int k = g.next();
+            if (k == 0) continue;
+            const std::string& line = reference::lines().line(k);
+            out.text.push_back(line.substr(0, line.size() - 2));
+            out.draws.push_back(k);
+        }
+        return out;
+    }();
+    return r;
+}
+
+// The value's millionths, from its text d.dddddd or 10.000000.
+std::int64_t micros(const std::string& text) {
+    std::int64_t m = 0;
+    for (const char c : text)
+        if (c != '.') m = m * 10 + (c - '0');
+    return m;
+}
+
+// Millionths m as text with `decimals` decimals, its last digits dropped (cut) or rounded half
+// up, and the point or comma given.
+std::string fixed(std::int64_t m, int decimals, bool cut, char point = '.') {
+    std::int64_t unit = 1;
+    for (int i = decimals; i < 6; ++i) unit *= 10;
+    const std::int64_t q = cut ? m / unit : (m + unit / 2) / unit;
+    std::string digits = std::to_string(q);
+    while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
+    if (decimals == 0) return digits;
+    return digits.substr(0, digits.size() - static_cast<std::size_t>(decimals)) + point +
+           digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+}
+
+// A file of the run's lines: a header, then line i (from 0) as `line` writes it, each ended in
+// `end`.
+std::string file_of(const std::string& header,
+                    const std::function<std::string(int, const std::string&)>& line,
+                    const char* end) {
+    std::string out = header;
+    for (int i = 0; i < fixture_lines; ++i)
+        out += line(i, run().text[static_cast<std::size_t>(i)]) + end;
+    return out;
+}
+
+std::string utf16le(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+powerlaw::FileLines read(const std::string& bytes) {
+    powerlaw::MemorySource src(bytes.data(), bytes.size());
+    return powerlaw::read_lines(src);
+}
+
+TEST(FileLines, FormsAndFieldsOfSmallFiles) {
+    struct Case {
+        const char* made_as;
+        std::string file;
+        bool values;         // its lines are read as values
+        std::int32_t field;  // the field that holds them, 0 for the whole line
+        char separator;      // between its fields
+        std::int32_t digits; // the decimals named
+        bool cut, comma, header;
+        End end;
+        Encoding encoding;
+        int first_run_line; // the file's line that holds the run's line 1
+    };
+    const auto same = [](int, const std::string& t) { return t; };
+    const auto index_comma = [](int i, const std::string& t) {
+        return std::to_string(i) + "," + t;
+    };
+    const Case cases[] = {
+        {"the run's text", file_of("", same, "\r\n"), false, 0, 0, 6, false, false, false,
+         End::crlf, Encoding::plain, 1},
+        {"nl r.txt",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 std::string n = std::to_string(i + 1);
+                 return std::string(6 - n.size(), ' ') + n + "\t" + t + "\r";
+             },
+             "\n"),
+         true, 2, '\t', 6, false, false, false, End::crlf, Encoding::plain, 1},
+        {"awk '{print NR\",\"$0}' after tr -d '\\r'",
+         file_of(
+             "", [](int i, const std::string& t) { return std::to_string(i + 1) + "," + t; }, "\n"),
+         true, 2, ',', 6, false, false, false, End::lf, Encoding::plain, 1},
+        {"pandas to_csv, index and header", file_of(",0\n", index_comma, "\n"), true, 2, ',', 6,
+         false, false, true, End::lf, Encoding::plain, 2},
+        {"R write.csv, row names and header",
+         file_of(
+             "\"\",\"x\"\n",
+             [](int i, const std::string& t) {
+                 std::string out = "\"";
+                 out += std::to_string(i + 1);
+                 out += "\",";
+                 return out + t;
+             },
+             "\n"),
+         true, 2, ',', 6, false, false, true, End::lf, Encoding::plain, 2},
+        {"value;index with a decimal comma",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return fixed(micros(t), 6, false, ',') + ";" + std::to_string(i + 1);
+             },
+             "\r\n"),
+         true, 1, ';', 6, false, true, false, End::crlf, Encoding::plain, 1},
+        {"the value beside its square",
+         file_of(
+             "",
+             [](int, const std::string& t) {
+                 const std::int64_t m = micros(t);
+                 return t + "," + fixed((m * m + 500000) / 1000000, 6, false);
+             },
+             "\n"),
+         true, 1, ',', 6, false, false, false, End::lf, Encoding::plain, 1},
+        {"cut -c1-7",
+         file_of(
+             "", [](int, const std::string& t) { return t.substr(0, 7); }, "\n"),
+         true, 0, 0, 5, true, false, false, End::lf, Encoding::plain, 1},
+        {"rounded to 5 decimals",
+         file_of(
+             "", [](int, const std::string& t) { return fixed(micros(t), 5, false); }, "\r\n"),
+         true, 0, 0, 5, false, false, false, End::crlf, Encoding::plain, 1},
+        {"iconv -t UTF-16LE, no mark", utf16le(file_of("", same, "\r\n")), false, 0, 0, 6, false,
+         false, false, End::crlf, Encoding::utf16le_bare, 1},
+        {"an integer after each line",
+         file_of(
+             "", [](int i, const std::string& t) { return t + "\r\n" + std::to_string(i); },
+             "\r\n"),
+         false, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
+        {"numbers outside the run's values among its lines",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return t + "\r\n" + std::to_string(20 + i) + ".5\r\n0." + std::to_string(i);
+             },
+             "\r\n"),
+         false, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
+    };
+    for (const Case& c : cases) {
+        const powerlaw::FileLines t = read(c.file);
+        EXPECT_EQ(t.form.values, c.values) << c.made_as;
+        EXPECT_EQ(t.form.field, c.field) << c.made_as;
+        EXPECT_EQ(t.form.separator, c.separator) << c.made_as;
+        EXPECT_EQ(t.form.digits, c.digits) << c.made_as;
+        EXPECT_EQ(t.form.cut, c.cut) << c.made_as;
+        EXPECT_EQ(t.form.comma, c.comma) << c.made_as;
+        EXPECT_EQ(t.form.header, c.header) << c.made_as;
+        EXPECT_EQ(t.end, c.end) << c.made_as;
+        EXPECT_EQ(t.form.encoding, c.encoding) << c.made_as;
+        // The run's lines hold their draws, one a line, where the fixture put them: every
+        // line, or every other one where other lines follow each.
+        const int step = (t.lines() - c.first_run_line + 1) / fixture_lines;
+        for (int i = 0; i < fixture_lines; ++i) {
+            const std::int32_t row = c.first_run_line - 1 + step * i;
+            const int k = run().draws[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(t.fits(row, k)) << c.made_as << ": line " << row + 1;
+            if (!c.cut) {
+                EXPECT_EQ(t.draw(row), k) << c.made_as << ": line " << row + 1;
+            }
+        }
+    }
+}
+
+// Files of other text: no lines, no run's lines, and text that reads as numbers by chance.
+TEST(FileLines, OtherText) {
+    struct Case {
+        std::string file;
+        std::int32_t lines;
+        End end;
+    };
+    const Case cases[] = {
+        {"", 0, End::none},
+        {"hello\r\n7\r\n", 2, End::none},
+        {std::string(1000, '\0'), 1, End::none},
+        {"12.5\r\n0.25\r\n100.000000\r\n", 3, End::none},
+    };
+    for (const Case& c : cases) {
+        const powerlaw::FileLines t = read(c.file);
+        EXPECT_EQ(t.lines(), c.lines) << c.file;
+        EXPECT_EQ(t.end, c.end) << c.file;
+        EXPECT_FALSE(t.form.values) << c.file;
+    }
+}
+
+// Lines split at every line end, whatever the file's: each row's end is the one it was given,
+// and a last line with none keeps its bytes, CRs and all, to be told cut short.
+TEST(FileLines, EachLineItsOwnEnd) {
+    const std::string a = run().text[0], b = run().text[1], c = run().text[2];
+    const powerlaw::FileLines t = read(a + "\r\n" + b + "\n" + c + "\r\r\n" + a + "\r" + b + "\r");
+    ASSERT_EQ(t.lines(), 5);
+    const End ends[] = {End::crlf, End::lf, End::crcrlf, End::cr, End::none};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.rows[static_cast<std::size_t>(i)].end(), ends[i]);
+    EXPECT_EQ(t.tail, b + "\r");
+    EXPECT_EQ(t.draw(4), -1); // no line end: it tells no draw
+}
+
+// A file of more lines than are read: the first max_lines, and that it goes on.
+TEST(FileLines, TheReadStopsAtItsLines) {
+    const std::string line = run().text[0] + "\r\n";
+    std::string file;
+    for (int i = 0; i < powerlaw::max_lines; ++i) file += line;
+    EXPECT_FALSE(read(file).past_read);
+    const powerlaw::FileLines more = read(file + "x");
+    EXPECT_TRUE(more.past_read);
+    EXPECT_EQ(more.lines(), powerlaw::max_lines);
+    EXPECT_EQ(more.past_bytes, 0u);
+}
+
+} // namespace
