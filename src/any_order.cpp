@@ -28,6 +28,11 @@ constexpr std::size_t values_weighed = 16;
 // few whose runs share most of its draws come first, far ahead of the rest.
 constexpr std::size_t screened = 16;
 
+// The most times that any run draws one value: 35, by seed 47856, as every run stepped draw by
+// draw shows (tests/data/most_of_one_value.cpp). So no run holds more of the file's lines than
+// the sum over values of min(c, 35), for the file's c lines of each.
+constexpr std::int32_t most_of_one_value = 35;
+
 // A run's lines, about: N draws less the ones of 0, one in 32768 of them.
 constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 
@@ -237,9 +242,11 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     for (std::size_t k = 1; k <= rand_max; ++k) found.lines += counts[k];
     const Chance chance = chance_of(counts);
     found.chance = chance.mean, found.bound = chance.bound;
-    // Where even a run that held every line would hold no more than chance gives, nothing can
-    // be told, and nothing is counted.
-    if (found.lines <= chance.mean + chance.bound) return found;
+    // Where even a run that held every line it could would hold no more than chance gives,
+    // nothing can be told, and nothing is counted.
+    std::int64_t most_held = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) most_held += std::min(counts[k], most_of_one_value);
+    if (static_cast<double>(most_held) <= chance.mean + chance.bound) return found;
     std::vector<std::int32_t> run(rand_max + 1);
     std::vector<CountFit> fits;
     for (const std::uint32_t row : screen(counts, found.lines))

@@ -77,6 +77,18 @@ TEST(RunCountsOf, EverySeedsCountOfADraw) {
     }
 }
 
+// The most that a run draws one value, which bounds what any run can hold of a file: seed
+// 47856's run draws one value 35 times, and tests/data/most_of_one_value.cpp, stepping every
+// run, finds none that draws one more often.
+TEST(RunCountsOf, TheMostThatARunDrawsOneValue) {
+    const std::vector<int> d = reference::draws_for_seed(47856);
+    std::vector<int> count(32768, 0);
+    for (auto k = d.begin() + 1; k != d.end(); ++k) ++count[static_cast<std::size_t>(*k)];
+    const auto most = std::max_element(count.begin() + 1, count.end());
+    EXPECT_EQ(*most, 35);
+    EXPECT_EQ(powerlaw::run_counts_of(static_cast<int>(most - count.begin()))[47856], 35);
+}
+
 // A whole run's lines in each order a user's tools leave them: named with the seed, how many
 // of the run's lines the file holds, and in which order.
 TEST(InAnyOrder, AWholeRunInEachOrder) {
