@@ -15,6 +15,9 @@ constexpr std::size_t max_kept = 256;
 // The bytes read from the file at a time, after its first first_chunk.
 constexpr std::size_t read_chunk = std::size_t{1} << 16;
 
+std::int64_t estimate_of(const char* text);
+int draw_near(const char* text, std::int64_t estimate);
+
 // Decimals counted up to this many; more count as this many.
 constexpr std::int64_t max_counted = 31;
 
@@ -103,6 +106,19 @@ struct Splitter {
             if (n == 0 && !long_line && sink.full()) return false;
             const char* q = p;
             while (q < stop && *q != '\r' && *q != '\n') ++q;
+            // A line whole in the chunk, CR LF or LF after it, goes to the sink as it lies.
+            if (n == 0 && !long_line && q < stop && static_cast<std::size_t>(q - p) <= max_kept) {
+                if (*q == '\n') {
+                    sink.line(p, static_cast<std::size_t>(q - p), End::lf, false);
+                    p = q + 1;
+                    continue;
+                }
+                if (q + 1 < stop && q[1] == '\n') {
+                    sink.line(p, static_cast<std::size_t>(q - p), End::crlf, false);
+                    p = q + 2;
+                    continue;
+                }
+            }
             add(p, static_cast<std::size_t>(q - p));
             if (q == stop) return true;
             if (*q == '\n') {
@@ -240,36 +256,73 @@ struct Builder {
         }
     }
 
+    // Lines of the run's form, d.dddddd, waiting to be looked up in the table of lines: a batch
+    // of them at once, as each look-up waits on memory and a batch keeps many in flight.
+    struct Pending {
+        std::int32_t i;
+        End end;
+        char text[8];
+    };
+    static constexpr std::size_t batch = 64;
+    Pending pending[batch] = {};
+    std::size_t n_pending = 0;
+
     void line(const char* text, std::size_t n, End e, bool long_line) {
-        const bool first_line = t.rows.empty();
         ++c.lines;
-        Row row;
+        t.rows.emplace_back();
+        const auto i = static_cast<std::int32_t>(t.rows.size() - 1);
+        if (!long_line && n == 8 && text[1] == '.') {
+            Pending& p = pending[n_pending++];
+            p.i = i, p.end = e;
+            std::memcpy(p.text, text, 8);
+            if (n_pending == batch) flush();
+            return;
+        }
+        fill(i, text, n, e, long_line, long_line ? -1 : draw_of_text(text, n));
+    }
+
+    // The lines waiting, looked up and made rows.
+    void flush() {
+        // The estimates first, then the table's lines for them fetched ahead, then compared.
+        std::int64_t estimate[batch];
+        for (std::size_t j = 0; j < n_pending; ++j) {
+            estimate[j] = estimate_of(pending[j].text);
+            if (estimate[j] >= 0) __builtin_prefetch(&line_table.head[estimate[j]]);
+        }
+        int k[batch];
+        for (std::size_t j = 0; j < n_pending; ++j) k[j] = draw_near(pending[j].text, estimate[j]);
+        for (std::size_t j = 0; j < n_pending; ++j)
+            fill(pending[j].i, pending[j].text, 8, pending[j].end, false, k[j]);
+        n_pending = 0;
+    }
+
+    // Row i, of the n bytes at text ending in e, whose text is draw k's line (or -1).
+    void fill(std::int32_t i, const char* text, std::size_t n, End e, bool long_line, int k) {
+        Row& row = t.rows[static_cast<std::size_t>(i)];
         row.set_end(e);
         const int ends = e == End::none ? -1 : static_cast<int>(e);
-        if (const int k = long_line ? -1 : draw_of_text(text, n); k > 0) {
+        if (k > 0) {
             row.first = row.last = static_cast<std::uint16_t>(k);
             row.bits |= Row::is_text | Row::is_value;
             ++c.values, ++c.text, ++c.digits[6];
             if (ends >= 0) ++c.text_ends[ends], ++c.value_ends[ends];
-            t.rows.push_back(row);
             return;
         }
         const char* value = text;
         std::size_t value_n = long_line ? 0 : n;
         if (field > 0 && !long_line) {
             value_n = 0;
-            each_field(text, n, separator, [&](std::int32_t k, Field fd) {
-                if (k == field) value = text + fd.at, value_n = fd.n;
+            each_field(text, n, separator, [&](std::int32_t f, Field fd) {
+                if (f == field) value = text + fd.at, value_n = fd.n;
             });
         }
         Reading r;
         if (value_n == 0 || !evidence(value, value_n, r, row)) {
             if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
                 row.bits |= Row::is_number;
-            if (first_line) c.first_is_value = false;
+            if (i == 0) c.first_is_value = false;
             if (field == 0 && !long_line) count_fields(text, n);
             if (field > 0) row.first = 1, row.last = 0; // no value in the field
-            t.rows.push_back(row);
             return;
         }
         row.bits |= Row::is_value;
@@ -291,7 +344,6 @@ struct Builder {
                 c.dropped_at[d] += got.first <= got.last;
             }
         }
-        t.rows.push_back(row);
     }
 
     // The field that holds values in the most lines, where it does in more lines than the whole
@@ -405,6 +457,7 @@ FileLines read_lines(ByteSource& src) {
     Builder whole{t};
     Splitter sp;
     Read read = each_line(src, whole, sp);
+    whole.flush();
     // Lines of fields: read again, the values from the field that holds them in most lines.
     char sep = 0;
     const std::int32_t field = whole.best_field(sep);
@@ -414,6 +467,7 @@ FileLines read_lines(ByteSource& src) {
         t.rows.clear();
         sp = Splitter{};
         read = each_line(src, by_field, sp);
+        by_field.flush();
     }
     const Builder& b = fields ? by_field : whole;
     t.past_read = read.stop != Stop::whole;
@@ -448,29 +502,47 @@ std::vector<std::string> line_texts(ByteSource& src, const std::vector<std::int3
     return out;
 }
 
-int draw_of_text(const char* text, std::size_t n) {
-    const std::size_t top_len = line_table.top.size - 2u; // "10.000000" without its CR LF
-    if (n == top_len) return std::memcmp(text, line_table.top.text, n) == 0 ? rand_max : -1;
-    if (n != sizeof(std::uint64_t) || text[1] != '.') return -1;
-    // The text is d.dddddd: m = E * 10^6, to within half a unit of the print's last digit.
+namespace {
+
+// The draw whose value the text d.dddddd is, to within one either side, or -1 where it is no
+// such text: m = E * 10^6, to within half a unit of the print's last digit.
+std::int64_t estimate_of(const char* text) {
     std::int64_t m = 0;
     for (std::size_t i = 0; i < 8; i += i == 0 ? 2 : 1) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
         if (digit > 9) return -1;
         m = m * 10 + digit;
     }
-    // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m),
-    // in 64-bit integers (327670 * 9 * 10^6 < 2^42). The print and the rounding to single move E
-    // by about 10^-6 at most, and k moves by at most 0.037 per 10^-6 of E (dk/dE = 36408 / E^2,
-    // E >= 1), so the draw is the estimate or one either side of it; its text says which.
+    // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m).
+    // The print and the rounding to single move E by about 10^-6 at most, and k moves by at most
+    // 0.037 per 10^-6 of E (dk/dE = 36408 / E^2, E >= 1), so the draw is the estimate or one
+    // either side of it; its text says which. In double, as a 64-bit integer division costs
+    // some 40 to 90 cycles on many machines; the error it adds is far below a draw.
     if (m <= 1000000) return -1;
-    const std::int64_t estimate = 327670 * (m - 1000000) / (9 * m);
+    const auto estimate = static_cast<std::int64_t>(327670.0 * static_cast<double>(m - 1000000) /
+                                                    (9.0 * static_cast<double>(m)));
+    return std::clamp<std::int64_t>(estimate, 2, rand_max - 2);
+}
+
+// The draw among estimate - 1 .. estimate + 1 whose line's first 8 bytes are text's, or -1.
+// All three compared, without a branch on which one it is.
+int draw_near(const char* text, std::int64_t estimate) {
+    if (estimate < 0) return -1;
     std::uint64_t got;
     std::memcpy(&got, text, sizeof got);
-    for (std::int64_t k = std::max<std::int64_t>(1, estimate - 1);
-         k <= std::min<std::int64_t>(rand_max - 1, estimate + 1); ++k)
-        if (line_table.head[k] == got) return static_cast<int>(k);
-    return -1;
+    int k = -1;
+    for (std::int64_t d = -1; d <= 1; ++d)
+        k = line_table.head[estimate + d] == got ? static_cast<int>(estimate + d) : k;
+    return k;
+}
+
+} // namespace
+
+int draw_of_text(const char* text, std::size_t n) {
+    const std::size_t top_len = line_table.top.size - 2u; // "10.000000" without its CR LF
+    if (n == top_len) return std::memcmp(text, line_table.top.text, n) == 0 ? rand_max : -1;
+    if (n != sizeof(std::uint64_t) || text[1] != '.') return -1;
+    return draw_near(text, estimate_of(text));
 }
 
 std::size_t text_of_draw(int k, char (&out)[sizeof(Line)]) {
