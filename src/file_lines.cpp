@@ -507,12 +507,19 @@ namespace {
 // The draw whose value the text d.dddddd is, to within one either side, or -1 where it is no
 // such text: m = E * 10^6, to within half a unit of the print's last digit.
 std::int64_t estimate_of(const char* text) {
-    std::int64_t m = 0;
-    for (std::size_t i = 0; i < 8; i += i == 0 ? 2 : 1) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (digit > 9) return -1;
-        m = m * 10 + digit;
-    }
+    // The eight bytes as one word, the first in its low byte, the point made a '0': every byte a
+    // digit, they are d0 * 10^7 + the six decimals, combined in three multiplies.
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<unsigned char>(text[i]);
+    w = (w & ~std::uint64_t{0xFF00}) | 0x3000;
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u, zeros = 0x3030303030303030u;
+    if (((w & high) | ((w + 0x0606060606060606u) & high)) != zeros) return -1;
+    std::uint64_t v = w - zeros;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+    const std::int64_t m =
+        static_cast<std::int64_t>(v) - 9000000 * (static_cast<unsigned char>(text[0]) - '0');
     // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m).
     // The print and the rounding to single move E by about 10^-6 at most, and k moves by at most
     // 0.037 per 10^-6 of E (dk/dE = 36408 / E^2, E >= 1), so the draw is the estimate or one
