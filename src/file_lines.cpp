@@ -58,6 +58,16 @@ void set_draws(Row& row, const Fit& fit) {
     }
 }
 
+// Whether any of the 8 bytes at p is a CR or an LF: a byte is zero after an exclusive or with
+// the one it equals, and (v - 0x01..) & ~v & 0x80.. is not 0 where v has a zero byte.
+bool has_line_end(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const std::uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
+    return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
+}
+
 // A line split from the text as it comes, chunk by chunk: its first max_kept bytes, and the CRs
 // after them not yet known to be its line end or the start of one.
 struct Splitter {
@@ -104,6 +114,20 @@ struct Splitter {
                 }
             }
             if (n == 0 && !long_line && sink.full()) return false;
+            // The run's own line, eight bytes and CR LF or LF, told at once.
+            if (n == 0 && !long_line && stop - p >= 10 && (p[8] == '\r' || p[8] == '\n') &&
+                !has_line_end(p)) {
+                if (p[8] == '\n') {
+                    sink.line(p, 8, End::lf, false);
+                    p += 9;
+                    continue;
+                }
+                if (p[9] == '\n') {
+                    sink.line(p, 8, End::crlf, false);
+                    p += 10;
+                    continue;
+                }
+            }
             const char* q = p;
             while (q < stop && *q != '\r' && *q != '\n') ++q;
             // A line whole in the chunk, CR LF or LF after it, goes to the sink as it lies.
