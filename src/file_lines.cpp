@@ -280,12 +280,14 @@ struct Builder {
         }
     }
 
-    // Lines of the run's form, d.dddddd, waiting to be looked up in the table of lines: a batch
-    // of them at once, as each look-up waits on memory and a batch keeps many in flight.
+    // Lines of the run's form, d.dddddd, waiting to be looked up in the table of lines: each
+    // look-up waits on memory, so a line's table line is fetched as the line is read, and
+    // compared a batch of lines later.
     struct Pending {
         std::int32_t i;
         End end;
         char text[8];
+        std::int64_t estimate; // of its draw (estimate_of), whose table line is fetched ahead
     };
     static constexpr std::size_t batch = 64;
     Pending pending[batch] = {};
@@ -299,6 +301,8 @@ struct Builder {
             Pending& p = pending[n_pending++];
             p.i = i, p.end = e;
             std::memcpy(p.text, text, 8);
+            p.estimate = estimate_of(text);
+            if (p.estimate >= 0) __builtin_prefetch(&line_table.head[p.estimate - 1]);
             if (n_pending == batch) flush();
             return;
         }
@@ -307,14 +311,9 @@ struct Builder {
 
     // The lines waiting, looked up and made rows.
     void flush() {
-        // The estimates first, then the table's lines for them fetched ahead, then compared.
-        std::int64_t estimate[batch];
-        for (std::size_t j = 0; j < n_pending; ++j) {
-            estimate[j] = estimate_of(pending[j].text);
-            if (estimate[j] >= 0) __builtin_prefetch(&line_table.head[estimate[j]]);
-        }
         int k[batch];
-        for (std::size_t j = 0; j < n_pending; ++j) k[j] = draw_near(pending[j].text, estimate[j]);
+        for (std::size_t j = 0; j < n_pending; ++j)
+            k[j] = draw_near(pending[j].text, pending[j].estimate);
         for (std::size_t j = 0; j < n_pending; ++j)
             fill(pending[j].i, pending[j].text, 8, pending[j].end, false, k[j]);
         n_pending = 0;
