@@ -255,9 +255,12 @@ struct Builder {
     static bool evidence(const char* text, std::size_t n, Reading& r, Row& row) {
         if (!read_value(text, n, r)) return false;
         const std::int64_t own = decimals_of(r);
-        set_draws(row, fit_of(r, own));
         if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
             row.bits |= Row::is_short;
+        // An integer is no evidence, and fits draws only in a file whose trailing zeros are
+        // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
+        if (own < 1) return false;
+        set_draws(row, fit_of(r, own));
         // A value cut short, not rounded, fits the run's value below it until the form is told.
         if (row.first > row.last && !r.exponent_form && own < 6) {
             const Draws cut = draws_in(fit_of(r, own, true));
@@ -396,7 +399,10 @@ struct Refit {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
             });
         Reading r;
-        if (read_value(value, value_n, r)) set_draws(row, fit_in(t.form, r));
+        if (!read_value(value, value_n, r)) return;
+        set_draws(row, fit_in(t.form, r));
+        // An integer that is a value of this form (10 for 10.000000) is no other text.
+        if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
     }
 };
 
