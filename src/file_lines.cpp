@@ -252,7 +252,12 @@ struct Builder {
 
     // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
-    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row) {
+    // Where it has fewer than six decimals, whether it fits a run's value rounded there and cut
+    // there, in `fits`.
+    struct Fits {
+        bool rounded = false, cut = false;
+    };
+    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row, Fits& fits) {
         if (!read_value(text, n, r)) return false;
         const std::int64_t own = decimals_of(r);
         if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
@@ -261,14 +266,16 @@ struct Builder {
         // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
         if (own < 1) return false;
         set_draws(row, fit_of(r, own));
+        fits.rounded = row.first <= row.last;
         // A value cut short, not rounded, fits the run's value below it until the form is told.
-        if (row.first > row.last && !r.exponent_form && own < 6) {
+        if (!r.exponent_form && own < 6) {
             const Draws cut = draws_in(fit_of(r, own, true));
-            if (cut.first <= cut.last)
+            fits.cut = cut.first <= cut.last;
+            if (!fits.rounded && fits.cut)
                 row.first = static_cast<std::uint16_t>(cut.first),
                 row.last = static_cast<std::uint16_t>(cut.last);
         }
-        return row.first <= row.last && own >= 1;
+        return row.first <= row.last;
     }
 
     // Counts the fields of a line that is no value as a whole, for each separator it holds.
@@ -278,7 +285,8 @@ struct Builder {
             each_field(text, n, separators[s], [&](std::int32_t k, Field fd) {
                 Reading r;
                 Row row;
-                in_field[s][k] += evidence(text + fd.at, fd.n, r, row);
+                Fits fits;
+                in_field[s][k] += evidence(text + fd.at, fd.n, r, row, fits);
             });
         }
     }
@@ -343,7 +351,8 @@ struct Builder {
             });
         }
         Reading r;
-        if (value_n == 0 || !evidence(value, value_n, r, row)) {
+        Fits fits;
+        if (value_n == 0 || !evidence(value, value_n, r, row, fits)) {
             if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
                 row.bits |= Row::is_number;
             if (i == 0) c.first_is_value = false;
@@ -359,11 +368,7 @@ struct Builder {
         ++c.digits[counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n)
                                            : own)];
         if (ends >= 0) ++c.value_ends[ends];
-        if (!r.exponent_form && own < 6) {
-            const Draws cut = draws_in(fit_of(r, own, true)), rounded = draws_in(fit_of(r, own));
-            c.fit_cut += cut.first <= cut.last;
-            c.fit_rounded += rounded.first <= rounded.last;
-        }
+        c.fit_cut += fits.cut, c.fit_rounded += fits.rounded && !r.exponent_form && own < 6;
         if ((row.bits & Row::is_short) != 0) {
             for (std::int64_t d = own + 1; d <= 6; ++d) {
                 const Draws got = draws_in(fit_of(r, d));
