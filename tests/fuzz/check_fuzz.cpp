@@ -1,8 +1,8 @@
 // libFuzzer target: the judging of a file, on any bytes. It must return, reading nothing
 // outside the input, a verdict that holds together. An input whose first byte is 0xFF stands
-// for a pipe that goes on past what is held: the rest of it, repeated over 64 KiB, held as the
+// for a pipe that goes on past what is held: the rest of it, repeated over 16 KiB, held as the
 // checker holds a pipe (where it holds 3300000 bytes; the reading past them is the same, and
-// 64 KiB keeps each run of the target short). The bytes are read as the checker reads a file,
+// 16 KiB keeps each run of the target short). The bytes are read as the checker reads a file,
 // by the one reader of every file.
 #include "align.hpp"
 #include "check.hpp"
@@ -47,7 +47,7 @@ static std::vector<std::uint16_t> listed(const std::string& others) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
-    static std::vector<char> long_file(std::size_t{1} << 16);
+    static std::vector<char> long_file(std::size_t{1} << 14);
     const bool pipe = size > 1 && data[0] == 0xFF;
     if (pipe) {
         for (std::size_t i = 0; i < long_file.size(); i += size - 1)
