@@ -14,6 +14,9 @@ constexpr std::size_t max_kept = max_line_text;
 // The bytes read from the file at a time, after its first first_chunk.
 constexpr std::size_t read_chunk = std::size_t{1} << 16;
 
+std::int64_t estimate_of(const char* text);
+int draw_near(const char* text, std::int64_t estimate);
+
 // Decimals counted up to this many; more count as this many.
 constexpr std::int64_t max_counted = 31;
 
@@ -52,6 +55,16 @@ void set_draws(Row& row, const Fit& fit) {
         row.first = static_cast<std::uint16_t>(d.first),
         row.last = static_cast<std::uint16_t>(d.last);
     }
+}
+
+// Whether any of the 8 bytes at p is a CR or an LF: a byte is zero after an exclusive or with
+// the one it equals, and (v - 0x01..) & ~v & 0x80.. is not 0 where v has a zero byte.
+bool has_line_end(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const std::uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
+    return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
 }
 
 // A line split from the text as it comes, chunk by chunk: its first max_kept bytes, and the CRs
@@ -100,8 +113,35 @@ struct Splitter {
                 }
             }
             if (n == 0 && !long_line && sink.full()) return false;
+            // The run's own line, eight bytes and CR LF or LF, told at once.
+            if (n == 0 && !long_line && stop - p >= 10 && (p[8] == '\r' || p[8] == '\n') &&
+                !has_line_end(p)) {
+                if (p[8] == '\n') {
+                    sink.line(p, 8, End::lf, false);
+                    p += 9;
+                    continue;
+                }
+                if (p[9] == '\n') {
+                    sink.line(p, 8, End::crlf, false);
+                    p += 10;
+                    continue;
+                }
+            }
             const char* q = p;
             while (q < stop && *q != '\r' && *q != '\n') ++q;
+            // A line whole in the chunk, CR LF or LF after it, goes to the sink as it lies.
+            if (n == 0 && !long_line && q < stop && static_cast<std::size_t>(q - p) <= max_kept) {
+                if (*q == '\n') {
+                    sink.line(p, static_cast<std::size_t>(q - p), End::lf, false);
+                    p = q + 1;
+                    continue;
+                }
+                if (q + 1 < stop && q[1] == '\n') {
+                    sink.line(p, static_cast<std::size_t>(q - p), End::crlf, false);
+                    p = q + 2;
+                    continue;
+                }
+            }
             add(p, static_cast<std::size_t>(q - p));
             if (q == stop) return true;
             if (*q == '\n') {
@@ -211,20 +251,30 @@ struct Builder {
 
     // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
-    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row) {
+    // Where it has fewer than six decimals, whether it fits a run's value rounded there and cut
+    // there, in `fits`.
+    struct Fits {
+        bool rounded = false, cut = false;
+    };
+    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row, Fits& fits) {
         if (!read_value(text, n, r)) return false;
         const std::int64_t own = decimals_of(r);
-        set_draws(row, fit_of(r, own));
         if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
             row.bits |= Row::is_short;
+        // An integer is no evidence, and fits draws only in a file whose trailing zeros are
+        // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
+        if (own < 1) return false;
+        set_draws(row, fit_of(r, own));
+        fits.rounded = row.first <= row.last;
         // A value cut short, not rounded, fits the run's value below it until the form is told.
-        if (row.first > row.last && !r.exponent_form && own < 6) {
+        if (!r.exponent_form && own < 6) {
             const Draws cut = draws_in(fit_of(r, own, true));
-            if (cut.first <= cut.last)
+            fits.cut = cut.first <= cut.last;
+            if (!fits.rounded && fits.cut)
                 row.first = static_cast<std::uint16_t>(cut.first),
                 row.last = static_cast<std::uint16_t>(cut.last);
         }
-        return row.first <= row.last && own >= 1;
+        return row.first <= row.last;
     }
 
     // Counts the fields of a line that is no value as a whole, for each separator it holds.
@@ -234,41 +284,79 @@ struct Builder {
             each_field(text, n, separators[s], [&](std::int32_t k, Field fd) {
                 Reading r;
                 Row row;
-                in_field[s][k] += evidence(text + fd.at, fd.n, r, row);
+                Fits fits;
+                in_field[s][k] += evidence(text + fd.at, fd.n, r, row, fits);
             });
         }
     }
 
+    // Lines of the run's form, d.dddddd, waiting to be looked up in the table of lines: each
+    // look-up waits on memory, so a line's table line is fetched as the line is read, and
+    // compared a batch of lines later.
+    struct Pending {
+        std::int32_t i;
+        End end;
+        char text[8];
+        std::int64_t estimate; // of its draw (estimate_of), whose table line is fetched ahead
+    };
+    static constexpr std::size_t batch = 64;
+    Pending pending[batch] = {};
+    std::size_t n_pending = 0;
+
     void line(const char* text, std::size_t n, End e, bool long_line) {
-        const bool first_line = t.rows.empty();
         ++c.lines;
-        Row row;
+        t.rows.emplace_back();
+        const auto i = static_cast<std::int32_t>(t.rows.size() - 1);
+        if (!long_line && n == 8 && text[1] == '.') {
+            Pending& p = pending[n_pending++];
+            p.i = i, p.end = e;
+            std::memcpy(p.text, text, 8);
+            p.estimate = estimate_of(text);
+            if (p.estimate >= 0) __builtin_prefetch(&line_table.head[p.estimate - 1]);
+            if (n_pending == batch) flush();
+            return;
+        }
+        fill(i, text, n, e, long_line, long_line ? -1 : draw_of_text(text, n));
+    }
+
+    // The lines waiting, looked up and made rows.
+    void flush() {
+        int k[batch];
+        for (std::size_t j = 0; j < n_pending; ++j)
+            k[j] = draw_near(pending[j].text, pending[j].estimate);
+        for (std::size_t j = 0; j < n_pending; ++j)
+            fill(pending[j].i, pending[j].text, 8, pending[j].end, false, k[j]);
+        n_pending = 0;
+    }
+
+    // Row i, of the n bytes at text ending in e, whose text is draw k's line (or -1).
+    void fill(std::int32_t i, const char* text, std::size_t n, End e, bool long_line, int k) {
+        Row& row = t.rows[static_cast<std::size_t>(i)];
         row.set_end(e);
         const int ends = e == End::none ? -1 : static_cast<int>(e);
-        if (const int k = long_line ? -1 : draw_of_text(text, n); k > 0) {
+        if (k > 0) {
             row.first = row.last = static_cast<std::uint16_t>(k);
             row.bits |= Row::is_text | Row::is_value;
             ++c.values, ++c.text, ++c.digits[6];
             if (ends >= 0) ++c.text_ends[ends], ++c.value_ends[ends];
-            t.rows.push_back(row);
             return;
         }
         const char* value = text;
         std::size_t value_n = long_line ? 0 : n;
         if (field > 0 && !long_line) {
             value_n = 0;
-            each_field(text, n, separator, [&](std::int32_t k, Field fd) {
-                if (k == field) value = text + fd.at, value_n = fd.n;
+            each_field(text, n, separator, [&](std::int32_t f, Field fd) {
+                if (f == field) value = text + fd.at, value_n = fd.n;
             });
         }
         Reading r;
-        if (value_n == 0 || !evidence(value, value_n, r, row)) {
+        Fits fits;
+        if (value_n == 0 || !evidence(value, value_n, r, row, fits)) {
             if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
                 row.bits |= Row::is_number;
-            if (first_line) c.first_is_value = false;
+            if (i == 0) c.first_is_value = false;
             if (field == 0 && !long_line) count_fields(text, n);
             if (field > 0) row.first = 1, row.last = 0; // no value in the field
-            t.rows.push_back(row);
             return;
         }
         row.bits |= Row::is_value;
@@ -279,18 +367,13 @@ struct Builder {
         ++c.digits[counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n)
                                            : own)];
         if (ends >= 0) ++c.value_ends[ends];
-        if (!r.exponent_form && own < 6) {
-            const Draws cut = draws_in(fit_of(r, own, true)), rounded = draws_in(fit_of(r, own));
-            c.fit_cut += cut.first <= cut.last;
-            c.fit_rounded += rounded.first <= rounded.last;
-        }
+        c.fit_cut += fits.cut, c.fit_rounded += fits.rounded && !r.exponent_form && own < 6;
         if ((row.bits & Row::is_short) != 0) {
             for (std::int64_t d = own + 1; d <= 6; ++d) {
                 const Draws got = draws_in(fit_of(r, d));
                 c.dropped_at[d] += got.first <= got.last;
             }
         }
-        t.rows.push_back(row);
     }
 
     // The field that holds values in the most lines, where it does in more lines than the whole
@@ -320,7 +403,10 @@ struct Refit {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
             });
         Reading r;
-        if (read_value(value, value_n, r)) set_draws(row, fit_in(t.form, r));
+        if (!read_value(value, value_n, r)) return;
+        set_draws(row, fit_in(t.form, r));
+        // An integer that is a value of this form (10 for 10.000000) is no other text.
+        if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
     }
 };
 
@@ -417,6 +503,7 @@ FileLines read_lines(ByteSource& src) {
     Builder whole{t};
     Splitter sp;
     Read read = each_line(src, whole, sp);
+    whole.flush();
     // Lines of fields: read again, the values from the field that holds them in most lines.
     char sep = 0;
     const std::int32_t field = whole.best_field(sep);
@@ -426,6 +513,7 @@ FileLines read_lines(ByteSource& src) {
         t.rows.clear();
         sp = Splitter{};
         read = each_line(src, by_field, sp);
+        by_field.flush();
     }
     const Builder& b = fields ? by_field : whole;
     t.past_read = read.stop != Stop::whole;
@@ -471,29 +559,54 @@ bool each_line_text(ByteSource& src, std::int32_t last,
     return true;
 }
 
+namespace {
+
+// The draw whose value the text d.dddddd is, to within one either side, or -1 where it is no
+// such text: m = E * 10^6, to within half a unit of the print's last digit.
+std::int64_t estimate_of(const char* text) {
+    // The eight bytes as one word, the first in its low byte, the point made a '0': every byte a
+    // digit, they are d0 * 10^7 + the six decimals, combined in three multiplies.
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<unsigned char>(text[i]);
+    w = (w & ~std::uint64_t{0xFF00}) | 0x3000;
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u, zeros = 0x3030303030303030u;
+    if (((w & high) | ((w + 0x0606060606060606u) & high)) != zeros) return -1;
+    std::uint64_t v = w - zeros;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+    const std::int64_t m =
+        static_cast<std::int64_t>(v) - 9000000 * (static_cast<unsigned char>(text[0]) - '0');
+    // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m).
+    // The print and the rounding to single move E by about 10^-6 at most, and k moves by at most
+    // 0.037 per 10^-6 of E (dk/dE = 36408 / E^2, E >= 1), so the draw is the estimate or one
+    // either side of it; its text says which. In double, as a 64-bit integer division costs
+    // some 40 to 90 cycles on many machines; the error it adds is far below a draw.
+    if (m <= 1000000) return -1;
+    const auto estimate = static_cast<std::int64_t>(327670.0 * static_cast<double>(m - 1000000) /
+                                                    (9.0 * static_cast<double>(m)));
+    return std::clamp<std::int64_t>(estimate, 2, rand_max - 2);
+}
+
+// The draw among estimate - 1 .. estimate + 1 whose line's first 8 bytes are text's, or -1.
+// All three compared, without a branch on which one it is.
+int draw_near(const char* text, std::int64_t estimate) {
+    if (estimate < 0) return -1;
+    std::uint64_t got;
+    std::memcpy(&got, text, sizeof got);
+    int k = -1;
+    for (std::int64_t d = -1; d <= 1; ++d)
+        k = line_table.head[estimate + d] == got ? static_cast<int>(estimate + d) : k;
+    return k;
+}
+
+} // namespace
+
 int draw_of_text(const char* text, std::size_t n) {
     const std::size_t top_len = line_table.top.size - 2u; // "10.000000" without its CR LF
     if (n == top_len) return std::memcmp(text, line_table.top.text, n) == 0 ? rand_max : -1;
     if (n != sizeof(std::uint64_t) || text[1] != '.') return -1;
-    // The text is d.dddddd: m = E * 10^6, to within half a unit of the print's last digit.
-    std::int64_t m = 0;
-    for (std::size_t i = 0; i < 8; i += i == 0 ? 2 : 1) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (digit > 9) return -1;
-        m = m * 10 + digit;
-    }
-    // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m),
-    // in 64-bit integers (327670 * 9 * 10^6 < 2^42). The print and the rounding to single move E
-    // by about 10^-6 at most, and k moves by at most 0.037 per 10^-6 of E (dk/dE = 36408 / E^2,
-    // E >= 1), so the draw is the estimate or one either side of it; its text says which.
-    if (m <= 1000000) return -1;
-    const std::int64_t estimate = 327670 * (m - 1000000) / (9 * m);
-    std::uint64_t got;
-    std::memcpy(&got, text, sizeof got);
-    for (std::int64_t k = std::max<std::int64_t>(1, estimate - 1);
-         k <= std::min<std::int64_t>(rand_max - 1, estimate + 1); ++k)
-        if (line_table.head[k] == got) return static_cast<int>(k);
-    return -1;
+    return draw_near(text, estimate_of(text));
 }
 
 std::size_t text_of_draw(int k, char (&out)[sizeof(Line)]) {

@@ -31,6 +31,9 @@ std::int64_t pow10(std::int64_t n) {
     return p;
 }
 
+// The value of draw 1, the least a run writes: 1.000027 (the test of micros_of_draw checks it).
+constexpr std::int64_t smallest_micros = 1000027;
+
 // The decimals the lines are told by: places 1 to 6 make m; place 7 and on only round it.
 constexpr std::int64_t run_decimals = 6;
 
@@ -136,9 +139,11 @@ Draws draws_in(const Fit& fit) {
     // 0.9 k / 32767) gives k = 327670 (E - 1) / (9 E), within a draw or two of it, then a step
     // or two along the increasing values to the draw itself.
     const auto first_above = [](std::int64_t bound) {
-        if (bound < micros_of_draw(1)) return 1;
-        if (bound >= micros_of_draw(rand_max)) return rand_max + 1;
-        auto k = static_cast<int>(327670 * (bound - 1000000) / (9 * bound));
+        if (bound < smallest_micros) return 1;
+        if (bound >= 10 * std::int64_t{pow10_6}) return rand_max + 1;
+        // In double: a 64-bit integer division costs far more, and the walk below corrects it.
+        auto k = static_cast<int>(327670.0 * static_cast<double>(bound - 1000000) /
+                                  (9.0 * static_cast<double>(bound)));
         k = std::clamp(k, 1, rand_max);
         while (k > 1 && micros_of_draw(k - 1) > bound) --k;
         while (k <= rand_max && micros_of_draw(k) <= bound) ++k;

@@ -432,6 +432,8 @@ TEST(Judge, UnknownFiles) {
         {"empty", "", "no lines"},
         {"text of another kind", "hello\r\nworld\r\n", "not this program's text"},
         {"NUL bytes", std::string(100000, '\0'), "not this program's text"},
+        // A word and an integer: no value of the run's, so no form of its values either.
+        {"printf 'hello\\r\\n7\\r\\n'", "hello\r\n7\r\n", "not this program's text"},
         // 1.000028 lies between the table's first two values: no run's value, so other text.
         {"a value that no run writes", "1.0000280\r\n", "not this program's text"},
         // Lines of the table, but in an order no seed draws them.
@@ -889,6 +891,25 @@ TEST(Judge, AnIntegerAfterEachLine) {
         EXPECT_EQ(j.details,
                   shown + "; and " + std::to_string(c.differences - 6) + " more differences");
     }
+}
+
+} // namespace
+
+namespace {
+
+// head -c 14 r.txt: the run's first line and the start of its second. One line of the run's
+// text is most of the file's lines that are values, so the file is the run's text, no form of
+// values: the second line is the start of a line, not a value to two decimals.
+TEST(Judge, TheFirstBytesOfAFile) {
+    const std::string file = reference::file_for_seed(12345).substr(0, 14);
+    const auto j = judge(file);
+    EXPECT_FALSE(j.form.values);
+    EXPECT_EQ(j.details.find("its lines are"), std::string::npos) << j.details;
+    // One line and the start of the next are few enough for chance to give them: no seed is
+    // named on them, or if one is, its seed is among those whose file begins with the line.
+    if (j.verdict != Verdict::unknown)
+        EXPECT_TRUE(j.seed == 12345 || j.others.find(" 12345 from its line 1") != std::string::npos)
+            << j.others;
 }
 
 } // namespace
