@@ -907,9 +907,10 @@ TEST(Judge, TheFirstBytesOfAFile) {
     EXPECT_EQ(j.details.find("its lines are"), std::string::npos) << j.details;
     // One line and the start of the next are few enough for chance to give them: no seed is
     // named on them, or if one is, its seed is among those whose file begins with the line.
-    if (j.verdict != Verdict::unknown)
+    if (j.verdict != Verdict::unknown) {
         EXPECT_TRUE(j.seed == 12345 || j.others.find(" 12345 from its line 1") != std::string::npos)
             << j.others;
+    }
 }
 
 } // namespace
