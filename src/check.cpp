@@ -3,6 +3,7 @@
 #include "align.hpp"
 #include "any_order.hpp"
 #include "cycle.hpp"
+#include "own_file.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
 
@@ -216,6 +217,16 @@ Judgement with_facts(Judgement j, const Judgement& facts) {
 } // namespace
 
 Judgement judge(ByteSource& src) {
+    // Most files checked are a run's own: told in one pass, before any table of lines.
+    if (const auto seed = own_file_seed(src)) {
+        Judgement j{Verdict::ok, *seed, run_lines(*seed), "", "", Form{}};
+        j.line_end = line_end(End::crlf).name;
+        j.file_lines = j.lines;
+        j.alike = {SeedFit{*seed, j.lines, Place{1, 1}, true, true}};
+        j.alike_count = 1;
+        return j;
+    }
+    src.restart(); // where it cannot go back, it failed to read, and the verdict is not given
     const FileLines t = read_lines(src);
     if (t.rows.empty() && !t.past_read) {
         Judgement j{Verdict::unknown, 0, 0, no_lines(), "", t.form};

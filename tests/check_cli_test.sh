@@ -228,8 +228,10 @@ if [ ${#emulator[@]} = 0 ] && starts_in $((1 << 20)); then
     if starts_in "$mid"; then hi=$mid; else lo=$mid; fi
   done
   status=0 hi=$((hi + 1024))
-  (ulimit -v "$hi" && exec "$checker" r.txt) >out 2>err || status=$?
-  [ "$status" = 2 ] && [ "$(cat err)" = "powerlaw-check: cannot check r.txt: Cannot allocate memory" ] ||
+  # A line changed: the run's own file is told in one pass that holds next to nothing.
+  sed 5000s/1/2/ r.txt >one-changed.txt
+  (ulimit -v "$hi" && exec "$checker" one-changed.txt) >out 2>err || status=$?
+  [ "$status" = 2 ] && [ "$(cat err)" = "powerlaw-check: cannot check one-changed.txt: Cannot allocate memory" ] ||
     fail "out of memory in $hi KiB: status $status, stdout '$(cat out)', stderr '$(cat err)'"
 fi
 

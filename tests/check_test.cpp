@@ -60,6 +60,23 @@ TEST(Judge, WholeFilesNameTheirSeed) {
     }
 }
 
+// A run's whole file is told in one pass over its bytes; one byte more or other at its very
+// end, or a pipe that goes on past them, is not the run's file, whatever the pass has seen.
+TEST(Judge, OnlyTheRunsOwnBytesAreOk) {
+    const std::string file = reference::file_for_seed(12345);
+    std::string last_changed = file;
+    last_changed[file.size() - 3] = last_changed[file.size() - 3] == '9' ? '8' : '9';
+    for (const std::string& text : {file + "x", last_changed, file.substr(0, file.size() - 1)}) {
+        const auto j = judge(text);
+        EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+        EXPECT_EQ(j.seed, 12345);
+    }
+    powerlaw::MemorySource pipe(file.data(), file.size(), true);
+    const auto j = powerlaw::judge(pipe);
+    EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+    EXPECT_EQ(j.seed, 12345);
+}
+
 TEST(Judge, DamageIsNamedWithTheSeed) {
     const std::uint16_t seed = 12345;
     const std::string file = reference::file_for_seed(seed);
