@@ -8,6 +8,7 @@
 #include "quote.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
+#include "wording.hpp"
 
 #include <sys/stat.h>
 
@@ -226,6 +227,29 @@ std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
     return t - back;
 }
 
+// The exit status that a verdict gives.
+int status_for(powerlaw::Verdict v) {
+    return v == powerlaw::Verdict::ok        ? exit_ok
+           : v == powerlaw::Verdict::changed ? exit_changed
+                                             : exit_unknown;
+}
+
+// Judges the open file `in`, of which stat said st: a regular file is read again for the words
+// of its verdict, anything else is held as it is read. error: the errno of a failed read, or 0.
+powerlaw::Judgement judged(std::FILE* in, const Status& st, int& error) {
+    if (st.regular) {
+        FileSource src(in);
+        src.bytes = static_cast<std::size_t>(st.size);
+        powerlaw::Judgement j = powerlaw::judge(src);
+        error = src.error;
+        return j;
+    }
+    PipeSource src(in);
+    powerlaw::Judgement j = powerlaw::judge(src);
+    error = src.error;
+    return j;
+}
+
 // Judges one file and prints its line, in words or as JSON; returns its exit status.
 int check(const char* name, bool json) {
     const bool from_stdin = std::strcmp(name, "-") == 0;
@@ -244,22 +268,10 @@ int check(const char* name, bool json) {
     errno = 0;
     // The modification time is the end of the run; its start is within a second or so of it.
     const Status st = from_stdin ? Status{} : status_of(name);
-    // A regular file is read again for the words of its verdict; anything else is held.
     int error = 0;
-    powerlaw::Judgement j{};
-    if (st.regular) {
-        FileSource src(in);
-        src.bytes = static_cast<std::size_t>(st.size);
-        j = powerlaw::judge(src);
-        error = src.error;
-    } else {
-        PipeSource src(in);
-        j = powerlaw::judge(src);
-        error = src.error;
-    }
+    const powerlaw::Judgement j = judged(in, st, error);
     if (!from_stdin) std::fclose(in);
     if (error != 0) return cannot_read(error);
-
     const std::optional<std::string> start = j.verdict == powerlaw::Verdict::ok && st.regular
                                                  ? utc_text(latest_start(st.mtime, j.seed))
                                                  : std::nullopt;
@@ -267,41 +279,12 @@ int check(const char* name, bool json) {
         std::optional<std::string> iso = start; // "YYYY-MM-DDThh:mm:ssZ"
         if (iso) (*iso)[10] = 'T', *iso += 'Z';
         say("%s\n", powerlaw::json_verdict(name, j, iso).c_str());
-        return j.verdict == powerlaw::Verdict::ok        ? exit_ok
-               : j.verdict == powerlaw::Verdict::changed ? exit_changed
-                                                         : exit_unknown;
+    } else {
+        errno = 0;
+        noted(powerlaw::put_name(stdout, name));
+        say("%s\n", powerlaw::verdict_words(j, start).c_str());
     }
-    errno = 0;
-    noted(powerlaw::put_name(stdout, name));
-    switch (j.verdict) {
-    case powerlaw::Verdict::ok: {
-        say(": OK seed %u, %ld lines; ", static_cast<unsigned>(j.seed), static_cast<long>(j.lines));
-        // The time is the file's, which a copy or --print sets to its own: the verdict says
-        // what it rests on.
-        if (start)
-            say("if its modification time is when the run wrote it, the run started at %s UTC, "
-                "or a multiple of 65536 s before; ",
-                start->c_str());
-            // Windows PowerShell's > would write the file again as UTF-16: there the file is
-            // written by the program itself.
-#ifdef _WIN32
-        say("repeat it with: powerlaw-check --print %u --output r.txt\n",
-            static_cast<unsigned>(j.seed));
-#else
-        say("repeat it with: powerlaw-check --print %u > r.txt\n", static_cast<unsigned>(j.seed));
-#endif
-        return exit_ok;
-    }
-    case powerlaw::Verdict::changed:
-        say(": CHANGED seed %u%s%s%s: %s\n", static_cast<unsigned>(j.seed),
-            j.others.empty() ? "" : " (", j.others.c_str(), j.others.empty() ? "" : ")",
-            j.details.c_str());
-        return exit_changed;
-    case powerlaw::Verdict::unknown:
-        break;
-    }
-    say(": UNKNOWN: %s\n", j.details.c_str());
-    return exit_unknown;
+    return status_for(j.verdict);
 }
 
 // The seed of --print: a decimal number from 0 to 65535, digits only, or nothing.
@@ -497,18 +480,10 @@ bool keep_owner_and_mode(int fd, const struct stat* old) {
 }
 #endif
 
-// --print SEED --output FILE: the file is written beside FILE under another name, then renamed
-// over it, so that FILE is the whole file or, after any failure, what it was before. A name
-// that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
-// rename would put a file in its place.
-int write_file(std::uint16_t seed, const char* name) {
-    if (is_device(name)) {
-        std::FILE* out = open_file(name, "wb");
-        if (out == nullptr) return cannot_write(name, std::strerror(errno));
-        const bool ok = write_seed(out, seed);
-        return closed(out, name, ok, errno);
-    }
+// Writes the file of `seed` beside FILE, `name`, under another name, then renames it over
+// FILE; the status, with the message where it failed, after which FILE is as it was.
 #ifdef _WIN32
+int replace_file(std::uint16_t seed, const char* name) {
     const std::wstring target = wide_of(name);
     std::wstring temp;
     int fd = -1;
@@ -553,7 +528,10 @@ int write_file(std::uint16_t seed, const char* name) {
     if (!moved) _wunlink(temp.c_str());
     temp_made = 0;
     if (!moved) return cannot_write(name, reason.c_str());
+    return exit_ok;
+}
 #else
+int replace_file(std::uint16_t seed, const char* name) {
     // Through symbolic links, the file the last one names is replaced, not the link: there
     // or not, as a shell's > writes it.
     std::string target;
@@ -584,8 +562,22 @@ int write_file(std::uint16_t seed, const char* name) {
     temp_made = 0;
     release_ending_signals(mask_before);
     if (!ok) return cannot_write(name, std::strerror(error != 0 ? error : EIO));
-#endif
     return exit_ok;
+}
+#endif
+
+// --print SEED --output FILE: the file is written beside FILE under another name, then renamed
+// over it, so that FILE is the whole file or, after any failure, what it was before. A name
+// that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
+// rename would put a file in its place.
+int write_file(std::uint16_t seed, const char* name) {
+    if (is_device(name)) {
+        std::FILE* out = open_file(name, "wb");
+        if (out == nullptr) return cannot_write(name, std::strerror(errno));
+        const bool ok = write_seed(out, seed);
+        return closed(out, name, ok, errno);
+    }
+    return replace_file(seed, name);
 }
 
 // --print: the file that the run seeded with `seed` writes, made by the run's own code, so it
@@ -614,9 +606,9 @@ bool is_option(const char* a) {
     return a[0] == '-' && a[1] != '\0';
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The platform's part of the start: memory, the arguments in UTF-8 and the console on
+// Windows, and the signals that would end the program where a failed write is reported.
+void start_up([[maybe_unused]] int& argc, [[maybe_unused]] char**& argv) {
 #ifdef __GLIBC__
     // Large blocks (a file's rows) are mapped and given back at once, file after file: glibc
     // would otherwise raise the threshold after the first is freed and keep the next ones in
@@ -651,17 +643,32 @@ int main(int argc, char** argv) {
     // is kept, where the signal would end the program with its half-written file beside it.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+}
+
+// What the command line asks for.
+struct Command {
+    std::optional<std::uint16_t> seed; // --print
+    const char* output = nullptr;      // --output
+    std::vector<const char*> files;
+    bool json = false;
+};
+
+// Refuses an argument as refuse does, as the status read_command answers with.
+std::optional<int> refused(const char* what, const char* arg, const char* after = "") {
+    return refuse(what, arg, after);
+}
+
+// Reads the command line into c. Returns the exit status where it is answered already
+// (--help, --version) or refused, and nothing where c is to be done.
+std::optional<int> read_command(int argc, char** argv, Command& c) {
     // Options may stand anywhere among the files, as GNU tools allow, and after "--" every
     // argument is a file. The whole command line is read before anything is judged or
     // written, so one that is refused costs no file.
-    std::optional<std::uint16_t> seed;
-    const char* output = nullptr;
-    std::vector<const char*> files;
-    bool json = false, options_end = false;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* const a = argv[i];
         if (options_end || !is_option(a)) {
-            files.push_back(a);
+            c.files.push_back(a);
             continue;
         }
         if (std::strcmp(a, "--") == 0) {
@@ -685,42 +692,53 @@ int main(int argc, char** argv) {
             return i + 1 < argc ? argv[++i] : "";
         };
         if (std::strcmp(a, "--print") == 0 || std::strncmp(a, "--print=", 8) == 0) {
-            if (seed) return refuse("option", "--print", " given twice");
+            if (c.seed) return refused("option", "--print", " given twice");
             const char* const text = value(7);
-            if (!(seed = seed_of(text))) return refuse("invalid seed", text, " (0 to 65535)");
+            if (!(c.seed = seed_of(text))) return refused("invalid seed", text, " (0 to 65535)");
             continue;
         }
         if (std::strcmp(a, "--output") == 0 || std::strncmp(a, "--output=", 9) == 0 ||
             std::strncmp(a, "-o", 2) == 0) {
-            if (output != nullptr) return refuse("option", "--output", " given twice");
+            if (c.output != nullptr) return refused("option", "--output", " given twice");
             const bool joined = a[1] != 'o' && a[8] == '=';
-            output = value(a[1] == 'o' ? 2 : 8);
-            if (*output == '\0') return refuse("missing file name after", joined ? "--output" : a);
+            c.output = value(a[1] == 'o' ? 2 : 8);
+            if (*c.output == '\0')
+                return refused("missing file name after", joined ? "--output" : a);
             // "-" is standard output to most tools; a file of that name is ./- .
-            if (std::strcmp(output, "-") == 0)
-                return refuse("--output", "-",
-                              " is refused: without --output the file goes to standard output,"
-                              " and ./- names a file called -");
+            if (std::strcmp(c.output, "-") == 0)
+                return refused("--output", "-",
+                               " is refused: without --output the file goes to standard output,"
+                               " and ./- names a file called -");
             continue;
         }
         if (std::strcmp(a, "--json") == 0) {
-            json = true;
+            c.json = true;
             continue;
         }
-        return refuse("unknown option", a);
+        return refused("unknown option", a);
     }
-    if (seed) {
-        if (!files.empty()) return refuse("unexpected argument", files.front(), " with --print");
-        if (json) return refuse("option", "--json", " is for judging files, not for --print");
-        return print_file(*seed, output);
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    start_up(argc, argv);
+    Command c;
+    if (const std::optional<int> answered = read_command(argc, argv, c)) return *answered;
+    if (c.seed) {
+        if (!c.files.empty())
+            return refuse("unexpected argument", c.files.front(), " with --print");
+        if (c.json) return refuse("option", "--json", " is for judging files, not for --print");
+        return print_file(*c.seed, c.output);
     }
-    if (output != nullptr) return refuse("option", "--output", " is for --print SEED");
-    if (files.empty()) files.push_back(powerlaw::outname);
+    if (c.output != nullptr) return refuse("option", "--output", " is for --print SEED");
+    if (c.files.empty()) c.files.push_back(powerlaw::outname);
     int status = exit_ok;
-    for (const char* name : files) {
+    for (const char* name : c.files) {
         int s;
         try {
-            s = check(name, json);
+            s = check(name, c.json);
         } catch (const std::bad_alloc&) {
             s = out_of_memory(name);
         }

@@ -361,4 +361,31 @@ std::string alike_in_any_order(const std::vector<CountFit>& seeds) {
     return out;
 }
 
+std::string verdict_words(const Judgement& j, const std::optional<std::string>& start) {
+    const std::string seed = std::to_string(j.seed);
+    switch (j.verdict) {
+    case Verdict::ok: {
+        std::string words = ": OK seed " + seed + ", " + std::to_string(j.lines) + " lines; ";
+        // The time is the file's, which a copy or --print sets to its own: the verdict says
+        // what it rests on.
+        if (start)
+            words += "if its modification time is when the run wrote it, the run started at " +
+                     *start + " UTC, or a multiple of 65536 s before; ";
+            // Windows PowerShell's > would write the file again as UTF-16: there the file is
+            // written by the program itself.
+#ifdef _WIN32
+        return words + "repeat it with: powerlaw-check --print " + seed + " --output r.txt";
+#else
+        return words + "repeat it with: powerlaw-check --print " + seed + " > r.txt";
+#endif
+    }
+    case Verdict::changed:
+        return ": CHANGED seed " + seed + (j.others.empty() ? "" : " (" + j.others + ")") + ": " +
+               j.details;
+    case Verdict::unknown:
+        break;
+    }
+    return ": UNKNOWN: " + j.details;
+}
+
 } // namespace powerlaw

@@ -3,10 +3,12 @@
 
 #include "align.hpp"
 #include "any_order.hpp"
+#include "check.hpp"
 #include "file_lines.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,5 +69,10 @@ std::string alike_in_any_order(const std::vector<CountFit>& seeds);
 // max_listed are named, then how many more there are.
 constexpr std::size_t max_listed = 128;
 std::string fit_alike(const std::vector<SeedFit>& seeds);
+
+// A verdict's words after the file's name, without a line end: ": OK seed S, L lines; ...",
+// ": CHANGED seed S (...): ..." or ": UNKNOWN: ...". `start` is when the run started, from
+// the file's modification time, where there is one to tell; an OK verdict says so.
+std::string verdict_words(const Judgement& j, const std::optional<std::string>& start);
 
 } // namespace powerlaw
