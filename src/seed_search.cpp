@@ -85,6 +85,31 @@ struct SeedCount {
     std::uint16_t pieces; // up to 65535: far past the most that chance gives, in 16 bytes
 };
 
+// Keeps of the short stretches, sorted by place with one at each, those of which at least m
+// lie within one run's length on the circle of places; drops the rest.
+void keep_together(std::vector<Short>& shorts, std::size_t m) {
+    const std::size_t n = shorts.size();
+    if (n < m) {
+        shorts.clear();
+        return;
+    }
+    // Round the circle twice, so that a run's length across place 0 is seen whole.
+    const auto at = [&](std::size_t j) {
+        return std::int64_t{shorts[j % n].place} + (j >= n ? cycle_length : 0);
+    };
+    std::vector<bool> together(n, false);
+    for (std::size_t i = 0, j = 0, marked = 0; j < 2 * n; ++j) {
+        while (at(j) - at(i) >= N) ++i;
+        if (j - i + 1 < m) continue;
+        for (std::size_t k = std::max(i, marked); k <= j; ++k) together[k % n] = true;
+        marked = j + 1;
+    }
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < n; ++j)
+        if (together[j]) shorts[kept++] = shorts[j];
+    shorts.resize(kept);
+}
+
 struct Search {
     const FileLines& t;
     Found found{};
@@ -145,28 +170,8 @@ struct Search {
         shorts.erase(std::unique(shorts.begin(), shorts.end(),
                                  [](const Short& a, const Short& b) { return a.place == b.place; }),
                      shorts.end());
-        const std::size_t n = shorts.size();
-        found.short_places = n;
-        const auto m = static_cast<std::size_t>(together_needed(n));
-        if (n < m) {
-            shorts.clear();
-            return;
-        }
-        // Round the circle twice, so that a run's length across place 0 is seen whole.
-        const auto at = [&](std::size_t j) {
-            return std::int64_t{shorts[j % n].place} + (j >= n ? cycle_length : 0);
-        };
-        std::vector<bool> together(n, false);
-        for (std::size_t i = 0, j = 0, marked = 0; j < 2 * n; ++j) {
-            while (at(j) - at(i) >= N) ++i;
-            if (j - i + 1 < m) continue;
-            for (std::size_t k = std::max(i, marked); k <= j; ++k) together[k % n] = true;
-            marked = j + 1;
-        }
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < n; ++j)
-            if (together[j]) shorts[kept++] = shorts[j];
-        shorts.resize(kept);
+        found.short_places = shorts.size();
+        keep_together(shorts, static_cast<std::size_t>(together_needed(shorts.size())));
         for (const Short& sh : shorts) {
             place_runs(sh.place, sh.draws(), sh.first_line());
             // Short ones start where none before them ends, so their lines are the file's once.
