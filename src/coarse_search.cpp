@@ -166,7 +166,7 @@ Found find_coarse_seeds(const FileLines& t) {
         const Row& ra = t.rows[static_cast<std::size_t>(a)];
         const std::int32_t b = t.next_line(a);
         const std::int64_t states = std::int64_t{width(ra)} * states_per_draw;
-        if (tried + states > max_coarse_states) break;
+        if (tried + states > max_coarse_states) continue; // a narrower one may still fit
         tried += states;
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         bool found_here = false;

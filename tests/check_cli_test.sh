@@ -298,13 +298,15 @@ python3 "$here/check_json.py" r.txt utf16le.txt=utf16le utf16le-bare.txt=utf16le
   fail "--json of forms: its objects, above"
 
 # Values with too few decimals for one to tell its draw, traced from stretches of them: a whole
-# run at 1 decimal; lines 1000 to 1999 of it at 2, which some other runs hold too, so the seed
+# run at 1 decimal; at 2 with lines 500 to 510 lost; lines 1000 to 1999 of it at 2, which some other runs hold too, so the seed
 # is named among them from its line 1000; and values of no run, rounded to 2 decimals.
 python3 "$here/make_forms.py" 1dp <r.txt >1dp.txt
 python3 "$here/make_forms.py" 2dp <r.txt | sed -n 1000,1999p >2dp-middle.txt
+python3 "$here/make_forms.py" 2dp <r.txt | sed 500,510d >2dp-lost.txt
 python3 "$here/make_forms.py" random2dp <r.txt >random2dp.txt
-expected_out="1dp.txt: CHANGED seed 26176: its lines are the run's values rounded to 1 decimal"
-run 1 1dp.txt
+expected_out="1dp.txt: CHANGED seed 26176: its lines are the run's values rounded to 1 decimal
+2dp-lost.txt: CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and the run's lines 500 to 510 are missing"
+run 1 1dp.txt 2dp-lost.txt
 args=(2dp-middle.txt)
 check "${emulator[@]}"
 [ "$status" = 1 ] && [[ $out == "2dp-middle.txt: CHANGED seed "*"26176 from its line 1000"*"): its lines are the run's values rounded to 2 decimals; and holds only lines 1000 to 1999 of the run's 299992" ]] ||
