@@ -22,10 +22,10 @@ constexpr int sync_lines = 3;
 
 // A stretch of the file known to be lines of the run, line for line and with the file's line
 // ends: its lines begin..end (from 0, end not in it), the run's line it starts at, and the
-// state of its last line.
+// states of its first and last lines.
 struct Known {
     std::int32_t begin, end, run_line;
-    std::uint32_t last_state;
+    std::uint32_t first_state, last_state;
 };
 
 // The walk: where the file and the run stand, line for line, and the differences so far.
@@ -56,7 +56,7 @@ struct Walk {
             if (!st.exact || first == 0 || line_at(seed_run, st.place + st.draws - 1) == 0)
                 continue;
             known.push_back({st.first_line - 1, st.first_line - 1 + st.lines, first,
-                             state_at(st.place + st.draws - 1)});
+                             state_at(st.place), state_at(st.place + st.draws - 1)});
         }
     }
 
@@ -179,6 +179,13 @@ bool find_sync(const Walk& w, Sync& best) {
         }
         if (found) return true;
     }
+    // None from pairs, as values that fit several draws give none: the next known stretch of
+    // the run ahead, which the search found from those values.
+    for (const Known& k : w.known)
+        if (k.begin >= w.i && k.run_line >= w.run_line) {
+            best = {k.begin, k.run_line, k.first_state};
+            return true;
+        }
     // None: the file's last line, at j, meets the run's last line alone, as at the start.
     if (j >= w.lines() || !t.holds(j, rand_draw(w.last_state))) return false;
     best = {j, w.out.run_lines, w.last_state};

@@ -2,6 +2,7 @@
 
 #include "align.hpp"
 #include "any_order.hpp"
+#include "coarse_search.hpp"
 #include "cycle.hpp"
 #include "own_file.hpp"
 #include "seed_search.hpp"
@@ -243,8 +244,12 @@ Judgement judge(ByteSource& src) {
         return j;
     }
     if (found.seeds.empty() && !too_few_digits(t.form).empty()) {
-        j.details = too_few_digits(t.form);
-        return j;
+        // Each value fits several draws: the runs are found from stretches of narrow ones.
+        found = find_coarse_seeds(t);
+        if (found.seeds.empty()) {
+            j.details = coarse_not_found(t.form);
+            return j;
+        }
     }
     if (found.seeds.empty())
         return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);

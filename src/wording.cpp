@@ -204,6 +204,15 @@ std::string no_lines() { return "no lines"; }
 
 std::string not_text() { return "not this program's text"; }
 
+std::string coarse_not_found(const Form& form) {
+    const std::string n = num(form.digits);
+    const std::string what = form.exponent      ? " significant digits"
+                             : form.digits == 1 ? " decimal"
+                                                : " decimals";
+    return "its values have " + n + what +
+           ", and no run holds enough of them in a row to be more than chance";
+}
+
 std::string too_few_digits(const Form& form) {
     // Values 27 millionths apart or more are told by five decimals (six significant digits in
     // exponent form); with fewer, a value fits several draws, and is only compared.

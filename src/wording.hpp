@@ -43,6 +43,10 @@ std::string not_text();
 // nothing otherwise.
 std::string too_few_digits(const Form& form);
 
+// Where a file's values have too few decimals for one to tell its draw, and the search of
+// stretches of them (find_coarse_seeds) found none beyond chance: what they are, and that.
+std::string coarse_not_found(const Form& form);
+
 // A file of pieces of several runs, none of which holds more of them than chance gives one:
 // how many pieces, the fewest runs that hold them, and the most that one holds.
 std::string many_runs(const Pieces& pieces);

@@ -34,7 +34,18 @@ def together(n):
     return n + 1
 
 
+def coarse_lines(width, states=2**26):
+    """The further lines of `width` draws each that a stretch of coarse values needs, past the
+    line whose states were tried: the least L with states * (width / 32767)^L < 10^-6."""
+    lines = 1
+    while states * Fraction(width, 32767) ** lines >= Fraction(1, 10**6):
+        lines += 1
+    return lines
+
+
 if __name__ == "__main__":
+    for width in (4, 36, 364, 3641):
+        print(f"coarse: lines of {width} draws: {coarse_lines(width)} past the first")
     last = together(1)
     for n in range(2, 3000):
         m = together(n)

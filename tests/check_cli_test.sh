@@ -284,6 +284,8 @@ bom|1000|starts with a UTF-8 byte-order mark
 cut|1000|its lines are the run's values cut to 5 decimals
 pandas|1001|its 2nd field holds the run's values after a header line ",0"; and lines end in LF, not CR LF
 utf16le-bare|1000|written as UTF-16LE text without a byte-order mark
+2dp|1000|its lines are the run's values rounded to 2 decimals
+2dp-comma|1000|its lines are the run's values rounded to 2 decimals, written with a decimal comma
 FORMS
 expected_out=${forms_out%$'\n'} expected_err=""
 run 1 "${forms[@]/%/.txt}"
@@ -296,6 +298,23 @@ python3 "$here/check_json.py" r.txt utf16le.txt=utf16le utf16le-bare.txt=utf16le
   pandas.txt=pandas comma.txt=comma \
   "comma-1000.txt=comma1000:$(python3 "$here/make_forms.py" comma --show 1000 <r.txt)" <out >&2 ||
   fail "--json of forms: its objects, above"
+
+# Values with too few decimals for one to tell its draw, traced from stretches of them: a whole
+# run at 1 decimal; at 2 with lines 500 to 510 lost; lines 1000 to 1999 of it at 2, which some other runs hold too, so the seed
+# is named among them from its line 1000; and values of no run, rounded to 2 decimals.
+python3 "$here/make_forms.py" 1dp <r.txt >1dp.txt
+python3 "$here/make_forms.py" 2dp <r.txt | sed -n 1000,1999p >2dp-middle.txt
+python3 "$here/make_forms.py" 2dp <r.txt | sed 500,510d >2dp-lost.txt
+python3 "$here/make_forms.py" random2dp <r.txt >random2dp.txt
+expected_out="1dp.txt: CHANGED seed 26176: its lines are the run's values rounded to 1 decimal
+2dp-lost.txt: CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and the run's lines 500 to 510 are missing"
+run 1 1dp.txt 2dp-lost.txt
+args=(2dp-middle.txt)
+check "${emulator[@]}"
+[ "$status" = 1 ] && [[ $out == "2dp-middle.txt: CHANGED seed "*"26176 from its line 1000"*"): its lines are the run's values rounded to 2 decimals; and holds only lines 1000 to 1999 of the run's 299992" ]] ||
+  fail "a stretch of a run at 2 decimals: status $status, stdout '$out'"
+expected_out="random2dp.txt: UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
+run 2 random2dp.txt
 
 # --print S --output FILE writes the file itself, in either order and either spelling, over
 # an old file; whatever fails leaves FILE as it was, and nothing beside it.

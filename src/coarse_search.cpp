@@ -1,0 +1,198 @@
+// Pairs of lines in a row are tried narrowest first: every state that draws a value the first
+// line fits, kept where its next line's draw fits the second and the lines after it fit too.
+// A state that survives is grown into a stretch both ways and weighed against chance.
+#include "coarse_search.hpp"
+
+#include "cycle.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace powerlaw {
+
+namespace {
+
+// The states that draw one value: bits 16 to 30 are the draw, the 16 below it anything.
+constexpr std::uint32_t states_per_draw = 1u << 16;
+
+// Lines after a pair that a surviving state must fit before it is grown: past them a state
+// that fits by chance is rare (each fits a range of a few hundred draws in 32767 at most).
+constexpr int confirm_lines = 10;
+
+// The pairs tried at most, the narrowest: a whole run holds thousands of narrow ones, and a
+// stretch found from one passes over the rest of its lines.
+constexpr std::size_t most_pairs = 4096;
+
+int width(const Row& r) { return r.last - r.first + 1; }
+
+// Whether line i holds a value of the run's, as a range of draws.
+bool has_range(const FileLines& t, std::int32_t i) {
+    const Row& r = t.rows[static_cast<std::size_t>(i)];
+    return !t.other_number(i) && r.first <= r.last && r.first > 0 && t.form.values;
+}
+
+double log2_fit(const Row& r) { return std::log2(width(r) / double(rand_max)); }
+
+// The line before line i (numbers of other text passed over), or -1.
+std::int32_t prev_line(const FileLines& t, std::int32_t i) {
+    do --i;
+    while (i >= 0 && t.other_number(i));
+    return i;
+}
+
+// Whether the lines after line b fit the states after `state` (line b's), confirm_lines of them
+// or to the file's end.
+bool lines_after_fit(const FileLines& t, std::int32_t b, std::uint32_t state) {
+    std::int32_t i = b;
+    for (int n = 0; n < confirm_lines; ++n) {
+        if ((i = t.next_line(i)) >= t.lines()) return true;
+        state = rand_next_line(state);
+        if (!t.fits(i, rand_draw(state))) return false;
+    }
+    return true;
+}
+
+// The stretch through line a, whose state is `state`, grown both ways; log2 of the chance
+// that its lines other than line a fit by chance, into `chance`.
+Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& chance) {
+    std::int32_t first = a;
+    for (std::int32_t p; (p = prev_line(t, first)) >= 0;) {
+        const std::uint32_t before = rand_prev_line(state);
+        if (!t.fits(p, rand_draw(before))) break;
+        first = p, state = before;
+    }
+    Stretch st{place_of(state & rand_low31), first + 1, 0, 0, 0, true};
+    chance = -log2_fit(t.rows[static_cast<std::size_t>(a)]);
+    std::int32_t d = 0; // draws from the first line's
+    for (std::int32_t i = first; i < t.lines(); ++i) {
+        if (t.other_number(i)) {
+            st.exact = false;
+            continue;
+        }
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        if (!t.fits(i, rand_draw(state))) break;
+        if (r.end() != t.end) st.exact = false;
+        chance += log2_fit(r);
+        ++st.lines;
+        st.rows = i - first + 1;
+        st.draws = d + 1;
+        for (state = rand_next(state), ++d; rand_draw(state) == 0; state = rand_next(state), ++d) {
+        }
+    }
+    return st;
+}
+
+// The seeds whose runs hold the most of the stretches' lines, as the seed search names them.
+void name_seeds(Found& found) {
+    std::vector<SeedFit> all;
+    for (const Stretch& st : found.stretches)
+        for_each_run_in(st.place, std::int64_t{st.place} + st.draws - 1, [&](const RunIn& r) {
+            all.push_back({r.seed,
+                           r.lines,
+                           {st.first_line + r.span_line, r.first_line},
+                           r.has_first,
+                           r.has_last,
+                           1});
+        });
+    std::sort(all.begin(), all.end(), [](const SeedFit& x, const SeedFit& y) {
+        if (x.seed != y.seed) return x.seed < y.seed;
+        return x.first.file_line < y.first.file_line;
+    });
+    std::vector<SeedFit> merged;
+    for (const SeedFit& f : all) {
+        if (!merged.empty() && merged.back().seed == f.seed) {
+            SeedFit& m = merged.back();
+            m.lines += f.lines, m.has_first |= f.has_first, m.has_last |= f.has_last;
+            ++m.pieces;
+        } else {
+            merged.push_back(f);
+        }
+    }
+    std::int32_t most = 0;
+    for (const SeedFit& f : merged) {
+        most = std::max(most, f.lines);
+        found.pieces.most_held = std::max(found.pieces.most_held, f.pieces);
+    }
+    for (const SeedFit& f : merged)
+        if (f.lines == most && most > 0) found.seeds.push_back(f);
+    std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
+        if (x.first.file_line != y.first.file_line) return x.first.file_line < y.first.file_line;
+        if (x.first.run_line != y.first.run_line) return x.first.run_line < y.first.run_line;
+        return x.seed < y.seed;
+    });
+}
+
+} // namespace
+
+bool coarse_beats_chance(double log2_fit) {
+    return std::log2(double(max_coarse_states)) + log2_fit < std::log2(1e-6);
+}
+
+Found find_coarse_seeds(const FileLines& t) {
+    Found found{};
+    found.file_lines = t.lines();
+    found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
+    found.short_places = 0;
+    found.one_line = false;
+    // The pairs, narrowest first: the product of their widths, then the first line. The
+    // most_pairs narrowest are kept in a heap, the widest on top, so memory stays small.
+    std::vector<std::uint64_t> pairs;
+    pairs.reserve(most_pairs + 1);
+    for (std::int32_t a = t.next_line(-1); a < t.lines();) {
+        const std::int32_t b = t.next_line(a);
+        if (b >= t.lines()) break;
+        if (has_range(t, a) && has_range(t, b)) {
+            const auto wa = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)]));
+            const auto wb = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)]));
+            const std::uint64_t pair = (wa * wb) << 32 | static_cast<std::uint32_t>(a);
+            if (pairs.size() < most_pairs || pair < pairs.front()) {
+                pairs.push_back(pair);
+                std::push_heap(pairs.begin(), pairs.end());
+                if (pairs.size() > most_pairs) {
+                    std::pop_heap(pairs.begin(), pairs.end());
+                    pairs.pop_back();
+                }
+            }
+        }
+        a = b;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
+    std::int64_t tried = 0;
+    for (const std::uint64_t pair : pairs) {
+        const auto a = static_cast<std::int32_t>(pair & 0xFFFFFFFFu);
+        if (covered[static_cast<std::size_t>(a)]) continue;
+        const Row& ra = t.rows[static_cast<std::size_t>(a)];
+        const std::int32_t b = t.next_line(a);
+        const std::int64_t states = std::int64_t{width(ra)} * states_per_draw;
+        if (tried + states > max_coarse_states) continue; // a narrower one may still fit
+        tried += states;
+        const Row& rb = t.rows[static_cast<std::size_t>(b)];
+        bool found_here = false;
+        for (std::uint32_t k = ra.first; k <= ra.last && !found_here; ++k)
+            for (std::uint32_t x = 0; x < states_per_draw; ++x) {
+                const std::uint32_t state = k << 16 | x;
+                const std::uint32_t next = rand_next_line(state);
+                if (!rb.fits(rand_draw(next)) || !lines_after_fit(t, b, next)) continue;
+                double chance = 0;
+                const Stretch st = grow(t, a, state, chance);
+                if (!coarse_beats_chance(chance)) continue;
+                for (std::int32_t i = st.first_line - 1; i < st.first_line - 1 + st.rows; ++i)
+                    covered[static_cast<std::size_t>(i)] = true;
+                found.stretches.push_back(st);
+                found.pieces.file_lines += st.lines;
+                found.pieces.draws += st.draws;
+                found_here = true;
+                break;
+            }
+    }
+    std::sort(found.stretches.begin(), found.stretches.end(),
+              [](const Stretch& x, const Stretch& y) { return x.first_line < y.first_line; });
+    found.pieces.count = static_cast<std::int32_t>(found.stretches.size());
+    found.pieces.runs = found.stretches.empty() ? 0 : 1;
+    name_seeds(found);
+    return found;
+}
+
+} // namespace powerlaw

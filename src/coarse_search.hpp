@@ -1,0 +1,28 @@
+// The seed search for a file whose values have too few decimals for a line to tell its draw:
+// each line fits a range of draws, narrow where the value is high. A pair of lines in a row
+// with narrow ranges leaves few states of the generator, and the lines around them pin one.
+#pragma once
+
+#include "file_lines.hpp"
+#include "seed_search.hpp"
+
+#include <cstdint>
+
+namespace powerlaw {
+
+// The candidate states the search tries at most: every state of each draw of a pair's first
+// line, 65536 a draw, summed over the pairs tried. Chance is weighed against this many.
+constexpr std::int64_t max_coarse_states = std::int64_t{1} << 26;
+
+// Whether a stretch of lines is more than chance: the first line's states are among the
+// max_coarse_states tried, and each further line of w draws fits by chance with probability w /
+// 32767, so the stretch counts where max_coarse_states times the product of these is below
+// 10^-6. `log2_fit` is the sum over its further lines of log2(w / 32767).
+bool coarse_beats_chance(double log2_fit);
+
+// The stretches of a file of coarse values that beat chance, and the seeds whose runs hold the
+// most of their lines, as find_seeds gives them; no seeds where none does. Each stretch is
+// grown both ways as far as its lines fit the run's. At most max_coarse_states states tried.
+Found find_coarse_seeds(const FileLines& t);
+
+} // namespace powerlaw

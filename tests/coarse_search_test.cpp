@@ -1,0 +1,21 @@
+#include "coarse_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// A stretch of coarse values counts where 2^26 (w / 32767)^L < 10^-6, for L further lines of w
+// draws each: the least such L, as tests/chance_bounds.py works it out exactly, counts, and one
+// line fewer does not. Widths of a line at 2 decimals near 10 (4) and near 1 (364), and at 1
+// decimal near 10 (36) and near 1 (3641).
+TEST(CoarseBeatsChance, AtTheLeastLinesThatCount) {
+    struct Case {
+        int width, lines;
+    };
+    const Case cases[] = {{4, 4}, {36, 5}, {364, 8}, {3641, 15}};
+    for (const Case& c : cases) {
+        const double line = std::log2(c.width / 32767.0);
+        EXPECT_TRUE(powerlaw::coarse_beats_chance(c.lines * line)) << c.width;
+        EXPECT_FALSE(powerlaw::coarse_beats_chance((c.lines - 1) * line)) << c.width;
+    }
+}
