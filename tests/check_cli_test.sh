@@ -196,8 +196,12 @@ done <<<"$out"
 # neither) is still one valid JSON string.
 sed '777d; 5000s/1/2/' r.txt >changed.txt
 sed -n 150001,150005p r.txt >middle.txt
+# The first half of r.txt, then the second half of seed 4242's file.
+args=(--print 4242)
+check "${emulator[@]}"
+{ head -n 150000 r.txt; tail -n +150001 out; } >halves.txt
 json_cases=(r.txt=whole cut.txt=cut100 changed.txt=changed missing.txt=missing empty.txt=empty
-  middle.txt=middle)
+  middle.txt=middle halves.txt=halves)
 $windows || {
   cp r.txt $'j\n\e\xff.txt' && touch -d '2026-12-22 12:00:00.6 UTC' $'j\n\e\xff.txt'
   json_cases+=($'j\n\e\xff.txt=whole')
