@@ -90,7 +90,14 @@ Cover find_cover(const Found& found) {
         std::sort(v->begin(), v->end());
         v->erase(std::unique(v->begin(), v->end()), v->end());
     }
-    if (seeds.size() < 2) return c;
+    // One run's lines held twice, as cat of a run's file with itself, are two pieces too.
+    bool again = false;
+    for (std::size_t i = 0; i < large.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            again |= large[k].seed == large[i].seed &&
+                     large[i].run_line < large[k].run_line + large[k].run_lines &&
+                     large[k].run_line < large[i].run_line + large[i].run_lines;
+    if (seeds.size() < 2 && !again) return c;
     c.count = static_cast<std::int32_t>(large.size());
     c.runs = static_cast<std::int32_t>(seeds.size());
     for (const CoverPiece& p : large) c.file_lines += p.file_lines;

@@ -250,7 +250,8 @@ std::string many_runs(const Pieces& pieces) {
 
 std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
     std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = "it is pieces of " + count_text(c.runs, " run", " runs") + ": ";
+    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
+                                 : "it is " + num(c.count) + " pieces of one run: ";
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
         const CoverPiece& p = c.pieces[i];
         out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +

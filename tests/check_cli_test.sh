@@ -70,7 +70,8 @@ random.bin: UNKNOWN: not this program's text"
 run 2 cut.txt empty.txt random.bin
 
 for i in $(seq 20); do cat r.txt; done >joined.txt
-expected_out="joined.txt: CHANGED seed 26176: goes on after line 299992"
+# The run's lines twice, read whole, then the third copy's first lines to the read's limit.
+expected_out="joined.txt: CHANGED seed 26176: it is 2 pieces of one run: lines 1 to 299992 are seed 26176's lines 1 to 299992; lines 299993 to 599984 are seed 26176's lines 1 to 299992; and 16 other lines in none of these pieces; and goes on past its first 600000 lines, all that is read"
 run 1 joined.txt
 
 expected_out="/dev/zero: UNKNOWN: not this program's text"

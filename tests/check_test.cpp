@@ -65,6 +65,9 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
     const std::string file = reference::file_for_seed(seed);
     const std::int32_t L = count_lines(file);
     const std::string L_text = std::to_string(L);
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += file;
+    twenty.resize(powerlaw::max_held_bytes); // as much as a pipe's is held
     const Damage cases[] = {
         {"a digit changed on line 1", digit_changed(file, 1),
          "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
@@ -126,13 +129,14 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
                           line_text(file, n) + "\"";
              return words + "; and " + std::to_string(L / 4 - 6) + " more differences";
          }()},
-        {"twenty files joined",
-         [&] {
-             std::string all;
-             for (int i = 0; i < 20; ++i) all += file;
-             return all.substr(0, powerlaw::max_held_bytes); // as much as a pipe's is held
-         }(),
-         "goes on after line " + L_text},
+        {"twenty files joined", twenty,
+         // The run's lines twice, the second time to the last whole line held, then the start
+         // of one cut short.
+         "it is 2 pieces of one run: lines 1 to " + L_text + " are seed 12345's lines 1 to " +
+             L_text + "; lines " + std::to_string(L + 1) + " to " +
+             std::to_string(count_lines(twenty)) + " are seed 12345's lines 1 to " +
+             std::to_string(count_lines(twenty) - L) +
+             "; and 1 other line in none of these pieces"},
     };
     expect_changed(seed, L, cases);
 }
@@ -932,10 +936,10 @@ Made made_of(const char* how,
 
 } // namespace
 
-// A file of several runs' long pieces names each run with its lines: `cat` of whole runs,
-// halves, a long piece of another run inside a run; past max_pieces_named, how many more.
-// A piece from the middle of a run is held alike by the runs that overlap there: it is named
-// by one of them, whose lines are the fixture's.
+// A file of several runs' long pieces names each run with its lines: `cat` of whole runs (one
+// run twice as well), halves, a long piece of another run inside a run; past max_pieces_named, how
+// many more. A piece from the middle of a run is held alike by the runs that overlap there: it is
+// named by one of them, whose lines are the fixture's.
 TEST(Judge, SeveralRunsArePieces) {
     std::vector<Made> cases = {
         made_of("cat of two whole runs", {{11223, {1, 0}}, {55667, {1, 0}}}, {false, false}),
@@ -943,6 +947,7 @@ TEST(Judge, SeveralRunsArePieces) {
         made_of("three pieces of three runs",
                 {{11223, {1, 100000}}, {55667, {100001, 200000}}, {4242, {200001, 0}}},
                 {false, true, false}),
+        made_of("a run joined to itself", {{11223, {1, 0}}, {11223, {1, 0}}}, {false, false}),
         made_of("a run with another's piece inside",
                 {{11223, {1, 100000}}, {55667, {5001, 55000}}, {11223, {150001, 0}}},
                 {false, true, false}),
@@ -981,12 +986,12 @@ TEST(Judge, SeveralRunsArePieces) {
     EXPECT_TRUE(last.ends_with("; lines 210001 to 240000 are seed 6439's lines 1 to 30000, and 2 "
                                "more pieces of 2 runs"))
         << last;
-    EXPECT_TRUE(judge(cases[1].file).details ==
-                "it is pieces of 2 runs: lines 1 to 150000 are seed 22334's lines 1 to 150000; "
-                "lines 150001 to " +
-                    std::to_string(count_lines(cases[1].file)) +
-                    " are seed 55667's lines 150001 to " +
-                    std::to_string(count_lines(reference::file_for_seed(55667))));
+    EXPECT_EQ(judge(cases[1].file).details,
+              "it is pieces of 2 runs: lines 1 to 150000 are seed 22334's lines 1 to 150000; "
+              "lines 150001 to " +
+                  std::to_string(count_lines(cases[1].file)) +
+                  " are seed 55667's lines 150001 to " +
+                  std::to_string(count_lines(reference::file_for_seed(55667))));
 }
 
 // Three whole runs joined: the first two are read whole, the third past the read's limit.
