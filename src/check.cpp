@@ -3,6 +3,7 @@
 #include "align.hpp"
 #include "any_order.hpp"
 #include "coarse_search.hpp"
+#include "cover.hpp"
 #include "cycle.hpp"
 #include "own_file.hpp"
 #include "seed_search.hpp"
@@ -215,6 +216,36 @@ Judgement with_facts(Judgement j, const Judgement& facts) {
     return j;
 }
 
+// A file of several runs' pieces, told as the pieces: the seed chosen is the one whose pieces
+// hold the most of the file's lines.
+Judgement of_several_runs(const FileLines& t, ByteSource& src, Judgement j, const Cover& c) {
+    std::vector<std::pair<std::uint16_t, std::int32_t>> held; // seed, the file's lines
+    for (const CoverPiece& p : c.pieces) {
+        auto at = std::find_if(held.begin(), held.end(),
+                               [&](const auto& h) { return h.first == p.seed; });
+        if (at == held.end())
+            held.push_back({p.seed, p.file_lines});
+        else
+            at->second += p.file_lines;
+    }
+    const auto top = std::max_element(
+        held.begin(), held.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+    const CoverPiece& first =
+        *std::find_if(c.pieces.begin(), c.pieces.end(),
+                      [&](const CoverPiece& p) { return p.seed == top->first; });
+    j.verdict = Verdict::changed;
+    j.seed = first.seed, j.lines = run_lines(first.seed);
+    j.alike = {SeedFit{
+        first.seed, top->second, {first.file_line, first.run_line}, first.run_line == 1, false, 0}};
+    j.alike_count = 1;
+    Quotes quotes;
+    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
+    j.details = of_pieces(t, quotes, c);
+    j.pieces = c.pieces;
+    j.piece_count = c.count;
+    return j;
+}
+
 } // namespace
 
 Judgement judge(ByteSource& src) {
@@ -253,6 +284,9 @@ Judgement judge(ByteSource& src) {
     }
     if (found.seeds.empty())
         return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
+    // Long pieces of several runs are each evidence alone: the file is told as them.
+    if (const Cover c = find_cover(found); c.count > 0)
+        return of_several_runs(t, src, std::move(j), c);
     if (no_run_leads(found)) {
         j.details = many_runs(found.pieces);
         return j;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "align.hpp"
+#include "cover.hpp"
 #include "file_lines.hpp"
 #include "seed_search.hpp"
 
@@ -49,6 +50,9 @@ struct Judgement {
     std::vector<KeptDifference> differences{}; // for changed: the first max_kept, in the file's
                                                // order
     std::int64_t difference_count = 0;         // all of them
+    std::vector<CoverPiece> pieces{}; // for changed, a file of several runs' pieces: the first
+                                      // max_pieces_named, in the file's order
+    std::int32_t piece_count = 0;     // all of them
 };
 
 // Judges the file that src reads, any bytes at all, as a file that a run may have written: its

@@ -114,6 +114,17 @@ std::string seed_object(const SeedFit& s) {
     return out += '}';
 }
 
+std::string piece_object(const CoverPiece& p) {
+    std::string out = "{";
+    field(out, "file_line", number(p.file_line));
+    field(out, "file_lines", number(p.file_lines));
+    field(out, "seed", number(p.seed));
+    field(out, "run_line", number(p.run_line));
+    field(out, "run_lines", number(p.run_lines));
+    field(out, "alike", number(p.alike));
+    return out += '}';
+}
+
 // The objects as a JSON array.
 template <typename T, typename Write> std::string array(const std::vector<T>& items, Write write) {
     std::string out = "[";
@@ -200,6 +211,8 @@ std::string json_verdict(std::string_view name, const Judgement& j,
     field(out, "alike", array(j.alike, seed_object));
     field(out, "difference_count", number(j.difference_count));
     field(out, "differences", array(j.differences, difference_object));
+    field(out, "piece_count", number(j.piece_count));
+    field(out, "pieces", array(j.pieces, piece_object));
     field(out, "start_from_mtime", text_or_null(start));
     return out += '}';
 }

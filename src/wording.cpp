@@ -257,6 +257,30 @@ std::string many_runs(const Pieces& pieces) {
            "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
 }
 
+std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
+                                 : "it is " + num(c.count) + " pieces of one run: ";
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        const CoverPiece& p = c.pieces[i];
+        out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +
+               num(p.file_line + p.file_lines - 1) + " are seed " + num(p.seed) + "'s lines " +
+               num(p.run_line) + " to " + num(p.run_line + p.run_lines - 1);
+        if (p.alike > 0)
+            out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
+    }
+    const auto named = static_cast<std::int32_t>(c.pieces.size());
+    if (c.count > named)
+        out += ", and " + count_text(c.count - named, " more piece", " more pieces") + " of " +
+               count_text(c.more_runs, " run", " runs");
+    clauses.push_back(out);
+    if (const std::int32_t rest = t.lines() - c.file_lines; rest > 0)
+        clauses.push_back(count_text(rest, " other line", " other lines") +
+                          " in none of these pieces");
+    if (t.past_read) clauses.push_back(past_read_text(t));
+    return joined(clauses);
+}
+
 std::string one_line_file(const std::vector<SeedFit>& seeds) {
     // A run writes each of the table's lines about N / 32767 times, and leaves one out with
     // a chance of e^-9, about 1 in 10000.

@@ -4,6 +4,7 @@
 #include "align.hpp"
 #include "any_order.hpp"
 #include "check.hpp"
+#include "cover.hpp"
 #include "file_lines.hpp"
 #include "seed_search.hpp"
 
@@ -50,6 +51,10 @@ std::string coarse_not_found(const Form& form);
 // A file of pieces of several runs, none of which holds more of them than chance gives one:
 // how many pieces, the fewest runs that hold them, and the most that one holds.
 std::string many_runs(const Pieces& pieces);
+
+// A file of pieces of several runs: each piece named with its lines and its run's, the first
+// max_pieces_named of them, led as describe leads, then the file's lines in none of them.
+std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c);
 
 // A file of one line, which says little: the seeds whose files begin with it, then those
 // whose files end with it, at most max_listed in all.

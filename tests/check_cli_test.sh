@@ -70,7 +70,8 @@ random.bin: UNKNOWN: not this program's text"
 run 2 cut.txt empty.txt random.bin
 
 for i in $(seq 20); do cat r.txt; done >joined.txt
-expected_out="joined.txt: CHANGED seed 26176: goes on after line 299992"
+# The run's lines twice, read whole, then the third copy's first lines to the read's limit.
+expected_out="joined.txt: CHANGED seed 26176: it is 2 pieces of one run: lines 1 to 299992 are seed 26176's lines 1 to 299992; lines 299993 to 599984 are seed 26176's lines 1 to 299992; and 16 other lines in none of these pieces; and goes on past its first 600000 lines, all that is read"
 run 1 joined.txt
 
 expected_out="/dev/zero: UNKNOWN: not this program's text"
@@ -196,8 +197,12 @@ done <<<"$out"
 # neither) is still one valid JSON string.
 sed '777d; 5000s/1/2/' r.txt >changed.txt
 sed -n 150001,150005p r.txt >middle.txt
+# The first half of r.txt, then the second half of seed 4242's file.
+args=(--print 4242)
+check "${emulator[@]}"
+{ head -n 150000 r.txt; tail -n +150001 out; } >halves.txt
 json_cases=(r.txt=whole cut.txt=cut100 changed.txt=changed missing.txt=missing empty.txt=empty
-  middle.txt=middle)
+  middle.txt=middle halves.txt=halves)
 $windows || {
   cp r.txt $'j\n\e\xff.txt' && touch -d '2026-12-22 12:00:00.6 UTC' $'j\n\e\xff.txt'
   json_cases+=($'j\n\e\xff.txt=whole')

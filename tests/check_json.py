@@ -11,7 +11,8 @@ Usage: check_json.py RUN_FILE CASE... < output
             cut100 (its first 100 lines), changed (line 777 deleted and the first 1 of line
             5000 made a 2), missing (no such file), empty, middle (its lines 150001 to 150005),
             utf16le (as PowerShell writes it), comma (a decimal comma), comma1000:TEXT (and line
-            1000's value made to differ, as TEXT)
+            1000's value made to differ, as TEXT), halves (its first 150000 lines, then seed
+            4242's file from its line 150001)
 """
 import json
 import os
@@ -58,7 +59,7 @@ def found(name, verdict, details, file_lines, differences, **more):
          "file_lines": file_lines, "run_lines": RUN_LINES, "encoding": "plain",
          "line_end": "CR LF", "form": PLAIN_FORM, "alike_count": 1, "alike": ONE_SEED,
          "difference_count": len(differences), "differences": differences,
-         "start_from_mtime": None}
+         "piece_count": 0, "pieces": [], "start_from_mtime": None}
     o.update(more)
     return o
 
@@ -104,7 +105,7 @@ for (name, what), o in zip(cases, objects):
         want = {"file": name, "verdict": "UNKNOWN", "seed": None, "details": "no lines",
                 "file_lines": 0, "run_lines": None, "encoding": "plain", "line_end": None,
                 "form": PLAIN_FORM, "alike_count": 0, "alike": [], "difference_count": 0,
-                "differences": [], "start_from_mtime": None}
+                "differences": [], "piece_count": 0, "pieces": [], "start_from_mtime": None}
     elif what == "middle":
         # Lines from the middle of a run are in some ten runs' files: all of them are listed,
         # each holding the 5 lines from its own line, 26176 from its line 150001.
@@ -115,6 +116,16 @@ for (name, what), o in zip(cases, objects):
         expect(all(a["lines"] == 5 and a["file_line"] == 1 for a in alike), f"{name}: {alike}")
         expect(alike[:1] and alike[0]["seed"] == o.get("seed"), f"{name}: the seed is not first")
         continue
+    elif what == "halves":
+        # Seed 26176's lines 1 to 150000, then seed 4242's from its line 150001 to its last:
+        # both named, each piece with its lines, 26176 first as it holds more.
+        n = len(open(name, "rb").read().split(b"\r\n")) - 1
+        want = found(name, "CHANGED", o.get("details"), n, [], alike=held(150000),
+                     piece_count=2,
+                     pieces=[{"file_line": 1, "file_lines": 150000, "seed": 26176,
+                              "run_line": 1, "run_lines": 150000, "alike": 0},
+                             {"file_line": 150001, "file_lines": n - 150000, "seed": 4242,
+                              "run_line": 150001, "run_lines": n - 150000, "alike": 0}])
     elif what in ("utf16le", "utf16le-bare", "comma"):
         form = dict(PLAIN_FORM, values=True, comma=True) if what == "comma" else PLAIN_FORM
         encoding = {"utf16le": "UTF-16LE", "utf16le-bare": "UTF-16LE without BOM"}

@@ -82,6 +82,9 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
     const std::string file = reference::file_for_seed(seed);
     const std::int32_t L = count_lines(file);
     const std::string L_text = std::to_string(L);
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += file;
+    twenty.resize(powerlaw::max_held_bytes); // as much as a pipe's is held
     const Damage cases[] = {
         {"a digit changed on line 1", digit_changed(file, 1),
          "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
@@ -143,13 +146,14 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
                           line_text(file, n) + "\"";
              return words + "; and " + std::to_string(L / 4 - 6) + " more differences";
          }()},
-        {"twenty files joined",
-         [&] {
-             std::string all;
-             for (int i = 0; i < 20; ++i) all += file;
-             return all.substr(0, powerlaw::max_held_bytes); // as much as a pipe's is held
-         }(),
-         "goes on after line " + L_text},
+        {"twenty files joined", twenty,
+         // The run's lines twice, the second time to the last whole line held, then the start
+         // of one cut short.
+         "it is 2 pieces of one run: lines 1 to " + L_text + " are seed 12345's lines 1 to " +
+             L_text + "; lines " + std::to_string(L + 1) + " to " +
+             std::to_string(count_lines(twenty)) + " are seed 12345's lines 1 to " +
+             std::to_string(count_lines(twenty) - L) +
+             "; and 1 other line in none of these pieces"},
     };
     expect_changed(seed, L, cases);
 }
@@ -292,11 +296,14 @@ TEST(Judge, APipePastWhatIsHeld) {
         std::string text;
         std::string details;
     } cases[] = {
+        // Lines of 10 bytes: 329999 whole ones are held, 60171 of them in front of the run's.
         {lines_of(other, 1, 60170) + "######\r\n" + file,
-         "60171 lines in front that the run did not write; and goes on past the first 3300000 "
-         "bytes, all that is read"},
+         "it is pieces of 2 runs: lines 1 to 60170 are seed 777's lines 1 to 60170; lines 60172 "
+         "to 329999 are seed 12345's lines 1 to 269828; and 1 other line in none of these "
+         "pieces; and goes on past the first 3300000 bytes, all that is read"},
         {lines_of(other, 1, 40000) + file,
-         "40000 lines in front that the run did not write; and goes on past the first 3300000 "
+         "it is pieces of 2 runs: lines 1 to 40000 are seed 777's lines 1 to 40000; lines 40001 "
+         "to 329999 are seed 12345's lines 1 to 289999; and goes on past the first 3300000 "
          "bytes, all that is read"},
     };
     for (const auto& c : cases) {
@@ -931,3 +938,113 @@ TEST(Judge, TheFirstBytesOfAFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A piece of a fixture: the file's lines file_line.. are seed's lines run_line.., `lines` of
+// them; `alike` where the run's lines are from its middle, which several runs hold alike.
+struct MadePiece {
+    std::int32_t file_line, lines;
+    std::uint16_t seed;
+    std::int32_t run_line;
+    bool alike;
+};
+
+// A file made of pieces of seeds' files, in order, with what went where.
+struct Made {
+    const char* how;
+    std::string file;
+    std::vector<MadePiece> pieces; // every piece, though only max_pieces_named are named
+};
+
+Made made_of(const char* how,
+             const std::vector<std::pair<std::uint16_t, std::pair<int, int>>>& parts,
+             const std::vector<bool>& alike) {
+    Made m{how, "", {}};
+    std::int32_t at = 1;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string run = reference::file_for_seed(parts[i].first);
+        const int first = parts[i].second.first;
+        const int last = parts[i].second.second > 0 ? parts[i].second.second : count_lines(run);
+        m.file += lines_of(run, first, last);
+        m.pieces.push_back({at, last - first + 1, parts[i].first, first, alike[i]});
+        at += last - first + 1;
+    }
+    return m;
+}
+
+} // namespace
+
+// A file of several runs' long pieces names each run with its lines: `cat` of whole runs (one
+// run twice as well), halves, a long piece of another run inside a run; past max_pieces_named, how
+// many more. A piece from the middle of a run is held alike by the runs that overlap there: it is
+// named by one of them, whose lines are the fixture's.
+TEST(Judge, SeveralRunsArePieces) {
+    std::vector<Made> cases = {
+        made_of("cat of two whole runs", {{11223, {1, 0}}, {55667, {1, 0}}}, {false, false}),
+        made_of("two halves", {{22334, {1, 150000}}, {55667, {150001, 0}}}, {false, false}),
+        made_of("three pieces of three runs",
+                {{11223, {1, 100000}}, {55667, {100001, 200000}}, {4242, {200001, 0}}},
+                {false, true, false}),
+        made_of("a run joined to itself", {{11223, {1, 0}}, {11223, {1, 0}}}, {false, false}),
+        made_of("a run with another's piece inside",
+                {{11223, {1, 100000}}, {55667, {5001, 55000}}, {11223, {150001, 0}}},
+                {false, true, false}),
+    };
+    // Ten runs' first 30000 lines, one after another.
+    std::vector<std::pair<std::uint16_t, std::pair<int, int>>> ten;
+    for (std::uint16_t s = 0; s < 10; ++s)
+        ten.push_back({static_cast<std::uint16_t>(1000 + 777 * s), {1, 30000}});
+    cases.push_back(made_of("past the pieces named", ten, std::vector<bool>(10, false)));
+    for (const Made& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.how;
+        ASSERT_EQ(j.piece_count, static_cast<std::int32_t>(c.pieces.size()))
+            << c.how << ": " << j.details;
+        ASSERT_EQ(j.pieces.size(), std::min(c.pieces.size(), powerlaw::max_pieces_named)) << c.how;
+        for (std::size_t i = 0; i < j.pieces.size(); ++i) {
+            const powerlaw::CoverPiece& p = j.pieces[i];
+            const MadePiece& want = c.pieces[i];
+            EXPECT_EQ(p.file_line, want.file_line) << c.how << ", piece " << i;
+            EXPECT_EQ(p.file_lines, want.lines) << c.how << ", piece " << i;
+            EXPECT_EQ(p.run_lines, want.lines) << c.how << ", piece " << i;
+            if (want.alike) {
+                EXPECT_GT(p.alike, 0) << c.how << ", piece " << i;
+                const std::string run = reference::file_for_seed(p.seed);
+                EXPECT_EQ(lines_of(run, p.run_line, p.run_line + p.run_lines - 1),
+                          lines_of(c.file, p.file_line, p.file_line + p.file_lines - 1))
+                    << c.how << ", piece " << i;
+            } else {
+                EXPECT_EQ(p.seed, want.seed) << c.how << ", piece " << i;
+                EXPECT_EQ(p.run_line, want.run_line) << c.how << ", piece " << i;
+                EXPECT_EQ(p.alike, 0) << c.how << ", piece " << i;
+            }
+        }
+    }
+    const auto& last = judge(cases.back().file).details;
+    EXPECT_TRUE(last.ends_with("; lines 210001 to 240000 are seed 6439's lines 1 to 30000, and 2 "
+                               "more pieces of 2 runs"))
+        << last;
+    EXPECT_EQ(judge(cases[1].file).details,
+              "it is pieces of 2 runs: lines 1 to 150000 are seed 22334's lines 1 to 150000; "
+              "lines 150001 to " +
+                  std::to_string(count_lines(cases[1].file)) +
+                  " are seed 55667's lines 150001 to " +
+                  std::to_string(count_lines(reference::file_for_seed(55667))));
+}
+
+// Three whole runs joined: the first two are read whole, the third past the read's limit.
+TEST(Judge, ThreeRunsJoinedAreReadToTheLimit) {
+    const std::string a = reference::file_for_seed(11223), b = reference::file_for_seed(55667);
+    const std::string c = reference::file_for_seed(4242);
+    const auto j = judge(a + b + c);
+    const std::int32_t la = count_lines(a), lb = count_lines(b);
+    const std::int32_t rest = powerlaw::max_lines - la - lb;
+    EXPECT_EQ(j.details, "it is pieces of 2 runs: lines 1 to " + std::to_string(la) +
+                             " are seed 11223's lines 1 to " + std::to_string(la) + "; lines " +
+                             std::to_string(la + 1) + " to " + std::to_string(la + lb) +
+                             " are seed 55667's lines 1 to " + std::to_string(lb) + "; and " +
+                             std::to_string(rest) +
+                             " other lines in none of these pieces; and goes on past its first "
+                             "600000 lines, all that is read");
+}
