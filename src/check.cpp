@@ -248,16 +248,69 @@ Judgement of_several_runs(const FileLines& t, ByteSource& src, Judgement j, cons
 
 } // namespace
 
-Judgement judge(ByteSource& src) {
-    // Most files checked are a run's own: told in one pass, before any table of lines.
-    if (const auto seed = own_file_seed(src)) {
-        Judgement j{Verdict::ok, *seed, run_lines(*seed), "", "", Form{}};
-        j.line_end = line_end(End::crlf).name;
-        j.file_lines = j.lines;
-        j.alike = {SeedFit{*seed, j.lines, Place{1, 1}, true, true}};
-        j.alike_count = 1;
+namespace {
+
+// The OK verdict of a run's own file, byte for byte.
+Judgement own_file_judgement(std::uint16_t seed) {
+    Judgement j{Verdict::ok, seed, run_lines(seed), "", "", Form{}};
+    j.line_end = line_end(End::crlf).name;
+    j.file_lines = j.lines;
+    j.alike = {SeedFit{seed, j.lines, Place{1, 1}, true, true}};
+    j.alike_count = 1;
+    return j;
+}
+
+// The lines that the words of the alignment `a` quote, with their texts read again from src:
+// those the clauses name, and the first line of each difference kept.
+Quotes quotes_of(const FileLines& t, ByteSource& src, const Alignment& a) {
+    Quotes quotes;
+    quotes.lines = quoted_lines(t, a);
+    for (const Difference& d : a.differences)
+        if (d.file_lines > 0) quotes.lines.push_back(d.file_line);
+    std::sort(quotes.lines.begin(), quotes.lines.end());
+    quotes.lines.erase(std::unique(quotes.lines.begin(), quotes.lines.end()), quotes.lines.end());
+    quotes.texts = line_texts(src, quotes.lines);
+    return quotes;
+}
+
+// The verdict where the search names seeds of one run: the one that explains the file best,
+// weighed among those alike, and how the file differs from its file. j holds the file's facts.
+Judgement of_one_run(const FileLines& t, ByteSource& src, Found& found, Judgement j) {
+    std::vector<SeedFit>& alike = found.seeds;
+    const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
+                            ? weigh(t, found.stretches, found.file_lines, alike)
+                            : align(t, alike.front().seed, found.stretches);
+    const SeedFit& best = alike.front();
+    j.seed = best.seed, j.lines = a.run_lines;
+    j.alike_count = alike.size();
+    j.alike.assign(alike.begin(), alike.begin() + std::min(alike.size(), max_listed));
+    const bool plain = t.form.encoding == Encoding::plain && !t.form.values;
+    if (a.count == 0 && t.end == End::crlf && plain) {
+        j.verdict = Verdict::ok;
         return j;
     }
+    // A file with fewer than half its lines in place is told by its counts of draws, as a
+    // whole and not as a list, where those tell a seed whose run holds twice as many of the
+    // file's lines as are in place: lines of other text around the run's lines in its order
+    // are told by the alignment.
+    if (2 * a.in_place < found.file_lines)
+        if (Judgement o = judge_in_any_order(t, src, found, draw_counts(t));
+            o.verdict == Verdict::changed && 2 * a.in_place < held_by(o))
+            return with_facts(std::move(o), j);
+    const Quotes quotes = quotes_of(t, src, a);
+    j.verdict = Verdict::changed;
+    j.differences = kept(t, quotes, a);
+    j.difference_count = a.count;
+    j.details = describe(t, quotes, a);
+    if (alike.size() > 1) j.others = fit_alike(alike);
+    return j;
+}
+
+} // namespace
+
+Judgement judge(ByteSource& src) {
+    // Most files checked are a run's own: told in one pass, before any table of lines.
+    if (const auto seed = own_file_seed(src)) return own_file_judgement(*seed);
     src.restart(); // where it cannot go back, it failed to read, and the verdict is not given
     const FileLines t = read_lines(src);
     if (t.rows.empty() && !t.past_read) {
@@ -291,41 +344,7 @@ Judgement judge(ByteSource& src) {
         j.details = many_runs(found.pieces);
         return j;
     }
-    std::vector<SeedFit>& alike = found.seeds;
-    const Alignment a = alike.size() > 1 && alike.size() <= most_weighed
-                            ? weigh(t, found.stretches, found.file_lines, alike)
-                            : align(t, alike.front().seed, found.stretches);
-    const SeedFit& best = alike.front();
-    j.seed = best.seed, j.lines = a.run_lines;
-    j.alike_count = alike.size();
-    j.alike.assign(alike.begin(), alike.begin() + std::min(alike.size(), max_listed));
-    const bool plain = t.form.encoding == Encoding::plain && !t.form.values;
-    if (a.count == 0 && t.end == End::crlf && plain) {
-        j.verdict = Verdict::ok;
-        return j;
-    }
-    // A file with fewer than half its lines in place is told by its counts of draws, as a
-    // whole and not as a list, where those tell a seed whose run holds twice as many of the
-    // file's lines as are in place: lines of other text around the run's lines in its order
-    // are told by the alignment.
-    if (2 * a.in_place < found.file_lines)
-        if (Judgement o = judge_in_any_order(t, src, found, draw_counts(t));
-            o.verdict == Verdict::changed && 2 * a.in_place < held_by(o))
-            return with_facts(std::move(o), j);
-    // The lines quoted: those the words name, and the first line of each difference kept.
-    Quotes quotes;
-    quotes.lines = quoted_lines(t, a);
-    for (const Difference& d : a.differences)
-        if (d.file_lines > 0) quotes.lines.push_back(d.file_line);
-    std::sort(quotes.lines.begin(), quotes.lines.end());
-    quotes.lines.erase(std::unique(quotes.lines.begin(), quotes.lines.end()), quotes.lines.end());
-    quotes.texts = line_texts(src, quotes.lines);
-    j.verdict = Verdict::changed;
-    j.differences = kept(t, quotes, a);
-    j.difference_count = a.count;
-    j.details = describe(t, quotes, a);
-    if (alike.size() > 1) j.others = fit_alike(alike);
-    return j;
+    return of_one_run(t, src, found, std::move(j));
 }
 
 Judgement judge(const char* data, std::size_t size) {
