@@ -3,11 +3,13 @@
 #include "align.hpp"
 #include "any_order.hpp"
 #include "cycle.hpp"
+#include "lag_search.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace powerlaw {
@@ -235,8 +237,11 @@ Judgement judge(ByteSource& src) {
         j.details = too_few_digits(t.form);
         return j;
     }
-    if (found.seeds.empty())
+    if (found.seeds.empty()) {
+        // Lines none of them in a row: every k-th line of a run, or a run's lines in any order.
+        if (std::optional<Judgement> lag = judge_lag(t)) return with_facts(std::move(*lag), j);
         return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
+    }
     if (no_run_leads(found)) {
         j.details = many_runs(found.pieces);
         return j;

@@ -248,6 +248,18 @@ std::string many_runs(const Pieces& pieces) {
            "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
 }
 
+std::string every_kth_line(const LagFit& fit) {
+    std::string out = "holds every " + ordinal(fit.step) + " line of the run, from its line " +
+                      num(fit.first_run_line) + " to its line " + num(fit.last_run_line);
+    if (fit.missing > 0)
+        out += "; lacks " + num(fit.missing) + " of those lines, the first its line " +
+               num(fit.first_missing);
+    if (fit.others > 0)
+        out += "; " + num(fit.others) + " of its lines " + (fit.others == 1 ? "is" : "are") +
+               " not in that pattern, the first line " + num(fit.first_other);
+    return out;
+}
+
 std::string one_line_file(const std::vector<SeedFit>& seeds) {
     // A run writes each of the table's lines about N / 32767 times, and leaves one out with
     // a chance of e^-9, about 1 in 10000.

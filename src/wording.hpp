@@ -4,6 +4,7 @@
 #include "align.hpp"
 #include "any_order.hpp"
 #include "file_lines.hpp"
+#include "lag_search.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>
@@ -58,6 +59,11 @@ std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOr
 // then, for a file of more lines than a stretch needs, that no run holds more of them, in any
 // order, than chance.
 std::string not_told(const Found& found, const CountsFound& counts);
+
+// A file of every k-th line of a run: the step, the run's lines of the first and last lines
+// held, then how many lines of that pattern between them it lacks and how many of the file's
+// lines are not in it, with the first of each.
+std::string every_kth_line(const LagFit& fit);
 
 // "one of K seeds whose runs hold as many of its lines: S1, S2, ...", in the order of `seeds`,
 // at most max_listed of them, then how many more there are.

@@ -1,0 +1,224 @@
+// The search for lines in a row, at a step of k lines: a pair of the file's lines in a row fixes
+// the state of the first but for a few, from a table of the 2^16 low parts of a state sorted by
+// the draw that k steps later gives, built at run time for each k tried; the following lines
+// confirm one. Tried only where lines in a row found nothing, one step after another.
+#include "lag_search.hpp"
+
+#include "cycle.hpp"
+#include "pair_table.hpp"
+#include "wording.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace powerlaw {
+
+namespace {
+
+// The low parts x of a state k * 2^16 + x sorted by bits 16 to 30 of a x modulo 2^31, a the
+// multiplier of `jump`: pair_table's for one step, for the map of several. About 384 KiB, kept
+// from one step to the next.
+struct LagTable {
+    RandJump jump{1, 0};
+    std::vector<std::uint32_t> start = std::vector<std::uint32_t>(buckets + 1);
+    std::vector<std::uint32_t> next = std::vector<std::uint32_t>(buckets);
+    std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts);
+
+    std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
+
+    // A counting sort: one pass to count, one to place.
+    void build(int step) {
+        jump = rand_jump(static_cast<std::uint32_t>(step));
+        std::fill(start.begin(), start.end(), 0u);
+        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v) + 1];
+        for (std::uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+        std::copy(start.begin(), start.end() - 1, next.begin());
+        for (std::uint32_t v = 0; v < low_parts; ++v)
+            x[next[bucket(v)]++] = static_cast<std::uint16_t>(v);
+    }
+
+    // The states, low 31 bits, of draw k1 whose state `step` steps on draws k2: s = k1 * 2^16
+    // + x goes to jump(k1 * 2^16) + a x modulo 2^31, whose bits 16 to 30 are k2 where a x lies
+    // in one window of 2^16 values, two buckets. A draw of 0 among those steps puts the next
+    // line a step further; the lines after such a pair are found from the next pair.
+    std::uint32_t window(int k1, int k2) const {
+        const std::uint32_t base = jump(static_cast<std::uint32_t>(k1) << 16) & rand_low31;
+        return ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
+    }
+    void states(int k1, int k2, std::vector<std::uint32_t>& out) const {
+        out.clear();
+        const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
+        const std::uint32_t want = window(k1, k2);
+        for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets)
+            for (std::uint32_t j = start[b]; j < start[b + 1]; ++j)
+                if (((jump.a * x[j] - want) & rand_low31) < low_parts) out.push_back(high | x[j]);
+    }
+};
+
+// Lines of the file, every `step` lines of a run from the state of its first: rows first..last
+// (from 0), numbers of other text among them passed over.
+struct LagStretch {
+    std::uint32_t state;
+    std::int32_t first, last;
+    std::int32_t lines;
+    std::int64_t steps; // from the first line's state to the last line's
+};
+
+// The stretch from row i whose state is `state`: each next line `step` of the run's lines on,
+// over its draws of 0.
+LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int step) {
+    LagStretch st{state, i, i, 0, 0};
+    std::int64_t d = 0;
+    for (; i < t.lines(); i = t.next_line(i)) {
+        const int k = rand_draw(state);
+        if (!t.holds(i, k) && !t.other_end(i, k)) break;
+        ++st.lines, st.last = i, st.steps = d;
+        for (int n = 0; n < step; ++n) {
+            do state = rand_next(state), ++d;
+            while (rand_draw(state) == 0);
+        }
+    }
+    return st;
+}
+
+// The stretch taken back over the lines before it, as far as row `after` (not taken): a pair
+// over a draw of 0 gives no state, and the stretch is found from the next pair.
+LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after) {
+    for (std::int32_t i = st.first - 1; i > after; --i) {
+        if (t.other_number(i)) continue;
+        std::uint32_t state = st.state;
+        std::int64_t d = 0;
+        for (int n = 0; n < step; ++n) {
+            do state = rand_prev(state) & rand_low31, ++d;
+            while (rand_draw(state) == 0);
+        }
+        const int k = rand_draw(state);
+        if (!t.holds(i, k) && !t.other_end(i, k)) break;
+        st.state = state, st.first = i, ++st.lines, st.steps += d;
+    }
+    return st;
+}
+
+// The stretches at `step` that count: each pair of lines in a row, the search going on past the
+// end of each stretch found.
+std::vector<LagStretch> stretches_at(const FileLines& t, const LagTable& table, int step,
+                                     int needed) {
+    std::vector<LagStretch> found;
+    std::vector<std::uint32_t> states;
+    const std::int32_t n = t.lines();
+    std::int32_t found_end = -1; // the last row of the stretches found
+    for (std::int32_t a = t.next_line(-1); a < n;) {
+        const std::int32_t b = t.next_line(a);
+        if (b >= n) break;
+        const int k0 = t.draw(a), k = t.draw(b);
+        if (k0 <= 0 || k <= 0) {
+            a = b;
+            continue;
+        }
+        table.states(k0, k, states);
+        const std::int32_t c = t.next_line(b);
+        std::int32_t furthest = -1;
+        for (const std::uint32_t s : states) {
+            // Most states fail at the third line: the map of `step` steps tells them at once,
+            // and only those that pass are walked line by line.
+            const int k2 = c < n ? rand_draw(table.jump(table.jump(s))) : -1;
+            if (k2 >= 0 && !t.holds(c, k2) && !t.other_end(c, k2)) continue;
+            const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
+            if (st.lines < needed) continue;
+            found.push_back(st);
+            furthest = std::max(furthest, st.last);
+        }
+        if (furthest >= 0) found_end = furthest;
+        a = furthest >= 0 ? t.next_line(furthest) : b;
+    }
+    return found;
+}
+
+// A seed's share of the stretches: the run's lines over their spans, and its line of the first.
+struct Share {
+    std::uint16_t seed;
+    std::int64_t lines;
+    std::int32_t first_run_line;
+};
+
+} // namespace
+
+int lag_needed_lines(std::int32_t telling) {
+    return needed_lines(static_cast<std::size_t>(std::max(telling, 1)) * lags_tried);
+}
+
+std::optional<LagFit> find_lag(const FileLines& t) {
+    const int needed = lag_needed_lines(t.telling);
+    LagTable table;
+    for (int step = min_lag; step <= max_lag; ++step) {
+        table.build(step);
+        const std::vector<LagStretch> found = stretches_at(t, table, step, needed);
+        if (found.empty()) continue;
+        // Each seed whose run draws some of them, with its lines over their spans.
+        std::vector<Share> shares;
+        for (const LagStretch& st : found) {
+            const std::int64_t place = place_of(st.state);
+            for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
+                shares.push_back({r.seed, r.lines, r.first_line});
+            });
+        }
+        std::sort(shares.begin(), shares.end(),
+                  [](const Share& x, const Share& y) { return x.seed < y.seed; });
+        Share best{0, 0, 0};
+        for (std::size_t i = 0; i < shares.size();) {
+            Share s = shares[i];
+            for (++i; i < shares.size() && shares[i].seed == s.seed; ++i)
+                s.lines += shares[i].lines;
+            // Runs alike over the stretches: the one where they start earliest in its file.
+            if (s.lines > best.lines ||
+                (s.lines == best.lines && s.first_run_line < best.first_run_line))
+                best = s;
+        }
+        const RunOver r = run_of(best.seed);
+        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0};
+        std::int32_t last_row = 0; // of the stretch before
+        std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
+        for (const LagStretch& st : found) {
+            const std::int64_t place = place_of(st.state);
+            const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
+            if (first == 0 || last == 0) continue;
+            if (fit.first_file_line == 0) {
+                fit.first_file_line = st.first + 1, fit.first_run_line = first;
+            } else if (first > fit.last_run_line && (first - fit.last_run_line) % step == 0) {
+                // Lines of the pattern between this stretch and the one before that the file
+                // has no line for, changed or not: those it lacks.
+                const std::int32_t gap = (first - fit.last_run_line) / step - 1;
+                const std::int32_t between = st.first - last_row - 1;
+                if (gap > between) {
+                    if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
+                    fit.missing += gap - between;
+                }
+            }
+            fit.last_run_line = last, last_row = st.last;
+            for (std::int32_t i = st.first; i <= st.last; ++i)
+                if (!t.other_number(i)) held[static_cast<std::size_t>(i)] = true;
+        }
+        for (std::int32_t i = 0; i < t.lines(); ++i) {
+            if (held[static_cast<std::size_t>(i)]) {
+                ++fit.held;
+            } else {
+                ++fit.others;
+                if (fit.first_other == 0) fit.first_other = i + 1;
+            }
+        }
+        if (fit.held > 0) return fit;
+    }
+    return std::nullopt;
+}
+
+std::optional<Judgement> judge_lag(const FileLines& t) {
+    const std::optional<LagFit> fit = find_lag(t);
+    if (!fit) return std::nullopt;
+    Judgement j{Verdict::changed, fit->seed, fit->run_lines, every_kth_line(*fit), "", t.form};
+    j.alike.push_back({fit->seed, fit->held, {fit->first_file_line, fit->first_run_line}});
+    j.alike_count = 1;
+    j.difference_count = fit->others;
+    return j;
+}
+
+} // namespace powerlaw

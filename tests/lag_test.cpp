@@ -1,0 +1,120 @@
+// Files of every k-th line of a run, as awk 'NR % k == 0' and sed -n 'F~kp' make them, whole,
+// damaged, and as a short stretch among lines of no run: each named with its seed, its step and
+// the run's lines it starts and ends at, from how the file was made.
+#include "check.hpp"
+#include "file_edits.hpp"
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using powerlaw::Verdict;
+
+powerlaw::Judgement judge(const std::string& file) {
+    return powerlaw::judge(file.data(), file.size());
+}
+
+// Lines first, first + step, ... of the run's lines, `count` of them (all there are for -1).
+std::string every(const std::vector<std::string>& run, int step, int first, int count = -1) {
+    std::string out;
+    for (int line = first; line <= static_cast<int>(run.size()) && count != 0;
+         line += step, --count)
+        out += run[static_cast<std::size_t>(line - 1)];
+    return out;
+}
+
+// The run's last line of the pattern: the last of first, first + step, ... that it writes.
+int last_of(int lines, int step, int first) { return first + (lines - first) / step * step; }
+
+TEST(EveryKthLine, NamesSeedStepAndFirstLine) {
+    struct Case {
+        std::uint16_t seed;
+        int step, first;
+        const char* ordinal;
+    };
+    const Case cases[] = {
+        {12345, 2, 2, "2nd"},  // awk 'NR % 2 == 0'
+        {26176, 3, 1, "3rd"},  // sed -n '1~3p'
+        {777, 10, 10, "10th"}, // awk 'NR % 10 == 0'
+        {4242, 16, 7, "16th"}, // sed -n '7~16p'
+        {65535, 7, 3, "7th"},  // sed -n '3~7p'
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> run = edits::split(reference::file_for_seed(c.seed));
+        const int L = static_cast<int>(run.size());
+        const auto j = judge(every(run, c.step, c.first));
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.seed;
+        EXPECT_EQ(j.seed, c.seed);
+        EXPECT_EQ(j.lines, L) << c.seed;
+        EXPECT_EQ(j.details, std::string("holds every ") + c.ordinal +
+                                 " line of the run, from its line " + std::to_string(c.first) +
+                                 " to its line " + std::to_string(last_of(L, c.step, c.first)));
+    }
+}
+
+// Lines lost from the pattern, and lines not in it: a changed line, a header, lines put in.
+TEST(EveryKthLine, NamesLinesLostAndLinesOutOfPattern) {
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(777));
+    const std::string last = std::to_string(last_of(static_cast<int>(run.size()), 10, 10));
+    const std::string file = every(run, 10, 10);
+    // Line 500 holds the run's line 5000; lines 1001 to 1100 its lines 10010 to 11000.
+    const std::string changed = edits::digit_changed(file, 500);
+    const std::string lost =
+        edits::lines_of(changed, 1, 1000) +
+        edits::lines_of(changed, 1101, static_cast<int>(edits::split(changed).size()));
+    struct Case {
+        const char* what;
+        std::string file, details;
+    };
+    const Case cases[] = {
+        {"a header", "value\r\n" + file,
+         "holds every 10th line of the run, from its line 10 to its line " + last +
+             "; 1 of its lines is not in that pattern, the first line 1"},
+        {"cut after line 5000", edits::lines_of(file, 1, 5000),
+         "holds every 10th line of the run, from its line 10 to its line 50000"},
+        {"line 500 changed and lines 1001 to 1100 lost", lost,
+         "holds every 10th line of the run, from its line 10 to its line " + last +
+             "; lacks 100 of those lines, the first its line 10010; 1 of its lines is not in "
+             "that pattern, the first line 500"},
+    };
+    for (const Case& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, 777) << c.what;
+        EXPECT_EQ(j.details, c.details) << c.what;
+    }
+}
+
+// A short stretch at a step among 1000 lines of no run's order counts where it has the lines
+// that chance over all its places and steps needs: 5 (tests/lag_chance.py). With 4 it is not
+// named; the file's own run still gives lag 1 the verdict.
+TEST(EveryKthLine, ChanceRule) {
+    const std::string other =
+        edits::reversed(edits::lines_of(reference::file_for_seed(4321), 1, 1000));
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(12345));
+    for (const int lines : {4, 5}) {
+        const std::string file = edits::lines_of(other, 1, 500) + every(run, 3, 1000, lines) +
+                                 edits::lines_of(other, 501, 1000);
+        const auto j = judge(file);
+        if (lines < 5) {
+            EXPECT_EQ(j.details.find("holds every"), std::string::npos) << j.details;
+            continue;
+        }
+        EXPECT_EQ(j.verdict, Verdict::changed);
+        EXPECT_EQ(j.seed, 12345);
+        EXPECT_EQ(j.details, "holds every 3rd line of the run, from its line 1000 to its line "
+                             "1012; 1000 of its lines are not in that pattern, the first line 1");
+    }
+    const std::string whole = reference::file_for_seed(12345);
+    EXPECT_EQ(judge(whole).verdict, Verdict::ok);
+    const auto cut = judge(edits::lines_of(whole, 1, 5000));
+    EXPECT_EQ(cut.seed, 12345);
+    EXPECT_EQ(cut.details.find("every"), std::string::npos) << cut.details;
+}
+
+} // namespace
