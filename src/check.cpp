@@ -239,7 +239,7 @@ Judgement judge(ByteSource& src) {
     }
     if (found.seeds.empty()) {
         // Lines none of them in a row: every k-th line of a run, or a run's lines in any order.
-        if (std::optional<Judgement> lag = judge_lag(t)) return with_facts(std::move(*lag), j);
+        if (std::optional<Judgement> lag = judge_lag(t, src)) return with_facts(std::move(*lag), j);
         return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
     }
     if (no_run_leads(found)) {

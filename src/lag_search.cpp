@@ -198,7 +198,8 @@ std::optional<LagFit> find_lag(const FileLines& t) {
             for (std::int32_t i = st.first; i <= st.last; ++i)
                 if (!t.other_number(i)) held[static_cast<std::size_t>(i)] = true;
         }
-        for (std::int32_t i = 0; i < t.lines(); ++i) {
+        // A header names the form, and is no line out of the pattern.
+        for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
             if (held[static_cast<std::size_t>(i)]) {
                 ++fit.held;
             } else {
@@ -211,13 +212,15 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     return std::nullopt;
 }
 
-std::optional<Judgement> judge_lag(const FileLines& t) {
+std::optional<Judgement> judge_lag(const FileLines& t, ByteSource& src) {
     const std::optional<LagFit> fit = find_lag(t);
     if (!fit) return std::nullopt;
-    Judgement j{Verdict::changed, fit->seed, fit->run_lines, every_kth_line(*fit), "", t.form};
+    Quotes quotes;
+    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
+    Judgement j{
+        Verdict::changed, fit->seed, fit->run_lines, every_kth_line(t, quotes, *fit), "", t.form};
     j.alike.push_back({fit->seed, fit->held, {fit->first_file_line, fit->first_run_line}});
     j.alike_count = 1;
-    j.difference_count = fit->others;
     return j;
 }
 

@@ -30,7 +30,7 @@ struct LagFit {
     std::int32_t last_run_line;   // and of the last
     std::int32_t first_file_line; // the file's first line held, from 1
     std::int32_t held;            // the file's lines the stretches of the seed hold
-    std::int32_t others;          // the file's lines that are not in them
+    std::int32_t others;          // the file's lines that are not in them, a header aside
     std::int32_t first_other;     // the first of those, from 1; 0 where there is none
     std::int32_t missing;         // the lines of the pattern between those held that the
                                   // file has no line for
@@ -43,7 +43,7 @@ struct LagFit {
 std::optional<LagFit> find_lag(const FileLines& t);
 
 // The judgement of a file whose lines a run holds every k-th line: CHANGED with the seed, or
-// nothing where find_lag finds none.
-std::optional<Judgement> judge_lag(const FileLines& t);
+// nothing where find_lag finds none. A header's text is read again from src, to name the form.
+std::optional<Judgement> judge_lag(const FileLines& t, ByteSource& src);
 
 } // namespace powerlaw

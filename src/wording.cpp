@@ -248,7 +248,8 @@ std::string many_runs(const Pieces& pieces) {
            "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
 }
 
-std::string every_kth_line(const LagFit& fit) {
+std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFit& fit) {
+    std::vector<std::string> clauses = lead(t, quotes);
     std::string out = "holds every " + ordinal(fit.step) + " line of the run, from its line " +
                       num(fit.first_run_line) + " to its line " + num(fit.last_run_line);
     if (fit.missing > 0)
@@ -257,7 +258,8 @@ std::string every_kth_line(const LagFit& fit) {
     if (fit.others > 0)
         out += "; " + num(fit.others) + " of its lines " + (fit.others == 1 ? "is" : "are") +
                " not in that pattern, the first line " + num(fit.first_other);
-    return out;
+    clauses.push_back(std::move(out));
+    return joined(clauses);
 }
 
 std::string one_line_file(const std::vector<SeedFit>& seeds) {

@@ -62,8 +62,8 @@ std::string not_told(const Found& found, const CountsFound& counts);
 
 // A file of every k-th line of a run: the step, the run's lines of the first and last lines
 // held, then how many lines of that pattern between them it lacks and how many of the file's
-// lines are not in it, with the first of each.
-std::string every_kth_line(const LagFit& fit);
+// lines are not in it (a header aside), with the first of each; led as describe leads.
+std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFit& fit);
 
 // "one of K seeds whose runs hold as many of its lines: S1, S2, ...", in the order of `seeds`,
 // at most max_listed of them, then how many more there are.

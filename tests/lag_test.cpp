@@ -31,6 +31,12 @@ std::string every(const std::vector<std::string>& run, int step, int first, int 
 // The run's last line of the pattern: the last of first, first + step, ... that it writes.
 int last_of(int lines, int step, int first) { return first + (lines - first) / step * step; }
 
+// The file with its CRs taken out, as tr -d '\r' leaves it.
+std::string without_cr(std::string file) {
+    std::erase(file, '\r');
+    return file;
+}
+
 TEST(EveryKthLine, NamesSeedStepAndFirstLine) {
     struct Case {
         std::uint16_t seed;
@@ -75,6 +81,10 @@ TEST(EveryKthLine, NamesLinesLostAndLinesOutOfPattern) {
         {"a header", "value\r\n" + file,
          "holds every 10th line of the run, from its line 10 to its line " + last +
              "; 1 of its lines is not in that pattern, the first line 1"},
+        {"lines end in LF", without_cr(file),
+         "lines end in LF, not CR LF; and holds every 10th line of the run, from its line 10 to "
+         "its line " +
+             last},
         {"cut after line 5000", edits::lines_of(file, 1, 5000),
          "holds every 10th line of the run, from its line 10 to its line 50000"},
         {"line 500 changed and lines 1001 to 1100 lost", lost,
