@@ -164,18 +164,22 @@ std::optional<LagFit> find_lag(const FileLines& t) {
         }
         std::sort(shares.begin(), shares.end(),
                   [](const Share& x, const Share& y) { return x.seed < y.seed; });
-        Share best{0, 0, 0};
-        for (std::size_t i = 0; i < shares.size();) {
-            Share s = shares[i];
-            for (++i; i < shares.size() && shares[i].seed == s.seed; ++i)
-                s.lines += shares[i].lines;
-            // Runs alike over the stretches: the one where they start earliest in its file.
-            if (s.lines > best.lines ||
-                (s.lines == best.lines && s.first_run_line < best.first_run_line))
-                best = s;
+        std::vector<Share> merged; // one a seed
+        for (const Share& x : shares) {
+            if (merged.empty() || merged.back().seed != x.seed) {
+                merged.push_back(x);
+                continue;
+            }
+            merged.back().lines += x.lines;
+            merged.back().first_run_line = std::min(merged.back().first_run_line, x.first_run_line);
         }
+        // Runs alike over the stretches: the one where they start earliest in its file first.
+        std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
+            return x.lines != y.lines ? x.lines > y.lines : x.first_run_line < y.first_run_line;
+        });
+        const Share best = merged.front();
         const RunOver r = run_of(best.seed);
-        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0};
+        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, {}};
         std::int32_t last_row = 0; // of the stretch before
         std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
         for (const LagStretch& st : found) {
@@ -207,6 +211,9 @@ std::optional<LagFit> find_lag(const FileLines& t) {
                 if (fit.first_other == 0) fit.first_other = i + 1;
             }
         }
+        for (const Share& x : merged)
+            if (x.lines == best.lines)
+                fit.alike.push_back({x.seed, fit.held, {fit.first_file_line, x.first_run_line}});
         if (fit.held > 0) return fit;
     }
     return std::nullopt;
@@ -219,8 +226,10 @@ std::optional<Judgement> judge_lag(const FileLines& t, ByteSource& src) {
     if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
     Judgement j{
         Verdict::changed, fit->seed, fit->run_lines, every_kth_line(t, quotes, *fit), "", t.form};
-    j.alike.push_back({fit->seed, fit->held, {fit->first_file_line, fit->first_run_line}});
-    j.alike_count = 1;
+    j.alike.assign(fit->alike.begin(),
+                   fit->alike.begin() + std::min(fit->alike.size(), max_listed));
+    j.alike_count = fit->alike.size();
+    if (fit->alike.size() > 1) j.others = fit_alike(fit->alike);
     return j;
 }
 

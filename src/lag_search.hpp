@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace powerlaw {
 
@@ -35,6 +36,8 @@ struct LagFit {
     std::int32_t missing;         // the lines of the pattern between those held that the
                                   // file has no line for
     std::int32_t first_missing;   // the run's first of them; 0 where there is none
+    std::vector<SeedFit> alike;   // the seeds whose runs hold the stretches as well, this one
+                                  // first, each from its line of the first line held
 };
 
 // The first step, from min_lag, at which some stretch of the file counts (lag_needed_lines),

@@ -37,6 +37,18 @@ std::string without_cr(std::string file) {
     return file;
 }
 
+// The run's first line after a draw of 0 past its line 1000, by the reference generator's steps.
+int line_after_zero(std::uint16_t seed) {
+    reference::Lcg g{seed};
+    for (int i = 0, line = 0; i < reference::draws_per_run; ++i) {
+        if (g.next() != 0)
+            ++line;
+        else if (line > 1000)
+            return line + 1;
+    }
+    return -1;
+}
+
 TEST(EveryKthLine, NamesSeedStepAndFirstLine) {
     struct Case {
         std::uint16_t seed;
@@ -44,23 +56,55 @@ TEST(EveryKthLine, NamesSeedStepAndFirstLine) {
         const char* ordinal;
     };
     const Case cases[] = {
-        {12345, 2, 2, "2nd"},  // awk 'NR % 2 == 0'
-        {26176, 3, 1, "3rd"},  // sed -n '1~3p'
-        {777, 10, 10, "10th"}, // awk 'NR % 10 == 0'
-        {4242, 16, 7, "16th"}, // sed -n '7~16p'
-        {65535, 7, 3, "7th"},  // sed -n '3~7p'
+        {12345, 2, 2, "2nd"},   // awk 'NR % 2 == 0'
+        {26176, 3, 1, "3rd"},   // sed -n '1~3p'
+        {777, 10, 10, "10th"},  // awk 'NR % 10 == 0'
+        {4242, 16, 7, "16th"},  // sed -n '7~16p'
+        {65535, 7, 3, "7th"},   // sed -n '3~7p'
+        {12345, 10, 0, "10th"}, // from 5 lines before a draw of 0
     };
     for (const Case& c : cases) {
         const std::vector<std::string> run = edits::split(reference::file_for_seed(c.seed));
+        // From 5 lines before a draw of 0: the file's first two lines are 11 draws apart.
+        const int first = c.first > 0 ? c.first : line_after_zero(c.seed) - 5;
+        ASSERT_GT(first, 0);
         const int L = static_cast<int>(run.size());
-        const auto j = judge(every(run, c.step, c.first));
+        const auto j = judge(every(run, c.step, first));
         EXPECT_EQ(j.verdict, Verdict::changed) << c.seed;
         EXPECT_EQ(j.seed, c.seed);
         EXPECT_EQ(j.lines, L) << c.seed;
         EXPECT_EQ(j.details, std::string("holds every ") + c.ordinal +
-                                 " line of the run, from its line " + std::to_string(c.first) +
-                                 " to its line " + std::to_string(last_of(L, c.step, c.first)));
+                                 " line of the run, from its line " + std::to_string(first) +
+                                 " to its line " + std::to_string(last_of(L, c.step, first)));
     }
+}
+
+// Every 10th line of seed 12345's run from its line 1279 to its end: seeds whose runs start
+// between its first state and the file's first line's hold the file too, if they reach its
+// last line. The reference generator's steps find them: a seed's state is the seed.
+TEST(EveryKthLine, SeedsAlikeAreListed) {
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(12345));
+    const std::string file = every(run, 10, 1279);
+    const int lines = static_cast<int>(edits::split(file).size());
+    std::vector<std::pair<std::uint16_t, int>> holders; // each with its line of the first
+    reference::Lcg g{12345};
+    for (int line = 0; line < 1279;) {
+        if (g.next() != 0) ++line;
+        if ((g.state & 0x7FFFFFFFu) < 65536 && line < 1279) {
+            const auto seed = static_cast<std::uint16_t>(g.state);
+            const std::vector<std::string> other = edits::split(reference::file_for_seed(seed));
+            if (every(other, 10, 1279 - line, lines) == file)
+                holders.push_back({seed, 1279 - line});
+        }
+    }
+    ASSERT_EQ(holders.size(), 1u); // one such seed: 17743, from its line 6
+    const auto j = judge(file);
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_EQ(j.seed, holders[0].first);
+    EXPECT_EQ(j.alike_count, 2u);
+    EXPECT_EQ(j.others, "one of 2 seeds that fit alike: " + std::to_string(holders[0].first) +
+                            " from its line " + std::to_string(holders[0].second) +
+                            ", 12345 from its line 1279");
 }
 
 // Lines lost from the pattern, and lines not in it: a changed line, a header, lines put in.
