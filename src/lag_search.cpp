@@ -9,6 +9,7 @@
 #include "wording.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace powerlaw {
@@ -61,14 +62,14 @@ struct LagStretch {
     std::uint32_t state;
     std::int32_t first, last;
     std::int32_t lines;
-    std::int64_t steps; // from the first line's state to the last line's
+    std::int32_t steps; // from the first line's state to the last line's: below 17 a line
 };
 
 // The stretch from row i whose state is `state`: each next line `step` of the run's lines on,
 // over its draws of 0.
 LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int step) {
     LagStretch st{state, i, i, 0, 0};
-    std::int64_t d = 0;
+    std::int32_t d = 0;
     for (; i < t.lines(); i = t.next_line(i)) {
         const int k = rand_draw(state);
         if (!t.holds(i, k) && !t.other_end(i, k)) break;
@@ -87,7 +88,7 @@ LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after)
     for (std::int32_t i = st.first - 1; i > after; --i) {
         if (t.other_number(i)) continue;
         std::uint32_t state = st.state;
-        std::int64_t d = 0;
+        std::int32_t d = 0;
         for (int n = 0; n < step; ++n) {
             do state = rand_prev(state) & rand_low31, ++d;
             while (rand_draw(state) == 0);
@@ -99,11 +100,12 @@ LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after)
     return st;
 }
 
-// The stretches at `step` that count: each pair of lines in a row, the search going on past the
-// end of each stretch found.
-std::vector<LagStretch> stretches_at(const FileLines& t, const LagTable& table, int step,
-                                     int needed) {
-    std::vector<LagStretch> found;
+// Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, and returns
+// how many: each pair of lines in a row, the search going on past the end of each stretch
+// found. They are not kept, as a file can hold some hundred thousand of them.
+template <typename F>
+std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f) {
+    std::int32_t count = 0;
     std::vector<std::uint32_t> states;
     const std::int32_t n = t.lines();
     std::int32_t found_end = -1; // the last row of the stretches found
@@ -125,19 +127,19 @@ std::vector<LagStretch> stretches_at(const FileLines& t, const LagTable& table, 
             if (k2 >= 0 && !t.holds(c, k2) && !t.other_end(c, k2)) continue;
             const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
             if (st.lines < needed) continue;
-            found.push_back(st);
+            f(st), ++count;
             furthest = std::max(furthest, st.last);
         }
         if (furthest >= 0) found_end = furthest;
         a = furthest >= 0 ? t.next_line(furthest) : b;
     }
-    return found;
+    return count;
 }
 
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
 struct Share {
     std::uint16_t seed;
-    std::int64_t lines;
+    std::int32_t lines; // below the stretches' draws, 17 a line at most
     std::int32_t first_run_line;
 };
 
@@ -152,43 +154,43 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     LagTable table;
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);
-        const std::vector<LagStretch> found = stretches_at(t, table, step, needed);
-        if (found.empty()) continue;
-        // Each seed whose run draws some of them, with its lines over their spans.
-        std::vector<Share> shares;
-        for (const LagStretch& st : found) {
+        // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
+        // made at the first stretch found.
+        std::vector<Share> by_seed;
+        const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+            if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
             const std::int64_t place = place_of(st.state);
             for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
-                shares.push_back({r.seed, r.lines, r.first_line});
+                Share& x = by_seed[r.seed];
+                x.seed = r.seed, x.lines += r.lines;
+                x.first_run_line = std::min(x.first_run_line, r.first_line);
             });
-        }
-        std::sort(shares.begin(), shares.end(),
-                  [](const Share& x, const Share& y) { return x.seed < y.seed; });
-        std::vector<Share> merged; // one a seed
-        for (const Share& x : shares) {
-            if (merged.empty() || merged.back().seed != x.seed) {
-                merged.push_back(x);
-                continue;
-            }
-            merged.back().lines += x.lines;
-            merged.back().first_run_line = std::min(merged.back().first_run_line, x.first_run_line);
-        }
+        });
+        if (count == 0) continue;
+        std::vector<Share> merged; // the seeds that draw some of them
+        for (const Share& x : by_seed)
+            if (x.lines > 0) merged.push_back(x);
+        if (merged.empty()) continue;
         // Runs alike over the stretches: the one where they start earliest in its file first.
         std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
             return x.lines != y.lines ? x.lines > y.lines : x.first_run_line < y.first_run_line;
         });
         const Share best = merged.front();
         const RunOver r = run_of(best.seed);
-        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, {}};
-        std::int32_t last_row = 0; // of the stretch before
+        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
+        std::int32_t last_row = 0;                // of the stretch before
+        std::int32_t least = INT32_MAX, most = 0; // the run's lines of them all
         std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
-        for (const LagStretch& st : found) {
+        // The search again, for the seed's stretches alone.
+        each_stretch(t, table, step, needed, [&](const LagStretch& st) {
             const std::int64_t place = place_of(st.state);
             const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
-            if (first == 0 || last == 0) continue;
+            if (first == 0 || last == 0) return;
             if (fit.first_file_line == 0) {
                 fit.first_file_line = st.first + 1, fit.first_run_line = first;
-            } else if (first > fit.last_run_line && (first - fit.last_run_line) % step == 0) {
+            } else if (first <= fit.last_run_line) {
+                fit.in_order = false;
+            } else if ((first - fit.last_run_line) % step == 0) {
                 // Lines of the pattern between this stretch and the one before that the file
                 // has no line for, changed or not: those it lacks.
                 const std::int32_t gap = (first - fit.last_run_line) / step - 1;
@@ -199,8 +201,14 @@ std::optional<LagFit> find_lag(const FileLines& t) {
                 }
             }
             fit.last_run_line = last, last_row = st.last;
+            least = std::min(least, first), most = std::max(most, last);
             for (std::int32_t i = st.first; i <= st.last; ++i)
                 if (!t.other_number(i)) held[static_cast<std::size_t>(i)] = true;
+        });
+        if (!fit.in_order) {
+            // What lies between pieces out of order is not lost: only the span is told.
+            fit.missing = fit.first_missing = 0;
+            fit.first_run_line = least, fit.last_run_line = most;
         }
         // A header names the form, and is no line out of the pattern.
         for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {

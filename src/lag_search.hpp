@@ -36,6 +36,8 @@ struct LagFit {
     std::int32_t missing;         // the lines of the pattern between those held that the
                                   // file has no line for
     std::int32_t first_missing;   // the run's first of them; 0 where there is none
+    bool in_order;                // the stretches follow the run's order; where they do not,
+                                  // the first and last lines are the least and the most
     std::vector<SeedFit> alike;   // the seeds whose runs hold the stretches as well, this one
                                   // first, each from its line of the first line held
 };

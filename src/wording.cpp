@@ -250,8 +250,12 @@ std::string many_runs(const Pieces& pieces) {
 
 std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFit& fit) {
     std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = "holds every " + ordinal(fit.step) + " line of the run, from its line " +
-                      num(fit.first_run_line) + " to its line " + num(fit.last_run_line);
+    std::string out =
+        fit.in_order ? "holds every " + ordinal(fit.step) + " line of the run, from its line " +
+                           num(fit.first_run_line) + " to its line " + num(fit.last_run_line)
+                     : "holds pieces of every " + ordinal(fit.step) +
+                           " line of the run, not in its order, between its lines " +
+                           num(fit.first_run_line) + " and " + num(fit.last_run_line);
     if (fit.missing > 0)
         out += "; lacks " + num(fit.missing) + " of those lines, the first its line " +
                num(fit.first_missing);

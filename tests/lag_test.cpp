@@ -129,6 +129,10 @@ TEST(EveryKthLine, NamesLinesLostAndLinesOutOfPattern) {
          "lines end in LF, not CR LF; and holds every 10th line of the run, from its line 10 to "
          "its line " +
              last},
+        {"its lines 20010 to 21000 before its lines 10 to 1000",
+         every(run, 10, 20010, 100) + every(run, 10, 10, 100),
+         "holds pieces of every 10th line of the run, not in its order, between its lines 10 "
+         "and 21000"},
         {"cut after line 5000", edits::lines_of(file, 1, 5000),
          "holds every 10th line of the run, from its line 10 to its line 50000"},
         {"line 500 changed and lines 1001 to 1100 lost", lost,
