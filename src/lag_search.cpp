@@ -62,7 +62,7 @@ struct LagStretch {
     std::uint32_t state;
     std::int32_t first, last;
     std::int32_t lines;
-    std::int32_t steps; // from the first line's state to the last line's: below 17 a line
+    std::int32_t steps; // from the first line's state to the last line's: about `step` a line
 };
 
 // The stretch from row i whose state is `state`: each next line `step` of the run's lines on,
@@ -139,7 +139,7 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
 struct Share {
     std::uint16_t seed;
-    std::int32_t lines; // below the stretches' draws, 17 a line at most
+    std::int32_t lines; // at most the stretches' draws, some ten million in a file read
     std::int32_t first_run_line;
 };
 
