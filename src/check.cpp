@@ -5,12 +5,14 @@
 #include "coarse_search.hpp"
 #include "cover.hpp"
 #include "cycle.hpp"
+#include "lag_search.hpp"
 #include "own_file.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace powerlaw {
@@ -335,8 +337,11 @@ Judgement judge(ByteSource& src) {
             return j;
         }
     }
-    if (found.seeds.empty())
+    if (found.seeds.empty()) {
+        // Lines none of them in a row: every k-th line of a run, or a run's lines in any order.
+        if (std::optional<Judgement> lag = judge_lag(t, src)) return with_facts(std::move(*lag), j);
         return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
+    }
     // Long pieces of several runs are each evidence alone: the file is told as them.
     if (const Cover c = find_cover(found); c.count > 0)
         return of_several_runs(t, src, std::move(j), c);

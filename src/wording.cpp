@@ -281,6 +281,24 @@ std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) 
     return joined(clauses);
 }
 
+std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFit& fit) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out =
+        fit.in_order ? "holds every " + ordinal(fit.step) + " line of the run, from its line " +
+                           num(fit.first_run_line) + " to its line " + num(fit.last_run_line)
+                     : "holds pieces of every " + ordinal(fit.step) +
+                           " line of the run, not in its order, between its lines " +
+                           num(fit.first_run_line) + " and " + num(fit.last_run_line);
+    if (fit.missing > 0)
+        out += "; lacks " + num(fit.missing) + " of those lines, the first its line " +
+               num(fit.first_missing);
+    if (fit.others > 0)
+        out += "; " + num(fit.others) + " of its lines " + (fit.others == 1 ? "is" : "are") +
+               " not in that pattern, the first line " + num(fit.first_other);
+    clauses.push_back(std::move(out));
+    return joined(clauses);
+}
+
 std::string one_line_file(const std::vector<SeedFit>& seeds) {
     // A run writes each of the table's lines about N / 32767 times, and leaves one out with
     // a chance of e^-9, about 1 in 10000.

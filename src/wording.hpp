@@ -6,6 +6,7 @@
 #include "check.hpp"
 #include "cover.hpp"
 #include "file_lines.hpp"
+#include "lag_search.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>
@@ -69,6 +70,11 @@ std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOr
 // then, for a file of more lines than a stretch needs, that no run holds more of them, in any
 // order, than chance.
 std::string not_told(const Found& found, const CountsFound& counts);
+
+// A file of every k-th line of a run: the step, the run's lines of the first and last lines
+// held, then how many lines of that pattern between them it lacks and how many of the file's
+// lines are not in it (a header aside), with the first of each; led as describe leads.
+std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFit& fit);
 
 // "one of K seeds whose runs hold as many of its lines: S1, S2, ...", in the order of `seeds`,
 // at most max_listed of them, then how many more there are.

@@ -559,13 +559,12 @@ TEST(Judge, ChanceFitsCountOnce) {
         EXPECT_EQ(j.details, "holds " + L + " of the run's " + L + " lines, sorted");
         EXPECT_EQ(j.others, "") << s;
     }
-    // Every 2nd line: the run holds them all, never two in a row; half the run's lines tell
-    // it only among the runs that share most of its draws.
+    // Every 2nd line: the run holds them all, never two in a row, each two of its lines on
+    // from the one before: its odd lines, 1 to 299989 of its 299990.
     const auto j = judge(edits::every_nth_lost(reference::file_for_seed(12345), 2));
     EXPECT_EQ(j.verdict, Verdict::changed);
-    EXPECT_EQ(j.details.rfind("holds 149995 of the run's ", 0), 0u) << j.details;
-    EXPECT_NE(j.details.find(" lines, in the run's order; missing: "), std::string::npos);
-    EXPECT_TRUE(j.seed == 12345 || j.others.find(" 12345,") != std::string::npos) << j.others;
+    EXPECT_EQ(j.seed, 12345);
+    EXPECT_EQ(j.details, "holds every 2nd line of the run, from its line 1 to its line 299989");
 }
 
 // Short pieces of one run among lines of no run count together in whichever order they come,

@@ -1,0 +1,244 @@
+// The search for lines in a row, at a step of k lines: a pair of the file's lines in a row fixes
+// the state of the first but for a few, from a table of the 2^16 low parts of a state sorted by
+// the draw that k steps later gives, built at run time for each k tried; the following lines
+// confirm one. Tried only where lines in a row found nothing, one step after another.
+#include "lag_search.hpp"
+
+#include "cycle.hpp"
+#include "pair_table.hpp"
+#include "wording.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace powerlaw {
+
+namespace {
+
+// The low parts x of a state k * 2^16 + x sorted by bits 16 to 30 of a x modulo 2^31, a the
+// multiplier of `jump`: pair_table's for one step, for the map of several. About 384 KiB, kept
+// from one step to the next.
+struct LagTable {
+    RandJump jump{1, 0};
+    std::vector<std::uint32_t> start = std::vector<std::uint32_t>(buckets + 1);
+    std::vector<std::uint32_t> next = std::vector<std::uint32_t>(buckets);
+    std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts);
+
+    std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
+
+    // A counting sort: one pass to count, one to place.
+    void build(int step) {
+        jump = rand_jump(static_cast<std::uint32_t>(step));
+        std::fill(start.begin(), start.end(), 0u);
+        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v) + 1];
+        for (std::uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+        std::copy(start.begin(), start.end() - 1, next.begin());
+        for (std::uint32_t v = 0; v < low_parts; ++v)
+            x[next[bucket(v)]++] = static_cast<std::uint16_t>(v);
+    }
+
+    // The states, low 31 bits, of draw k1 whose state `step` steps on draws k2: s = k1 * 2^16
+    // + x goes to jump(k1 * 2^16) + a x modulo 2^31, whose bits 16 to 30 are k2 where a x lies
+    // in one window of 2^16 values, two buckets. A draw of 0 among those steps puts the next
+    // line a step further; the lines after such a pair are found from the next pair.
+    std::uint32_t window(int k1, int k2) const {
+        const std::uint32_t base = jump(static_cast<std::uint32_t>(k1) << 16) & rand_low31;
+        return ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
+    }
+    void states(int k1, int k2, std::vector<std::uint32_t>& out) const {
+        out.clear();
+        const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
+        const std::uint32_t want = window(k1, k2);
+        for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets)
+            for (std::uint32_t j = start[b]; j < start[b + 1]; ++j)
+                if (((jump.a * x[j] - want) & rand_low31) < low_parts) out.push_back(high | x[j]);
+    }
+};
+
+// Lines of the file, every `step` lines of a run from the state of its first: rows first..last
+// (from 0), numbers of other text among them passed over.
+struct LagStretch {
+    std::uint32_t state;
+    std::int32_t first, last;
+    std::int32_t lines;
+    std::int32_t steps; // from the first line's state to the last line's: about `step` a line
+};
+
+// The stretch from row i whose state is `state`: each next line `step` of the run's lines on,
+// over its draws of 0.
+LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int step) {
+    LagStretch st{state, i, i, 0, 0};
+    std::int32_t d = 0;
+    for (; i < t.lines(); i = t.next_line(i)) {
+        const int k = rand_draw(state);
+        if (!t.holds(i, k) && !t.other_end(i, k)) break;
+        ++st.lines, st.last = i, st.steps = d;
+        for (int n = 0; n < step; ++n) {
+            do state = rand_next(state), ++d;
+            while (rand_draw(state) == 0);
+        }
+    }
+    return st;
+}
+
+// The stretch taken back over the lines before it, as far as row `after` (not taken): a pair
+// over a draw of 0 gives no state, and the stretch is found from the next pair.
+LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after) {
+    for (std::int32_t i = st.first - 1; i > after; --i) {
+        if (t.other_number(i)) continue;
+        std::uint32_t state = st.state;
+        std::int32_t d = 0;
+        for (int n = 0; n < step; ++n) {
+            do state = rand_prev(state) & rand_low31, ++d;
+            while (rand_draw(state) == 0);
+        }
+        const int k = rand_draw(state);
+        if (!t.holds(i, k) && !t.other_end(i, k)) break;
+        st.state = state, st.first = i, ++st.lines, st.steps += d;
+    }
+    return st;
+}
+
+// Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, and returns
+// how many: each pair of lines in a row, the search going on past the end of each stretch
+// found. They are not kept, as a file can hold some hundred thousand of them.
+template <typename F>
+std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f) {
+    std::int32_t count = 0;
+    std::vector<std::uint32_t> states;
+    const std::int32_t n = t.lines();
+    std::int32_t found_end = -1; // the last row of the stretches found
+    for (std::int32_t a = t.next_line(-1); a < n;) {
+        const std::int32_t b = t.next_line(a);
+        if (b >= n) break;
+        const int k0 = t.draw(a), k = t.draw(b);
+        if (k0 <= 0 || k <= 0) {
+            a = b;
+            continue;
+        }
+        table.states(k0, k, states);
+        const std::int32_t c = t.next_line(b);
+        std::int32_t furthest = -1;
+        for (const std::uint32_t s : states) {
+            // Most states fail at the third line: the map of `step` steps tells them at once,
+            // and only those that pass are walked line by line.
+            const int k2 = c < n ? rand_draw(table.jump(table.jump(s))) : -1;
+            if (k2 >= 0 && !t.holds(c, k2) && !t.other_end(c, k2)) continue;
+            const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
+            if (st.lines < needed) continue;
+            f(st), ++count;
+            furthest = std::max(furthest, st.last);
+        }
+        if (furthest >= 0) found_end = furthest;
+        a = furthest >= 0 ? t.next_line(furthest) : b;
+    }
+    return count;
+}
+
+// A seed's share of the stretches: the run's lines over their spans, and its line of the first.
+struct Share {
+    std::uint16_t seed;
+    std::int32_t lines; // at most the stretches' draws, some ten million in a file read
+    std::int32_t first_run_line;
+};
+
+} // namespace
+
+int lag_needed_lines(std::int32_t telling) {
+    return needed_lines(static_cast<std::size_t>(std::max(telling, 1)) * lags_tried);
+}
+
+std::optional<LagFit> find_lag(const FileLines& t) {
+    const int needed = lag_needed_lines(t.telling);
+    LagTable table;
+    for (int step = min_lag; step <= max_lag; ++step) {
+        table.build(step);
+        // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
+        // made at the first stretch found.
+        std::vector<Share> by_seed;
+        const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+            if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
+            const std::int64_t place = place_of(st.state);
+            for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
+                Share& x = by_seed[r.seed];
+                x.seed = r.seed, x.lines += r.lines;
+                x.first_run_line = std::min(x.first_run_line, r.first_line);
+            });
+        });
+        if (count == 0) continue;
+        std::vector<Share> merged; // the seeds that draw some of them
+        for (const Share& x : by_seed)
+            if (x.lines > 0) merged.push_back(x);
+        if (merged.empty()) continue;
+        // Runs alike over the stretches: the one where they start earliest in its file first.
+        std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
+            return x.lines != y.lines ? x.lines > y.lines : x.first_run_line < y.first_run_line;
+        });
+        const Share best = merged.front();
+        const RunOver r = run_of(best.seed);
+        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
+        std::int32_t last_row = 0;                // of the stretch before
+        std::int32_t least = INT32_MAX, most = 0; // the run's lines of them all
+        std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
+        // The search again, for the seed's stretches alone.
+        each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+            const std::int64_t place = place_of(st.state);
+            const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
+            if (first == 0 || last == 0) return;
+            if (fit.first_file_line == 0) {
+                fit.first_file_line = st.first + 1, fit.first_run_line = first;
+            } else if (first <= fit.last_run_line) {
+                fit.in_order = false;
+            } else if ((first - fit.last_run_line) % step == 0) {
+                // Lines of the pattern between this stretch and the one before that the file
+                // has no line for, changed or not: those it lacks.
+                const std::int32_t gap = (first - fit.last_run_line) / step - 1;
+                const std::int32_t between = st.first - last_row - 1;
+                if (gap > between) {
+                    if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
+                    fit.missing += gap - between;
+                }
+            }
+            fit.last_run_line = last, last_row = st.last;
+            least = std::min(least, first), most = std::max(most, last);
+            for (std::int32_t i = st.first; i <= st.last; ++i)
+                if (!t.other_number(i)) held[static_cast<std::size_t>(i)] = true;
+        });
+        if (!fit.in_order) {
+            // What lies between pieces out of order is not lost: only the span is told.
+            fit.missing = fit.first_missing = 0;
+            fit.first_run_line = least, fit.last_run_line = most;
+        }
+        // A header names the form, and is no line out of the pattern.
+        for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
+            if (held[static_cast<std::size_t>(i)]) {
+                ++fit.held;
+            } else {
+                ++fit.others;
+                if (fit.first_other == 0) fit.first_other = i + 1;
+            }
+        }
+        for (const Share& x : merged)
+            if (x.lines == best.lines)
+                fit.alike.push_back({x.seed, fit.held, {fit.first_file_line, x.first_run_line}});
+        if (fit.held > 0) return fit;
+    }
+    return std::nullopt;
+}
+
+std::optional<Judgement> judge_lag(const FileLines& t, ByteSource& src) {
+    const std::optional<LagFit> fit = find_lag(t);
+    if (!fit) return std::nullopt;
+    Quotes quotes;
+    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
+    Judgement j{
+        Verdict::changed, fit->seed, fit->run_lines, every_kth_line(t, quotes, *fit), "", t.form};
+    j.alike.assign(fit->alike.begin(),
+                   fit->alike.begin() + std::min(fit->alike.size(), max_listed));
+    j.alike_count = fit->alike.size();
+    if (fit->alike.size() > 1) j.others = fit_alike(fit->alike);
+    return j;
+}
+
+} // namespace powerlaw

@@ -1,0 +1,178 @@
+// Files of every k-th line of a run, as awk 'NR % k == 0' and sed -n 'F~kp' make them, whole,
+// damaged, and as a short stretch among lines of no run: each named with its seed, its step and
+// the run's lines it starts and ends at, from how the file was made.
+#include "check.hpp"
+#include "file_edits.hpp"
+#include "reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using powerlaw::Verdict;
+
+powerlaw::Judgement judge(const std::string& file) {
+    return powerlaw::judge(file.data(), file.size());
+}
+
+// Lines first, first + step, ... of the run's lines, `count` of them (all there are for -1).
+std::string every(const std::vector<std::string>& run, int step, int first, int count = -1) {
+    std::string out;
+    for (int line = first; line <= static_cast<int>(run.size()) && count != 0;
+         line += step, --count)
+        out += run[static_cast<std::size_t>(line - 1)];
+    return out;
+}
+
+// The run's last line of the pattern: the last of first, first + step, ... that it writes.
+int last_of(int lines, int step, int first) { return first + (lines - first) / step * step; }
+
+// The file with its CRs taken out, as tr -d '\r' leaves it.
+std::string without_cr(std::string file) {
+    std::erase(file, '\r');
+    return file;
+}
+
+// The run's first line after a draw of 0 past its line 1000, by the reference generator's steps.
+int line_after_zero(std::uint16_t seed) {
+    reference::Lcg g{seed};
+    for (int i = 0, line = 0; i < reference::draws_per_run; ++i) {
+        if (g.next() != 0)
+            ++line;
+        else if (line > 1000)
+            return line + 1;
+    }
+    return -1;
+}
+
+TEST(EveryKthLine, NamesSeedStepAndFirstLine) {
+    struct Case {
+        std::uint16_t seed;
+        int step, first;
+        const char* ordinal;
+    };
+    const Case cases[] = {
+        {12345, 2, 2, "2nd"},   // awk 'NR % 2 == 0'
+        {26176, 3, 1, "3rd"},   // sed -n '1~3p'
+        {777, 10, 10, "10th"},  // awk 'NR % 10 == 0'
+        {4242, 16, 7, "16th"},  // sed -n '7~16p'
+        {65535, 7, 3, "7th"},   // sed -n '3~7p'
+        {12345, 10, 0, "10th"}, // from 5 lines before a draw of 0
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> run = edits::split(reference::file_for_seed(c.seed));
+        // From 5 lines before a draw of 0: the file's first two lines are 11 draws apart.
+        const int first = c.first > 0 ? c.first : line_after_zero(c.seed) - 5;
+        ASSERT_GT(first, 0);
+        const int L = static_cast<int>(run.size());
+        const auto j = judge(every(run, c.step, first));
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.seed;
+        EXPECT_EQ(j.seed, c.seed);
+        EXPECT_EQ(j.lines, L) << c.seed;
+        EXPECT_EQ(j.details, std::string("holds every ") + c.ordinal +
+                                 " line of the run, from its line " + std::to_string(first) +
+                                 " to its line " + std::to_string(last_of(L, c.step, first)));
+    }
+}
+
+// Every 10th line of seed 12345's run from its line 1279 to its end: seeds whose runs start
+// between its first state and the file's first line's hold the file too, if they reach its
+// last line. The reference generator's steps find them: a seed's state is the seed.
+TEST(EveryKthLine, SeedsAlikeAreListed) {
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(12345));
+    const std::string file = every(run, 10, 1279);
+    const int lines = static_cast<int>(edits::split(file).size());
+    std::vector<std::pair<std::uint16_t, int>> holders; // each with its line of the first
+    reference::Lcg g{12345};
+    for (int line = 0; line < 1279;) {
+        if (g.next() != 0) ++line;
+        if ((g.state & 0x7FFFFFFFu) < 65536 && line < 1279) {
+            const auto seed = static_cast<std::uint16_t>(g.state);
+            const std::vector<std::string> other = edits::split(reference::file_for_seed(seed));
+            if (every(other, 10, 1279 - line, lines) == file)
+                holders.push_back({seed, 1279 - line});
+        }
+    }
+    ASSERT_EQ(holders.size(), 1u); // one such seed: 17743, from its line 6
+    const auto j = judge(file);
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_EQ(j.seed, holders[0].first);
+    EXPECT_EQ(j.alike_count, 2u);
+    EXPECT_EQ(j.others, "one of 2 seeds that fit alike: " + std::to_string(holders[0].first) +
+                            " from its line " + std::to_string(holders[0].second) +
+                            ", 12345 from its line 1279");
+}
+
+// Lines lost from the pattern, and lines not in it: a changed line, a header, lines put in.
+TEST(EveryKthLine, NamesLinesLostAndLinesOutOfPattern) {
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(777));
+    const std::string last = std::to_string(last_of(static_cast<int>(run.size()), 10, 10));
+    const std::string file = every(run, 10, 10);
+    // Line 500 holds the run's line 5000; lines 1001 to 1100 its lines 10010 to 11000.
+    const std::string changed = edits::digit_changed(file, 500);
+    const std::string lost =
+        edits::lines_of(changed, 1, 1000) +
+        edits::lines_of(changed, 1101, static_cast<int>(edits::split(changed).size()));
+    struct Case {
+        const char* what;
+        std::string file, details;
+    };
+    const Case cases[] = {
+        {"a header", "value\r\n" + file,
+         "holds every 10th line of the run, from its line 10 to its line " + last +
+             "; 1 of its lines is not in that pattern, the first line 1"},
+        {"lines end in LF", without_cr(file),
+         "lines end in LF, not CR LF; and holds every 10th line of the run, from its line 10 to "
+         "its line " +
+             last},
+        {"its lines 20010 to 21000 before its lines 10 to 1000",
+         every(run, 10, 20010, 100) + every(run, 10, 10, 100),
+         "holds pieces of every 10th line of the run, not in its order, between its lines 10 "
+         "and 21000"},
+        {"cut after line 5000", edits::lines_of(file, 1, 5000),
+         "holds every 10th line of the run, from its line 10 to its line 50000"},
+        {"line 500 changed and lines 1001 to 1100 lost", lost,
+         "holds every 10th line of the run, from its line 10 to its line " + last +
+             "; lacks 100 of those lines, the first its line 10010; 1 of its lines is not in "
+             "that pattern, the first line 500"},
+    };
+    for (const Case& c : cases) {
+        const auto j = judge(c.file);
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, 777) << c.what;
+        EXPECT_EQ(j.details, c.details) << c.what;
+    }
+}
+
+// A short stretch at a step among 1000 lines of no run's order counts where it has the lines
+// that chance over all its places and steps needs: 5 (tests/lag_chance.py). With 4 it is not
+// named; the file's own run still gives lag 1 the verdict.
+TEST(EveryKthLine, ChanceRule) {
+    const std::string other =
+        edits::reversed(edits::lines_of(reference::file_for_seed(4321), 1, 1000));
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(12345));
+    for (const int lines : {4, 5}) {
+        const std::string file = edits::lines_of(other, 1, 500) + every(run, 3, 1000, lines) +
+                                 edits::lines_of(other, 501, 1000);
+        const auto j = judge(file);
+        if (lines < 5) {
+            EXPECT_EQ(j.details.find("holds every"), std::string::npos) << j.details;
+            continue;
+        }
+        EXPECT_EQ(j.verdict, Verdict::changed);
+        EXPECT_EQ(j.seed, 12345);
+        EXPECT_EQ(j.details, "holds every 3rd line of the run, from its line 1000 to its line "
+                             "1012; 1000 of its lines are not in that pattern, the first line 1");
+    }
+    const std::string whole = reference::file_for_seed(12345);
+    EXPECT_EQ(judge(whole).verdict, Verdict::ok);
+    const auto cut = judge(edits::lines_of(whole, 1, 5000));
+    EXPECT_EQ(cut.seed, 12345);
+    EXPECT_EQ(cut.details.find("every"), std::string::npos) << cut.details;
+}
+
+} // namespace
