@@ -301,6 +301,7 @@ Judgement of_one_run(const FileLines& t, ByteSource& src, Found& found, Judgemen
             return with_facts(std::move(o), j);
     const Quotes quotes = quotes_of(t, src, a);
     j.verdict = Verdict::changed;
+    j.aligned = true;
     j.differences = kept(t, quotes, a);
     j.difference_count = a.count;
     j.details = describe(t, quotes, a);

@@ -53,6 +53,8 @@ struct Judgement {
     std::vector<CoverPiece> pieces{}; // for changed, a file of several runs' pieces: the first
                                       // max_pieces_named, in the file's order
     std::int32_t piece_count = 0;     // all of them
+    bool aligned = false; // for changed: told by its alignment with one run, line for line, so
+                          // that the differences above are every way it differs
 };
 
 // Judges the file that src reads, any bytes at all, as a file that a run may have written: its

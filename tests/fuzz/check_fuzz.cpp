@@ -98,12 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (j.alike.size() > j.alike_count ||
         static_cast<std::int64_t>(j.differences.size()) > j.difference_count)
         __builtin_trap();
-    // A CHANGED file of the run's text as it writes it differs somewhere; no other verdict keeps
-    // a difference.
+    // A CHANGED file of the run's text as it writes it, aligned with its run, differs from it
+    // somewhere; no other verdict keeps a difference (a file of pieces keeps its pieces).
     const bool runs_text = !j.form.values && j.form.encoding == powerlaw::Encoding::plain &&
                            j.line_end != nullptr && std::strcmp(j.line_end, "CR LF") == 0;
-    if (j.verdict == powerlaw::Verdict::changed ? runs_text && j.differences.empty()
-                                                : !j.differences.empty())
+    if (j.aligned ? j.verdict != powerlaw::Verdict::changed || (runs_text && j.differences.empty())
+                  : !j.differences.empty())
+        __builtin_trap();
+    if (j.verdict == powerlaw::Verdict::changed && !j.aligned && runs_text && j.pieces.empty() &&
+        j.details.rfind("holds ", 0) != 0)
+        __builtin_trap(); // neither aligned, nor pieces, nor lines held in another order
+    if (!j.pieces.empty() && (j.verdict != powerlaw::Verdict::changed ||
+                              static_cast<std::int32_t>(j.pieces.size()) > j.piece_count))
         __builtin_trap();
     // The name is any bytes too: the input's first ones.
     const std::string json =
