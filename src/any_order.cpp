@@ -166,18 +166,24 @@ void count_run(std::uint16_t seed, std::vector<std::int32_t>& run) {
         for (std::uint32_t& x : s) ++run[static_cast<std::size_t>(rand_draw(x = rand_next(x)))];
 }
 
+} // namespace
+
+std::int32_t held_by_run(const DrawCounts& counts, std::uint16_t seed) {
+    std::vector<std::int32_t> run(rand_max + 1);
+    count_run(seed, run);
+    std::int32_t held = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
+    return held;
+}
+
+namespace {
+
 // `seed`'s run against the file's counts, its own counts by draw into `run`.
 CountFit fit_of(const DrawCounts& counts, std::uint16_t seed, std::vector<std::int32_t>& run) {
     count_run(seed, run);
     std::int32_t held = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
     return {seed, held, N - run[0]};
-}
-
-// The draws between two seeds' places on the cycle, the shorter way round.
-std::int64_t apart(std::uint16_t a, std::uint16_t b) {
-    const std::int64_t d = steps_from(seed_place(b), seed_place(a));
-    return std::min(d, cycle_length - d);
 }
 
 // Keeps the `screened` rows of least score seen, the least first; a row's place breaks ties,

@@ -22,6 +22,10 @@ using DrawCounts = std::vector<std::int32_t>;
 // that draw, their places on the cycle sorted, met in one sweep with the seeds' places.
 std::vector<std::uint16_t> run_counts_of(int draw);
 
+// The file's lines that `seed`'s run holds anywhere, given the file's counts by draw: the two
+// as multisets of draws, each of the run's lines matched to at most one, in one pass over it.
+std::int32_t held_by_run(const DrawCounts& counts, std::uint16_t seed);
+
 // A seed whose run holds the file's lines, counted as multisets of draws.
 struct CountFit {
     std::uint16_t seed;

@@ -32,16 +32,6 @@ std::vector<std::int32_t> draw_counts(const FileLines& t) {
     return count;
 }
 
-// The file's lines that `seed`'s run holds anywhere, each of the run's lines matched to at
-// most one of them: the two as multisets of draws, met in one pass over the run.
-std::int32_t held(const std::vector<std::int32_t>& file, std::uint16_t seed) {
-    std::vector<std::int32_t> run(rand_max + 1, 0);
-    for_each_line_of(seed, [&](int k) { ++run[static_cast<std::size_t>(k)]; });
-    std::int32_t n = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) n += std::min(file[k], run[k]);
-    return n;
-}
-
 // Runs weighed in one walk where the file holds at most this many distinct draws: the walk
 // notes each place that draws one of them, some 2 N / 32 of those places at most.
 constexpr std::int32_t most_distinct_for_one_walk = 1024;
@@ -64,7 +54,7 @@ std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
     }
     std::vector<std::int32_t> out;
     if (distinct > most_distinct_for_one_walk || hi - lo > N) {
-        for (const std::uint16_t seed : seeds) out.push_back(held(file, seed));
+        for (const std::uint16_t seed : seeds) out.push_back(held_by_run(file, seed));
         return out;
     }
     struct Seen {
@@ -107,12 +97,6 @@ std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
 std::int32_t held_margin(std::int32_t file_lines, std::int64_t apart = N) {
     const double differ = static_cast<double>(std::min<std::int64_t>({file_lines, apart, N}));
     return static_cast<std::int32_t>(4 * std::sqrt(differ)) + 1;
-}
-
-// The draws between two seeds' places on the cycle, the shorter way round.
-std::int64_t apart(std::uint16_t a, std::uint16_t b) {
-    const std::int64_t d = steps_from(seed_place(b), seed_place(a));
-    return std::min(d, cycle_length - d);
 }
 
 // Whether no seed leads on the file's pieces: where no run holds most of the file's lines that

@@ -127,15 +127,15 @@ struct PlaceNear {
     }
 };
 
-// Calls f(k) with the draw of each line `seed`'s run writes, in order: its N steps.
-template <typename F> void for_each_line_of(std::uint16_t seed, F f) {
-    std::uint32_t s = seed;
-    for (std::int32_t d = 0; d < N; ++d)
-        if (const int k = rand_draw(s = rand_next(s)); k != 0) f(k);
-}
-
 // The place of `seed`'s state, where its run starts.
 inline std::int64_t seed_place(std::uint16_t seed) { return place_of(seed); }
+
+// The draws between two seeds' places on the cycle, the shorter way round: where they are
+// fewer than N, their runs draw the same states but for that many at each end.
+inline std::int64_t apart(std::uint16_t a, std::uint16_t b) {
+    const std::int64_t d = steps_from(seed_place(b), seed_place(a));
+    return std::min(d, cycle_length - d);
+}
 
 // The lines of `seed`'s file: N less its draws of 0.
 inline std::int32_t run_lines(std::uint16_t seed) {
