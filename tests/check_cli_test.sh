@@ -378,7 +378,10 @@ MODES
     check "${emulator[@]}"
     [ "$status" = 0 ] && cmp -s out.txt r.txt && [ "$(stat -c %u:%g:%a out.txt)" = 65534:65534:640 ] ||
       fail "--output as root over another's file: status $status, $(stat -c %u:%g:%a out.txt), stderr '$err'"
-    if command -v setpriv >/dev/null; then
+    # Only where that user can read the program: a build in a folder of root's alone (as
+    # mktemp -d makes) is not theirs to run.
+    if command -v setpriv >/dev/null &&
+      setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$checker"; then
       chmod 755 . && mkdir theirs && chown 65534:65534 theirs && echo old >theirs/out.txt &&
         chmod 604 theirs/out.txt
       status=0
