@@ -5,9 +5,11 @@
 #include "check.hpp"
 #include "file_lines.hpp"
 #include "json.hpp"
+#include "output_file.hpp"
 #include "quote.hpp"
 #include "random.hpp"
 #include "sampling.hpp"
+#include "wide_text.hpp"
 #include "wording.hpp"
 
 #include <sys/stat.h>
@@ -40,6 +42,11 @@
 #endif
 
 namespace {
+
+#ifdef _WIN32
+using powerlaw::utf8_of;
+using powerlaw::wide_of;
+#endif
 
 // Exit statuses: every file whole; some changed, none worse; some unknown or unreadable.
 constexpr int exit_ok = 0, exit_changed = 1, exit_unknown = 2;
@@ -103,26 +110,6 @@ int finish(int status) {
     std::fprintf(stderr, "powerlaw-check: write error: %s\n", std::strerror(output_error));
     return exit_trouble;
 }
-
-#ifdef _WIN32
-// The program works in UTF-8; Windows names files, and passes arguments, in UTF-16.
-std::string utf8_of(const wchar_t* w) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return "";
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(n - 1));
-    return out;
-}
-std::wstring wide_of(const char* s) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
-    if (n <= 0) return L"";
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s, -1, out.data(), n);
-    out.resize(static_cast<std::size_t>(n - 1));
-    return out;
-}
-#endif
 
 // Opens the file of a UTF-8 name.
 std::FILE* open_file(const char* name, const char* mode) {
@@ -324,266 +311,13 @@ int cannot_write(const char* name, const char* reason) {
     return exit_trouble;
 }
 
-// Writes the file of the run seeded with `seed` to out, and flushes it; false, with errno
-// set, at the first write that fails.
-bool write_seed(std::FILE* out, std::uint16_t seed) {
-    std::setvbuf(out, nullptr, _IONBF, 0); // the run gathers its lines into chunks itself
-    powerlaw::srand(seed);
-    errno = 0;
-    return powerlaw::write_draws(out) && std::fflush(out) == 0;
-}
-
-// Closes out, then the status for ok and error.
-int closed(std::FILE* out, const char* name, bool ok, int error) {
-    if (std::fclose(out) != 0 && ok) ok = false, error = errno;
-    if (!ok) return cannot_write(name, std::strerror(error != 0 ? error : EIO));
-    return exit_ok;
-}
-
-#ifdef _WIN32
-// The system's words for a Windows error, without the line end and full stop it ends in.
-std::string system_reason(DWORD code) {
-    wchar_t text[512];
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, text, 512, nullptr);
-    std::string out = n > 0 ? utf8_of(text) : "error " + std::to_string(code);
-    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == '.'))
-        out.pop_back();
-    return out;
-}
-#endif
-
-// Whether name is there and is not a file on a disk: a device such as /dev/full or NUL, a pipe.
-bool is_device(const char* name) {
-#ifdef _WIN32
-    // stat knows no devices here (wine's fails on them); what the handle is does.
-    const HANDLE h = CreateFileW(wide_of(name).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    const DWORD type = GetFileType(h);
-    CloseHandle(h);
-    return type != FILE_TYPE_DISK;
-#else
-    const Status st = status_of(name);
-    return st.exists && !st.regular;
-#endif
-}
-
-#ifdef _WIN32
-// The temporary file of --output while it is there, for the console's Ctrl+C, Ctrl+Break and
-// closing, which Windows hands to a thread of their own: the file is shared for deletion, so
-// it goes when the run ends, which the handler then does with the status Ctrl+C gives.
-wchar_t temp_name[32768];
-volatile LONG temp_made = 0, interrupted = 0;
-BOOL WINAPI remove_temp(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
-        return FALSE;
-    interrupted = 1;
-    if (temp_made) DeleteFileW(temp_name);
-    ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-#else
-// Whether the link `link` (lstat's `st` of it), in `folder` ("" for the current one), may be
-// followed: the rule Linux applies to every path it resolves (fs.protected_symlinks), which a
-// link followed by hand would pass by. In a folder that is sticky and writable by all, such
-// as /tmp, only a link of the follower's own or of the folder's owner is followed, so that
-// another user's link there cannot aim the write at a file of the follower's.
-bool may_follow(const struct stat& st, const std::string& folder) {
-    struct stat dir {};
-    if (stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
-    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-    return !shared || st.st_uid == geteuid() || st.st_uid == dir.st_uid;
-}
-
-// The file that name stands for: name itself, or through symbolic links, the name the last of
-// them holds, whether or not a file is there; false, with errno set, if a link cannot be read,
-// may not be followed (EACCES, as may_follow), or links lead on past 40 of them (ELOOP, as the
-// system counts).
-bool followed(const char* name, std::string& target) {
-    target = name;
-    for (int links = 0; links < 40; ++links) {
-        struct stat st {};
-        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        const std::size_t slash = target.rfind('/');
-        const std::string holder =
-            slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-        if (!may_follow(st, holder)) return errno = EACCES, false;
-        char to[4096];
-        const ssize_t n = readlink(target.c_str(), to, sizeof to);
-        if (n < 0) return false;
-        if (static_cast<std::size_t>(n) == sizeof to) return errno = ENAMETOOLONG, false;
-        // A relative link is read from the folder that holds it.
-        const std::string folder = to[0] == '/' ? std::string() : holder;
-        target = folder + std::string(to, static_cast<std::size_t>(n));
-    }
-    errno = ELOOP;
-    return false;
-}
-
-// The temporary file of --output while it is there, for the handler of a signal that ends the
-// run: a static array and a flag, as a handler may only read what is already in place.
-constexpr char temp_suffix[] = ".XXXXXX";
-char temp_name[4096 + sizeof temp_suffix];
-volatile std::sig_atomic_t temp_made = 0;
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Removes the temporary file, then ends the run by the signal as it would have ended without
-// the handler, with the status that tells it. Only calls that are safe in a handler.
-void remove_temp(int signal) {
-    if (temp_made) unlink(temp_name);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal); // blocked until the handler returns, then the default action
-}
-
-// Catches the signals that end a run, each unless it was ignored (as nohup ignores SIGHUP).
-void catch_ending_signals() {
-    for (const int signal : ending_signals) {
-        struct sigaction old {};
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        struct sigaction catcher {};
-        catcher.sa_handler = remove_temp;
-        sigemptyset(&catcher.sa_mask); // one at a time: the others wait for the first to end it
-        for (const int other : ending_signals) sigaddset(&catcher.sa_mask, other);
-        sigaction(signal, &catcher, nullptr);
-    }
-}
-
-// Holds the ending signals back, so that the temporary file and the flag that says it is
-// there change together; release sets the mask back as it was before.
-void hold_ending_signals(sigset_t& before) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : ending_signals) sigaddset(&set, signal);
-    sigprocmask(SIG_BLOCK, &set, &before);
-}
-void release_ending_signals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
-
-// The new file's owner and mode: those of the file it replaces, the owner where the system
-// allows it (as root; a user may give the file only a group of theirs), and the set-user and
-// set-group bits only with the owner; for a new file, read and write as the umask allows, as
-// the run makes r.txt, not mkstemp's 0600.
-bool keep_owner_and_mode(int fd, const struct stat* old) {
-    if (old == nullptr) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        return fchmod(fd, 0666 & ~mask) == 0;
-    }
-    bool owner_kept = true;
-    if (old->st_uid != geteuid() || old->st_gid != getegid()) {
-        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-            owner_kept = false;
-            (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);
-        }
-    }
-    return fchmod(fd, old->st_mode & (owner_kept ? 07777 : 0777)) == 0;
-}
-#endif
-
-// Writes the file of `seed` beside FILE, `name`, under another name, then renames it over
-// FILE; the status, with the message where it failed, after which FILE is as it was.
-#ifdef _WIN32
-int replace_file(std::uint16_t seed, const char* name) {
-    const std::wstring target = wide_of(name);
-    std::wstring temp;
-    int fd = -1;
-    for (int i = 0; i < 100 && fd < 0; ++i) {
-        temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i) +
-               L".tmp";
-        fd = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return cannot_write(name, std::strerror(errno));
-    // Open again, shared for deletion, which _wopen cannot ask for: so Ctrl+C can remove it
-    // while it is written.
-    _close(fd);
-    temp_name[temp.copy(temp_name, sizeof temp_name / sizeof *temp_name - 1)] = L'\0';
-    temp_made = 1;
-    SetConsoleCtrlHandler(remove_temp, TRUE);
-    const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const std::string reason = system_reason(GetLastError());
-        _wunlink(temp.c_str());
-        temp_made = 0;
-        return cannot_write(name, reason.c_str());
-    }
-    fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
-    if (fd < 0) CloseHandle(h);
-    std::FILE* out = fd < 0 ? nullptr : _fdopen(fd, "wb");
-    bool ok = out != nullptr && write_seed(out, seed) && _commit(fd) == 0;
-    int error = errno;
-    if (out == nullptr && fd >= 0) _close(fd);
-    if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
-    if (!ok) {
-        _wunlink(temp.c_str());
-        temp_made = 0;
-        return cannot_write(name, std::strerror(error != 0 ? error : EIO));
-    }
-    // Once interrupted, FILE is left as it was: the handler is ending the run.
-    while (interrupted) Sleep(INFINITE);
-    const bool moved = MoveFileExW(temp.c_str(), target.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    const std::string reason = moved ? "" : system_reason(GetLastError());
-    if (!moved) _wunlink(temp.c_str());
-    temp_made = 0;
-    if (!moved) return cannot_write(name, reason.c_str());
-    return exit_ok;
-}
-#else
-int replace_file(std::uint16_t seed, const char* name) {
-    // Through symbolic links, the file the last one names is replaced, not the link: there
-    // or not, as a shell's > writes it.
-    std::string target;
-    if (!followed(name, target)) return cannot_write(name, std::strerror(errno));
-    if (target.size() + sizeof temp_suffix > sizeof temp_name)
-        return cannot_write(name, std::strerror(ENAMETOOLONG));
-    struct stat old {};
-    const bool replaces = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    catch_ending_signals();
-    sigset_t mask_before;
-    hold_ending_signals(mask_before);
-    std::memcpy(temp_name, target.data(), target.size());
-    std::memcpy(temp_name + target.size(), temp_suffix, sizeof temp_suffix);
-    const int fd = mkstemp(temp_name);
-    int error = errno;
-    temp_made = fd >= 0;
-    release_ending_signals(mask_before);
-    if (fd < 0) return cannot_write(name, std::strerror(error));
-    std::FILE* out = fdopen(fd, "wb");
-    bool ok = out != nullptr && keep_owner_and_mode(fd, replaces ? &old : nullptr) &&
-              write_seed(out, seed) && fsync(fd) == 0;
-    error = errno;
-    if (out == nullptr) close(fd);
-    if (out != nullptr && std::fclose(out) != 0 && ok) ok = false, error = errno;
-    hold_ending_signals(mask_before);
-    if (ok && std::rename(temp_name, target.c_str()) != 0) ok = false, error = errno;
-    if (!ok) unlink(temp_name);
-    temp_made = 0;
-    release_ending_signals(mask_before);
-    if (!ok) return cannot_write(name, std::strerror(error != 0 ? error : EIO));
-    return exit_ok;
-}
-#endif
-
-// --print SEED --output FILE: the file is written beside FILE under another name, then renamed
-// over it, so that FILE is the whole file or, after any failure, what it was before. A name
-// that is not a regular file (a device such as /dev/full, a pipe) is written as it is: a
-// rename would put a file in its place.
-int write_file(std::uint16_t seed, const char* name) {
-    if (is_device(name)) {
-        std::FILE* out = open_file(name, "wb");
-        if (out == nullptr) return cannot_write(name, std::strerror(errno));
-        const bool ok = write_seed(out, seed);
-        return closed(out, name, ok, errno);
-    }
-    return replace_file(seed, name);
-}
-
 // --print: the file that the run seeded with `seed` writes, made by the run's own code, so it
 // is the same bytes as that run's r.txt on every target; to standard output, or to `output`.
 int print_file(std::uint16_t seed, const char* output) {
-    if (output != nullptr) return finish(write_file(seed, output));
+    if (output != nullptr) {
+        const std::optional<std::string> failed = powerlaw::write_output(seed, output);
+        return finish(failed ? cannot_write(output, failed->c_str()) : exit_ok);
+    }
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); // CR LF as the run writes it, not CR CR LF
 #endif

@@ -435,28 +435,138 @@ LINKS
   fi
 
   # A signal that ends the run while it writes leaves the old file and nothing beside it, and
-  # ends it as the signal does (status 128 + its number). strace holds the run at its fsync, so
-  # that the signal comes while the new file is there under its temporary name.
+  # ends it as the signal does (status 128 + its number); SIGKILL too, where the new file is
+  # unnamed until whole. strace holds the run at its fsync, so that the signal comes while the
+  # new file is open in the folder, named or not.
   if command -v strace >/dev/null; then
-    for sig in TERM INT HUP; do
-      echo old >out.txt
-      set -m # a job of its own, so that SIGINT reaches it as from a terminal, not ignored
-      strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
-        "${emulator[@]}" "$checker" --print 1 -o out.txt 2>err &
+    here_real=$(pwd -P)
+    writing() { # PID: whether it holds a file open in this folder
+      ls -l "/proc/$1/fd" 2>/dev/null | grep -q -F -- "-> $here_real/"
+    }
+    # held_run PHASE ARGS...: runs the checker on ARGS under strace, held for 2 s at PHASE,
+    # in a job of its own (so that SIGINT reaches it as from a terminal, not ignored); sets
+    # tracer, and pid, the program's process
+    held_run() {
+      local phase=$1
+      shift
+      set -m
+      strace -o /dev/null -e trace="${phase%:*}" -e inject="$phase=2000000" \
+        "${emulator[@]}" "$checker" "$@" 2>err &
       tracer=$!
       set +m
-      for _ in $(seq 250); do [ -n "$(left_beside out.txt)" ] && break; sleep 0.02; done
-      [ -n "$(left_beside out.txt)" ] || fail "SIG$sig: no temporary file beside out.txt"
-      kill -"$sig" "$(ps -o pid= --ppid "$tracer")"
+      pid=""
+      for _ in $(seq 250); do
+        pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+        [ -n "$pid" ] && break
+        sleep 0.02
+      done
+    }
+    for sig in TERM INT HUP KILL; do
+      echo old >out.txt
+      held_run fsync:delay_enter --print 1 -o out.txt
+      for _ in $(seq 250); do writing "$pid" && break; sleep 0.02; done
+      writing "$pid" || fail "SIG$sig: the run did not hold its new file open"
+      named=$(left_beside out.txt)
+      kill -"$sig" "$pid"
       status=0
       wait "$tracer" || status=$?
+      if [ "$sig" = KILL ] && [ -n "$named" ]; then
+        rm -f "$named" # a named temporary file is left by SIGKILL, as the manual page says
+      fi
       [ "$status" = $((128 + $(kill -l "$sig"))) ] && [ "$(cat out.txt)" = old ] &&
         [ -z "$(left_beside out.txt)" ] ||
         fail "SIG$sig while writing: status $status, stderr '$(cat err)', left $(left_beside out.txt)"
     done
+    # Once the whole file is in place, a signal ends nothing early: the status says it was
+    # written. strace holds the run just after its rename.
+    for sig in TERM INT HUP; do
+      echo old >out.txt
+      held_run rename,renameat,renameat2:delay_exit --print 26176 -o out.txt
+      for _ in $(seq 250); do cmp -s out.txt r.txt && break; sleep 0.02; done
+      kill -"$sig" "$pid"
+      status=0
+      wait "$tracer" || status=$?
+      [ "$status" = 0 ] && cmp -s out.txt r.txt && [ -z "$(left_beside out.txt)" ] ||
+        fail "SIG$sig after the rename: status $status, stderr '$(cat err)', left $(left_beside out.txt)"
+    done
   else
     fail "strace (Debian package strace) is needed to test --output under signals"
   fi
+
+  # Names up to the folder's limit of 255 bytes, where the new file's temporary name must be
+  # cut to fit: ASCII, and two-byte characters, which are never cut in two.
+  for name in "$(printf 'a%.0s' $(seq 249))" "$(printf 'b%.0s' $(seq 255))" \
+    "$(printf 'é%.0s' $(seq 127))"; do
+    args=(--print 26176 -o "$name")
+    check "${emulator[@]}"
+    [ "$status" = 0 ] && cmp -s "$name" r.txt && [ -z "$(left_beside "$name")" ] ||
+      fail "--output of a name of ${#name} characters: status $status, stderr '$err'"
+    rm -f "$name"
+  done
+
+  # Another user's links in a shared folder, with root's run on the other side of them.
+  if [ "$(id -u)" = 0 ]; then
+    # A link flipped between a device and a file of root's is never followed, whichever it
+    # points to as it is looked at: root's file is never written.
+    echo root >rootfile.txt
+    flip() {
+      while :; do
+        for to in /dev/null "$PWD/rootfile.txt"; do
+          ln -sfn "$to" shared/.next && chown -h 65534:65534 shared/.next && mv -T shared/.next shared/flip
+        done
+      done
+    }
+    ln -s /dev/null shared/flip && chown -h 65534:65534 shared/flip
+    flip &
+    flipper=$!
+    for _ in $(seq 60); do
+      args=(--print 1 -o shared/flip)
+      check "${emulator[@]}"
+      [ "$status" = 2 ] && [ "$err" = "powerlaw-check: cannot write shared/flip: Permission denied" ] ||
+        { fail "--output through a flipped link: status $status, stderr '$err'"; break; }
+    done
+    kill "$flipper" && wait "$flipper" 2>/dev/null || true
+    [ "$(cat rootfile.txt)" = root ] || fail "--output through a flipped link wrote root's file"
+    # A link of another user's as a folder on the way is not followed either.
+    mkdir rootdir
+    ln -s ../rootdir shared/theirdir && chown -h 65534:65534 shared/theirdir
+    expected_out="" expected_err="powerlaw-check: cannot write shared/theirdir/f.txt: Permission denied"
+    run 2 --print 1 -o shared/theirdir/f.txt
+    [ ! -e rootdir/f.txt ] || fail "--output followed another user's link to a folder"
+  fi
+
+  # A folder renamed, or swapped for a link, while the run writes into it gets the whole new
+  # file or nothing of it, and never a temporary file; only a folder not there when the run
+  # looks for it fails. The folder is watched through a descriptor, wherever it is.
+  mkdir moving
+  exec 9<moving
+  seen="/proc/$$/fd/9"
+  move() {
+    while :; do
+      mv -T moving moved && mv -T moved moving
+      mv -T moving moved && ln -s moved moving && rm moving && mv -T moved moving
+    done 2>/dev/null
+  }
+  move &
+  mover=$!
+  written=0
+  for _ in $(seq 60); do
+    rm -f "$seen/f.txt"
+    args=(--print 26176 -o moving/f.txt)
+    check "${emulator[@]}"
+    left=$(find "$seen/" -name 'f.txt?*')
+    if [ "$status" = 0 ]; then
+      written=$((written + 1))
+      cmp -s "$seen/f.txt" r.txt && [ -z "$left" ] || { fail "--output into a moving folder: status 0, left '$left'"; break; }
+    else
+      [ "$status" = 2 ] && [ "$err" = "powerlaw-check: cannot write moving/f.txt: No such file or directory" ] &&
+        [ ! -e "$seen/f.txt" ] && [ -z "$left" ] ||
+        { fail "--output into a moving folder: status $status, stderr '$err', left '$left'"; break; }
+    fi
+  done
+  kill "$mover" && wait "$mover" 2>/dev/null || true
+  exec 9<&-
+  [ "$written" -gt 0 ] || fail "--output into a moving folder never wrote it"
 fi
 # On Windows, Ctrl+C (wine passes SIGINT on as one) while it writes removes the temporary
 # file and ends the run with the status of Ctrl+C, STATUS_CONTROL_C_EXIT, 0xC000013A, of
