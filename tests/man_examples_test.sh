@@ -36,6 +36,26 @@ while IFS= read -r line; do
 done <examples.txt
 [ "$n" -gt 0 ] || fail "$page shows no command as '\$ command' in its EXAMPLES"
 
+# Every program the examples call is here: one that is not fails the test naming it, before
+# any example runs, rather than as an example that printed the wrong thing.
+missing=$(SHELL_WORDS="$(compgen -b -k)" python3 - expected/command* <<'PY'
+import os, shlex, shutil, sys
+shell_words = set(os.environ["SHELL_WORDS"].split())
+after = {"|", "||", "&&", ";", "&", "(", "{", "!", "then", "do", "else", "time"}
+for path in sys.argv[1:]:
+    lexer = shlex.shlex(open(path).read(), posix=True, punctuation_chars=True)
+    lexer.whitespace_split = True
+    at_command = True
+    for token in lexer:
+        if at_command and "=" not in token and token not in after and token not in shell_words \
+                and shutil.which(token) is None:
+            print(token)
+        at_command = token in after or (at_command and "=" in token)
+PY
+)
+[ -z "$missing" ] || fail "$(basename "$page")'s examples call $(sort -u <<<"$missing" | paste -sd ' ' |
+  sed 's/ /, /g'), not installed here (scripts/install-packages test installs what they need)"
+
 (cd examples && bash ../commands.sh) || true
 failed=0
 for ((i = 1; i <= n; i++)); do
