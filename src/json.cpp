@@ -1,5 +1,7 @@
 #include "json.hpp"
 
+#include "quote.hpp"
+
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -17,48 +19,16 @@ constexpr const char* encoding_names[] = {
 static_assert(std::size(encoding_names) == static_cast<std::size_t>(Encoding::utf16be_bare) + 1,
               "a name for every encoding");
 
-// The length of the well-formed UTF-8 sequence at s[i] (2 to 4), or 0 where there is none: a
-// lead byte, then continuation bytes, the second held to the range that rules out overlong
-// forms, surrogates and code points past U+10FFFF.
-std::size_t sequence_at(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned lead = b(i);
-    std::size_t n = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        n = 2;
-    else if (lead == 0xE0)
-        n = 3, lo = 0xA0;
-    else if (lead == 0xED)
-        n = 3, hi = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF)
-        n = 3;
-    else if (lead == 0xF0)
-        n = 4, lo = 0x90;
-    else if (lead == 0xF4)
-        n = 4, hi = 0x8F;
-    else if (lead >= 0xF1 && lead <= 0xF3)
-        n = 4;
-    if (n == 0 || s.size() - i < n || b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
-}
-
-// \uXXXX for a character of the Basic Multilingual Plane.
+// \uXXXX for a character, two of them (a surrogate pair) past the Basic Multilingual Plane.
 void add_hex_escape(std::string& out, std::uint32_t c) {
+    if (c > 0xFFFF) {
+        add_hex_escape(out, 0xD800 + ((c - 0x10000) >> 10));
+        add_hex_escape(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        return;
+    }
     constexpr char hex[] = "0123456789abcdef";
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 0xF];
-}
-
-// Whether a character is written escaped though JSON allows it as it is: C1 controls, and
-// those that break a line or reorder the text around it on a terminal (the marks, the line
-// and paragraph separators, the bidirectional embeddings, overrides and isolates, and the
-// byte-order mark), as names are escaped in the words.
-bool hidden(std::uint32_t c) {
-    return (c >= 0x7F && c < 0xA0) || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029 ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 std::string number(std::int64_t n) { return std::to_string(n); }
@@ -165,7 +135,7 @@ std::string json_string(std::string_view s) {
                 out += "\\t";
                 break;
             default:
-                if (c < 0x20 || hidden(c))
+                if (!shown_as_is(c))
                     add_hex_escape(out, c);
                 else
                     out += static_cast<char>(c);
@@ -173,20 +143,18 @@ std::string json_string(std::string_view s) {
             ++i;
             continue;
         }
-        const std::size_t n = sequence_at(s, i);
-        if (n == 0) {
+        // Bytes that are not UTF-8 become U+FFFD, one each, as JSON holds only Unicode text.
+        const Utf8Char u = utf8_at(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i);
+        if (u.bytes == 0) {
             out += "\\ufffd";
             ++i;
             continue;
         }
-        std::uint32_t cp = c & (0x7Fu >> n);
-        for (std::size_t k = 1; k < n; ++k)
-            cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-        if (hidden(cp))
-            add_hex_escape(out, cp);
+        if (!shown_as_is(u.code_point))
+            add_hex_escape(out, u.code_point);
         else
-            out.append(s.substr(i, n));
-        i += n;
+            out.append(s.substr(i, u.bytes));
+        i += u.bytes;
     }
     return out + "\"";
 }

@@ -5,16 +5,9 @@
 
 namespace powerlaw {
 
-namespace {
-
-// The length of the printable UTF-8 character at s[i] (of n bytes), or 0 for a control
-// character, a byte that is not well-formed UTF-8, a character that breaks the line it is in
-// or reorders the text around it, or one that is invisible and takes no room, so that two
-// names that print alike are told apart. The zero-width joiner and non-joiner are kept:
-// several scripts, and emoji, need them to be spelt right.
-std::size_t printable_at(const unsigned char* s, std::size_t n, std::size_t i) {
+Utf8Char utf8_at(const unsigned char* s, std::size_t n, std::size_t i) {
     const unsigned c = s[i];
-    if (c < 0x80) return c >= 0x20 && c < 0x7F ? 1 : 0;
+    if (c < 0x80) return {1, c};
     // Lead byte: the sequence's length and the least code point it may encode (no overlong
     // forms); surrogates and code points past U+10FFFF are not UTF-8.
     std::size_t len;
@@ -26,20 +19,33 @@ std::size_t printable_at(const unsigned char* s, std::size_t n, std::size_t i) {
     } else if ((c & 0xF8) == 0xF0) {
         len = 4, cp = c & 0x07, least = 0x10000;
     } else {
-        return 0;
+        return {0, 0};
     }
-    if (len > n - i) return 0;
+    if (len > n - i) return {0, 0};
     for (std::size_t j = 1; j < len; ++j) {
-        if ((s[i + j] & 0xC0) != 0x80) return 0;
+        if ((s[i + j] & 0xC0) != 0x80) return {0, 0};
         cp = cp << 6 | (s[i + j] & 0x3Fu);
     }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    if (cp < 0xA0) return 0; // C1 controls
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {len, cp};
+}
+
+bool shown_as_is(std::uint32_t cp) {
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false; // C0, DEL and C1 controls
     if (cp == 0x061C || cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029)
-        return 0;                                                                   // marks, breaks
-    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return 0; // bidi
-    if (cp == 0x200B || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF) return 0;   // zero-width
-    return len;
+        return false; // marks, breaks
+    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return false; // bidi
+    if (cp == 0x200B || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF) return false; // zero-width
+    return true;
+}
+
+namespace {
+
+// The length of the character at s[i] (of n bytes) where it is well-formed and shown as it
+// is, or 0.
+std::size_t printable_at(const unsigned char* s, std::size_t n, std::size_t i) {
+    const Utf8Char c = utf8_at(s, n, i);
+    return c.bytes > 0 && shown_as_is(c.code_point) ? c.bytes : 0;
 }
 
 // One character or byte of s at i, written to out (room for 4 bytes) inside quotes of `quote`:

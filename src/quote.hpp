@@ -3,9 +3,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace powerlaw {
+
+// A character of UTF-8 text: its bytes (1 to 4) and its code point; 0 bytes where s[i] (of n
+// bytes) starts no well-formed character: a stray continuation byte, an overlong form, a
+// surrogate, a code point past U+10FFFF, or a sequence cut short.
+struct Utf8Char {
+    std::size_t bytes;
+    std::uint32_t code_point;
+};
+Utf8Char utf8_at(const unsigned char* s, std::size_t n, std::size_t i);
+
+// Whether a character from outside is shown as it is, wherever the program writes it (names,
+// quoted lines, JSON): not a control character, nor one that breaks the line it is in or
+// reorders the text around it, nor one that is invisible and takes no room, so that two names
+// that print alike are told apart. The zero-width joiner and non-joiner are shown: several
+// scripts, and emoji, need them to be spelt right.
+bool shown_as_is(std::uint32_t code_point);
 
 // Writes name to out as it is when it holds only printable UTF-8 and no quote ('); otherwise in
 // bash's $'...' quoting (\n, \t, \r, \e, \\, \' and \xHH), which pastes back into bash as the

@@ -3,9 +3,11 @@
 // UTF-8 (as the Unicode standard's table of well-formed byte sequences has it) each as \ufffd,
 // so that any name or line is valid JSON, and shows as it is.
 #include "json.hpp"
+#include "quote.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -49,8 +51,42 @@ TEST(Json, StringsAreEscapedByTheRules) {
          "\"\\u200e\\u2066\\u2069\""},
         {"U+FEFF, the byte-order mark", "\xef\xbb\xbfr.txt", "\"\\ufeffr.txt\""},
         {"U+2010, a hyphen, as it is", "\xe2\x80\x90", "\"\xe2\x80\x90\""},
+        {"U+061C, the Arabic letter mark", "\xd8\x9cr", "\"\\u061cr\""},
+        {"U+200B, zero-width space", "r\xe2\x80\x8b", "\"r\\u200b\""},
+        {"U+2060 and U+2064, the word joiner and invisible plus", "\xe2\x81\xa0\xe2\x81\xa4",
+         "\"\\u2060\\u2064\""},
+        {"U+200D, the zero-width joiner, as it is", "\xe2\x80\x8d", "\"\xe2\x80\x8d\""},
     };
     for (const Case& c : cases) EXPECT_EQ(powerlaw::json_string(c.in), c.out) << c.fault;
+}
+
+// JSON shows as it is what the words show of a name or a line as it is, and escapes the rest:
+// one rule for both, over every character but the quotes and backslash each escapes its way.
+TEST(Json, EscapesWhatTheWordsEscape) {
+    for (std::uint32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == '"' || cp == '\\') continue;
+        std::string c; // the UTF-8 of cp
+        if (cp < 0x80) {
+            c += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            c += static_cast<char>(0xC0 | cp >> 6);
+            c += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            c += static_cast<char>(0xE0 | cp >> 12);
+            c += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            c += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            c += static_cast<char>(0xF0 | cp >> 18);
+            c += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            c += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            c += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        char quoted[powerlaw::quoted_text_max];
+        const std::size_t n = powerlaw::quote_text(c.data(), c.size(), quoted);
+        const bool words_show = std::string(quoted, n) == '"' + c + '"';
+        const bool json_shows = powerlaw::json_string(c) == '"' + c + '"';
+        ASSERT_EQ(json_shows, words_show) << "U+" << std::hex << cp;
+    }
 }
 
 } // namespace
