@@ -269,7 +269,9 @@ int check(const char* name, bool json) {
     } else {
         errno = 0;
         noted(powerlaw::put_name(stdout, name));
-        say("%s\n", powerlaw::verdict_words(j, start).c_str());
+        // Standard input has no name: the run's is given to write it as.
+        say("%s\n",
+            powerlaw::verdict_words(j, start, from_stdin ? powerlaw::outname : name).c_str());
     }
     return status_for(j.verdict);
 }

@@ -1,5 +1,6 @@
 #include "quote.hpp"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -116,6 +117,26 @@ bool put(std::FILE* out, const char* name, bool in_quotes) {
 bool put_name(std::FILE* out, const char* name) { return put(out, name, false); }
 
 bool put_quoted(std::FILE* out, const char* arg) { return put(out, arg, true); }
+
+std::string shell_word(const char* name) {
+    const auto* s = reinterpret_cast<const unsigned char*>(name);
+    const std::size_t n = std::strlen(name);
+    bool bare = n > 0 && s[0] != '-' && s[0] != '~';
+    for (std::size_t i = 0, len; bare && i < n; i += len) {
+        len = printable_at(s, n, i);
+        bare = len > 1 || (len == 1 && (std::isalnum(s[i]) || std::strchr("_./+-,:@%", s[i])));
+    }
+    if (bare) return name;
+#ifdef _WIN32
+    return std::string("\"") + name + "\"";
+#else
+    std::string out = "$'";
+    char buf[4];
+    for (std::size_t i = 0, len; i < n; i += len)
+        out.append(buf, escape_at(s, n, i, '\'', buf, len));
+    return out + "'";
+#endif
+}
 
 std::size_t quote_text(const char* text, std::size_t n, char* out) {
     constexpr int shown = 40; // characters

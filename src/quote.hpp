@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace powerlaw {
 
@@ -33,6 +34,12 @@ bool put_name(std::FILE* out, const char* name);
 // As put_name, but a name written as it is goes in single quotes, 'like this': for an argument
 // inside a message, where a bare word would run into the text around it.
 bool put_quoted(std::FILE* out, const char* arg);
+
+// A name as one word of the command line, to paste back as it is: bare where it holds only
+// letters, digits and characters no shell gives a meaning (_ . / + - , : @ %), or printable
+// characters past ASCII; otherwise in bash's $'...' quoting, as put_name writes it, or on
+// Windows in double quotes, as cmd and PowerShell read it.
+std::string shell_word(const char* name);
 
 // The longest text quote_text writes: the quotes, 40 characters of up to 4 bytes each, "...".
 constexpr std::size_t quoted_text_max = 2 + 40 * 4 + 3;

@@ -412,7 +412,8 @@ std::string alike_in_any_order(const std::vector<CountFit>& seeds) {
     return out;
 }
 
-std::string verdict_words(const Judgement& j, const std::optional<std::string>& start) {
+std::string verdict_words(const Judgement& j, const std::optional<std::string>& start,
+                          const char* file) {
     const std::string seed = std::to_string(j.seed);
     switch (j.verdict) {
     case Verdict::ok: {
@@ -422,13 +423,10 @@ std::string verdict_words(const Judgement& j, const std::optional<std::string>& 
         if (start)
             words += "if its modification time is when the run wrote it, the run started at " +
                      *start + " UTC, or a multiple of 65536 s before; ";
-            // Windows PowerShell's > would write the file again as UTF-16: there the file is
-            // written by the program itself.
-#ifdef _WIN32
-        return words + "repeat it with: powerlaw-check --print " + seed + " --output r.txt";
-#else
-        return words + "repeat it with: powerlaw-check --print " + seed + " > r.txt";
-#endif
+        // Written by the program itself, whole or not at all, where a shell's > would cut the
+        // file short on a failure (and Windows PowerShell's would write it as UTF-16).
+        return words + "repeat it with: powerlaw-check --print " + seed + " --output " +
+               shell_word(file);
     }
     case Verdict::changed:
         return ": CHANGED seed " + seed + (j.others.empty() ? "" : " (" + j.others + ")") + ": " +

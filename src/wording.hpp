@@ -87,7 +87,9 @@ std::string fit_alike(const std::vector<SeedFit>& seeds);
 
 // A verdict's words after the file's name, without a line end: ": OK seed S, L lines; ...",
 // ": CHANGED seed S (...): ..." or ": UNKNOWN: ...". `start` is when the run started, from
-// the file's modification time, where there is one to tell; an OK verdict says so.
-std::string verdict_words(const Judgement& j, const std::optional<std::string>& start);
+// the file's modification time, where there is one to tell; an OK verdict says so, and gives
+// the command that writes the file again as `file` (UTF-8), a word of the shell's.
+std::string verdict_words(const Judgement& j, const std::optional<std::string>& start,
+                          const char* file);
 
 } // namespace powerlaw

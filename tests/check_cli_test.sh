@@ -41,10 +41,9 @@ run() { # ARGS... : checks them under the emulator, if any
 emulator=("$@")
 windows=false
 case "${emulator[*]}" in *wine*) windows=true ;; esac
-# The command the OK verdict gives to make the file again: Windows PowerShell's > would write
-# it as UTF-16, so on Windows the program writes it itself.
-repeat="powerlaw-check --print 26176 > r.txt"
-$windows && repeat="powerlaw-check --print 26176 --output r.txt"
+# The command the OK verdict gives to make the file again: it names the file checked, which
+# the program writes itself.
+repeat="powerlaw-check --print 26176 --output r.txt"
 
 # The file of seed 26176, as a run at 2026-12-22 12:00:00 UTC writes it, ending then.
 python3 "$here/expected_file.py" "$lines" 26176 >r.txt
@@ -92,10 +91,20 @@ expected_err=""
 run 0 -
 stdin=/dev/null
 
-# The repeat, run as printed, makes the file again.
+# The repeat, run as printed, makes the file again, under the name checked, whatever it holds.
 mkdir again
-(cd again && eval "${emulator[*]@Q} ${checker@Q} ${repeat#powerlaw-check }") || fail "the repeat failed"
-cmp -s again/r.txt r.txt || fail "the printed repeat did not make the file again"
+# (On Windows the command is for cmd, which reads no $ or ', and names hold no control.)
+repeat_names=(r.txt "it's \$HOME's *.txt" $'tab\there' -dash.txt)
+$windows && repeat_names=(r.txt "two words.txt")
+for name in "${repeat_names[@]}"; do
+  cp r.txt "again/$name"
+  (cd again && "${emulator[@]}" "$checker" -- "$name" >../out) || true
+  line=$(tr -d '\r' <out)
+  rm "again/$name"
+  command=${line##*repeat it with: powerlaw-check }
+  (cd again && eval "${emulator[*]@Q} ${checker@Q} $command") || fail "the repeat for '$name' failed: $command"
+  cmp -s "again/$name" r.txt || fail "the printed repeat did not make '$name' again: $command"
+done
 
 # --help, and on Windows /? as its programs are asked for help, point to the manual: the page
 # on POSIX, the text beside the program on Windows. Elsewhere /? is a file's name.
@@ -186,7 +195,14 @@ check "${emulator[@]}"
 [ "$status" = 1 ] && [ "$(wc -l <out)" = "${#args[@]}" ] || fail "awkward names: status $status, stdout '$out'"
 i=0
 while IFS= read -r line; do
-  eval "name=${line%: [OCU][KHN]*}" # the name as printed, read back as bash reads it
+  # The name as printed, read back as bash reads it; an OK line ends in it too, as the
+  # repeat's --output.
+  case $line in
+  *": OK seed "*) word=${line##* --output } ;;
+  *) word=${line%: [OCU][KHN]*} ;;
+  esac
+  [[ $line == "$word: "* ]] || fail "line $((i + 1)) does not start with the name it ends in: $line"
+  eval "name=$word"
   [ "$name" = "${args[$i]}" ] || fail "line $((i + 1)) does not name '${args[$i]}': $line"
   i=$((i + 1))
 done <<<"$out"
@@ -627,7 +643,9 @@ names=("数据 σ.txt" "Müller café.txt")
 for name in "${names[@]}"; do cp r.txt "$name"; done
 printf '\357\273\277' | cat - r.txt >"${names[1]}"
 touch -d '2026-12-22 12:00:00.6 UTC' "${names[0]}"
-expected_out="数据 σ.txt: OK seed 26176, 299992 lines; if its modification time is when the run wrote it, the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: $repeat
+quoted=$'$\'数据 σ.txt\''
+$windows && quoted='"数据 σ.txt"'
+expected_out="数据 σ.txt: OK seed 26176, 299992 lines; if its modification time is when the run wrote it, the run started at 2026-12-22 12:00:00 UTC, or a multiple of 65536 s before; repeat it with: powerlaw-check --print 26176 --output $quoted
 Müller café.txt: CHANGED seed 26176: starts with a UTF-8 byte-order mark"
 expected_err=""
 run 1 "${names[@]}"

@@ -38,6 +38,6 @@ done <<'CASES'
 0|ok|600|0|2
 2|ok|600|0|4
 0|fail|600|100|1
-9|ok|1|100|2
+9|ok|0|100|1
 CASES
 echo "install-packages: all checks passed"

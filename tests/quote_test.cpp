@@ -70,6 +70,37 @@ TEST(Quote, NamesAndArguments) {
     }
 }
 
+// A name in a command to paste back: bare where no shell reads anything in it, else quoted as
+// the platform's shell reads it back.
+TEST(Quote, NameAsAShellWord) {
+    struct Case {
+        const char* name;
+        const char* posix;
+        const char* windows;
+    };
+    const Case cases[] = {
+        {"r.txt", "r.txt", "r.txt"},
+        {"runs/2026-12-22_a+b,c:d@e%f.txt", "runs/2026-12-22_a+b,c:d@e%f.txt",
+         "runs/2026-12-22_a+b,c:d@e%f.txt"},
+        {"M\xc3\xbcller.txt", "M\xc3\xbcller.txt", "M\xc3\xbcller.txt"},
+        {"two words.txt", "$'two words.txt'", "\"two words.txt\""},
+        {"it's", "$'it\\'s'", "\"it's\""},
+        {"$HOME*.txt", "$'$HOME*.txt'", "\"$HOME*.txt\""},
+        {"a;rm -rf b", "$'a;rm -rf b'", "\"a;rm -rf b\""},
+        {"-x.txt", "$'-x.txt'", "\"-x.txt\""},
+        {"~x", "$'~x'", "\"~x\""},
+        {"a\nb", "$'a\\nb'", "\"a\nb\""},
+        {"back\\slash", "$'back\\\\slash'", "\"back\\slash\""},
+    };
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(powerlaw::shell_word(c.name), c.windows) << c.name;
+#else
+        EXPECT_EQ(powerlaw::shell_word(c.name), c.posix) << c.name;
+#endif
+    }
+}
+
 TEST(Quote, TextOfALine) {
     struct Case {
         const char* fault;
