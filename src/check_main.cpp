@@ -107,6 +107,15 @@ int finish(int status) {
     errno = 0;
     noted(std::fclose(stdout) == 0);
     if (output_error == 0) return status;
+    // A reader that stopped early (| head) ends the program quietly, as it ends the platform's
+    // tools: by SIGPIPE, which was held off so that the write failed instead.
+    if (output_error == EPIPE) {
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+#endif
+        return exit_trouble;
+    }
     std::fprintf(stderr, "powerlaw-check: write error: %s\n", std::strerror(output_error));
     return exit_trouble;
 }
@@ -371,7 +380,8 @@ void start_up([[maybe_unused]] int& argc, [[maybe_unused]] char**& argv) {
     _setmode(_fileno(stdin), _O_BINARY); // the file's CR LF as they are
 #endif
 #ifdef SIGPIPE
-    // A reader that goes away is a failed write like any other, reported with its reason.
+    // A reader that goes away is a failed write, so that the output is flushed and closed as
+    // for any other, and then the program ends as SIGPIPE ends it (finish).
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 #ifdef SIGXFSZ

@@ -270,11 +270,28 @@ fi
 status=0
 "${emulator[@]}" "$checker" r.txt >&- 2>err || status=$?
 [ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err || fail "closed stdout: status $status, stderr '$(cat err)'"
-# A reader that goes away early: the write that fails is reported, not a silent end.
+# A reader that goes away early ends it quietly, as it ends the platform's tools: by SIGPIPE
+# (status 141), or on Windows, which has none, with status 2; for a verdict, as for --print.
+expected_pipe=141
+$windows && expected_pipe=2
+# The pipe's reader has gone before the program starts, so that every write fails.
+closed_pipe() { # COMMAND...: runs it with standard output a pipe whose reader has closed it
+  python3 -c '
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+code = subprocess.call(sys.argv[1:], stdout=w)
+sys.exit(128 - code if code < 0 else code)' "$@"
+}
+for a in "--print 1" "r.txt r.txt r.txt"; do
+  status=0
+  closed_pipe "${emulator[@]}" "$checker" $a 2>err || status=$?
+  [ "$status" = "$expected_pipe" ] && [ ! -s err ] || fail "$a, closed pipe: status $status, stderr '$(cat err)'"
+done
 status=0
 { "${emulator[@]}" "$checker" --print 1 2>err || echo $? >status; } | head -c 10 >/dev/null
-status=$(cat status 2>/dev/null || echo 0)
-[ "$status" = 2 ] && grep -q "^powerlaw-check: write error: " err || fail "closed pipe: status $status, stderr '$(cat err)'"
+[ "$(cat status 2>/dev/null)" = "$expected_pipe" ] && [ ! -s err ] ||
+  fail "--print | head: status $(cat status 2>/dev/null), stderr '$(cat err)'"
 
 # The run's values as other tools write them, each form made from r.txt by that tool's own rule
 # (make_forms.py): named CHANGED with the form, never OK; and with line 1000's value made to
