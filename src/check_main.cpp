@@ -87,7 +87,13 @@ int output_error = 0;
 // Notes a write to standard output that failed (ok false), with the errno it set, if it is the
 // first. errno is cleared before each such write.
 void noted(bool ok) {
-    if (!ok && output_error == 0) output_error = errno != 0 ? errno : EIO;
+    if (ok || output_error != 0) return;
+    output_error = errno != 0 ? errno : EIO;
+#ifdef _WIN32
+    // The C library gives a pipe whose reader has gone an errno of its own choosing (wine's
+    // EINVAL, EIO or EACCES): a write to a pipe fails only so.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE) output_error = EPIPE;
+#endif
 }
 
 // printf to standard output, noting the first failure.
