@@ -11,5 +11,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# wine quiet, also where the build runs the tests to list them: its hints (among them that
+# wine32 is missing, which a 64-bit program does not need) would land on the programs' stderr.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
 set(POWERLAW_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
