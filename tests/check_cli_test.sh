@@ -474,7 +474,7 @@ LINKS
   if command -v strace >/dev/null; then
     here_real=$(pwd -P)
     writing() { # PID: whether it holds a file open in this folder
-      ls -l "/proc/$1/fd" 2>/dev/null | grep -q -F -- "-> $here_real/"
+      [[ $(ls -l "/proc/$1/fd" 2>/dev/null) == *"-> $here_real/"* ]]
     }
     # held_run PHASE ARGS...: runs the checker on ARGS under strace, held for 2 s at PHASE,
     # in a job of its own (so that SIGINT reaches it as from a terminal, not ignored); sets
@@ -489,7 +489,7 @@ LINKS
       set +m
       pid=""
       for _ in $(seq 250); do
-        pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+        pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ') || true # none yet
         [ -n "$pid" ] && break
         sleep 0.02
       done
@@ -499,7 +499,7 @@ LINKS
       held_run fsync:delay_enter --print 1 -o out.txt
       for _ in $(seq 250); do writing "$pid" && break; sleep 0.02; done
       writing "$pid" || fail "SIG$sig: the run did not hold its new file open"
-      named=$(left_beside out.txt)
+      named=$(left_beside out.txt) || true
       kill -"$sig" "$pid"
       status=0
       wait "$tracer" || status=$?
@@ -587,7 +587,7 @@ LINKS
     rm -f "$seen/f.txt"
     args=(--print 26176 -o moving/f.txt)
     check "${emulator[@]}"
-    left=$(find "$seen/" -name 'f.txt?*')
+    left=$(find "$seen/" -name 'f.txt?*' 2>/dev/null) || true
     if [ "$status" = 0 ]; then
       written=$((written + 1))
       cmp -s "$seen/f.txt" r.txt && [ -z "$left" ] || { fail "--output into a moving folder: status 0, left '$left'"; break; }
