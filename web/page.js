@@ -33,6 +33,7 @@
       ready = true;
       say("Ready: choose or drop files.");
       document.body.dataset.ready = "true";
+      document.body.dataset.readyMs = performance.now().toFixed(0); // for the tests to report
       next();
     } else if (m.kind === "checked") {
       busy = false;
@@ -43,6 +44,7 @@
       job.item.textContent = (v.line || v.err.replace(/^powerlaw-check: /, "")).replace(/\n$/, "");
       job.item.classList.toggle("failed", v.line === "");
       job.item.dataset.status = String(v.status);
+      job.item.dataset.ms = m.ms.toFixed(1);
       job.item.setAttribute("aria-busy", "false");
       if (selected === null || selected === job) select(job);
       const left = queue.length;

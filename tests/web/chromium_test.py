@@ -24,7 +24,7 @@ import threading
 import time
 
 chromium, page, checker, files_dir, out_dir = sys.argv[1:6]
-page, checker = os.path.abspath(page), os.path.abspath(checker)
+page, checker, files_dir = (os.path.abspath(p) for p in (page, checker, files_dir))
 os.makedirs(out_dir, exist_ok=True)
 TIMEOUT = 60  # seconds for any one wait: the page judges all the files in a few
 passed = failed = 0
@@ -188,6 +188,8 @@ def session(url, label, chosen, dropped):
         if not b.wait_for("document.body && document.body.dataset.ready === 'true'",
                           f"{label}: the checker is ready"):
             return
+        print(f"{label}: ready {b.js('document.body.dataset.readyMs')} ms after the page began",
+              flush=True)
         for e in list(b.all_events):
             if e.get("method") == "Target.attachedToTarget":
                 b.send("Network.enable", session=e["params"]["sessionId"])
@@ -209,6 +211,8 @@ def session(url, label, chosen, dropped):
                    f"{VERDICTS}.every(e => e.getAttribute('aria-busy') === 'false')",
                    f"{label}: the dropped files are judged")
         shown = b.js(f"{VERDICTS}.map(e => e.textContent)") or []
+        times = b.js(f"{VERDICTS}.map(e => e.dataset.ms)") or []
+        print(f"{label}: " + ", ".join(f"{n} {t} ms" for n, t in zip(everything, times)), flush=True)
         for i, name in enumerate(everything):
             want = native_line(name)
             got = shown[i] if i < len(shown) else None
