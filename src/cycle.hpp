@@ -23,7 +23,16 @@ struct CycleTable {
     std::uint32_t place[seed_count];
     std::uint16_t seed[seed_count];
 };
+#ifdef POWERLAW_TABLES_AT_LOAD
+extern const CycleTable& cycle_table;
+#else
 extern const CycleTable cycle_table;
+#endif
+
+// The same table worked out from the generator, each seed's place by place_of, sorted: how the
+// page's module makes it when it loads (POWERLAW_TABLES_AT_LOAD, as the table of lines), in
+// some milliseconds. A new table, for the caller to keep.
+const CycleTable* work_out_cycle_table();
 
 // The most runs that draw one state: seeds within N places before it. The table's test checks
 // the figure.

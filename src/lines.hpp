@@ -130,8 +130,14 @@ struct LineTable {
     Line top;                         // the line of k = rand_max
 };
 
-// The table, made by the compiler: constant data in the program, read-only.
+// The table, made by the compiler: constant data in the program, read-only. The page's module
+// works it out when it loads instead, with the same code (POWERLAW_TABLES_AT_LOAD, set by
+// web/module.cmake), as the page would otherwise carry it.
+#ifdef POWERLAW_TABLES_AT_LOAD
+extern const LineTable& line_table;
+#else
 extern const LineTable line_table;
+#endif
 
 // Copies the line of draw k to out, which has room for sizeof(Line) bytes; returns its length.
 inline std::size_t put_line(std::size_t k, char* out) {

@@ -54,8 +54,13 @@ static_assert(most_pair_states() <= max_pair_states, "pair_states could write pa
 
 } // namespace
 
+#ifdef POWERLAW_TABLES_AT_LOAD
+const PairTable& pair_table = *new PairTable(make_pair_table());
+const ZeroTable& zero_table = *new ZeroTable(make_zero_table());
+#else
 constinit const PairTable pair_table = made_pairs;
 constinit const ZeroTable zero_table = made_zeros;
+#endif
 
 // Two lines in a row, of draws k1 and k2: the state s1 of the first has k1 in bits 16 to 30,
 // so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is a s1 + 1 modulo

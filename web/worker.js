@@ -45,8 +45,16 @@ onmessage = (event) => {
   } else if (m.kind === "check") {
     const t0 = performance.now();
     const mtime = Math.floor(m.file.lastModified / 1000);
-    const verdict = checker.check(m.file.name, fileSource(m.file), mtime);
-    const density = verdict.line !== "" ? checker.density(fileSource(m.file)) : null;
+    let verdict, density = null;
+    try {
+      verdict = checker.check(m.file.name, fileSource(m.file), mtime);
+      if (verdict.line !== "") density = checker.density(fileSource(m.file));
+    } catch (e) {
+      // The browser itself refused (no memory for an instance, for one): said as the
+      // command's failures are, and the next file is judged.
+      const err = `powerlaw-check: cannot check ${m.file.name}: ${e.message}\n`;
+      verdict = verdict || { status: 2, line: "", json: "", err };
+    }
     postMessage({ kind: "checked", id: m.id, verdict, density, ms: performance.now() - t0 });
   } else if (m.kind === "print") {
     const bytes = checker.print(m.seed);
