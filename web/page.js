@@ -175,7 +175,7 @@
       tell.push(`and ${info.piece_count - info.pieces.length} more pieces`);
     // The marks: below the strip, each kind in its row.
     const marks = { missing: ["#d62728", "▲ missing"], changed: ["#e6a700", "■ changed"],
-                    added: ["#7f7f7f", "● added"] };
+                    added: ["#7f7f7f", "▬ added"] };
     const kindOf = (d) => d.kind === "missing" ? "missing" : d.kind === "added" ? "added"
                         : d.kind === "ends" || d.kind === "cut_short" ? "cut" : "changed";
     const counted = {};
