@@ -1,6 +1,7 @@
 #include "cycle.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace powerlaw {
@@ -19,7 +20,8 @@ const CycleTable* work_out_cycle_table() {
 }
 
 #ifdef POWERLAW_TABLES_AT_LOAD
-const CycleTable& cycle_table = *work_out_cycle_table();
+// Worked out when the page's module loads, as the other tables are (at_load, lines.hpp).
+const CycleTable cycle_table = *std::unique_ptr<const CycleTable>(work_out_cycle_table());
 #else
 constinit const CycleTable cycle_table = {
 #include "cycle_table.inc"

@@ -23,11 +23,7 @@ struct CycleTable {
     std::uint32_t place[seed_count];
     std::uint16_t seed[seed_count];
 };
-#ifdef POWERLAW_TABLES_AT_LOAD
-extern const CycleTable& cycle_table;
-#else
 extern const CycleTable cycle_table;
-#endif
 
 // The same table worked out from the generator, each seed's place by place_of, sorted: how the
 // page's module makes it when it loads (POWERLAW_TABLES_AT_LOAD, as the table of lines), in

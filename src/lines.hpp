@@ -130,13 +130,18 @@ struct LineTable {
     Line top;                         // the line of k = rand_max
 };
 
-// The table, made by the compiler: constant data in the program, read-only. The page's module
-// works it out when it loads instead, with the same code (POWERLAW_TABLES_AT_LOAD, set by
-// web/module.cmake), as the page would otherwise carry it.
-#ifdef POWERLAW_TABLES_AT_LOAD
-extern const LineTable& line_table;
-#else
+// The table, made by the compiler: constant data in the program, read-only.
 extern const LineTable line_table;
+
+#ifdef POWERLAW_TABLES_AT_LOAD
+// The page's module works its tables out when it loads, where carrying them would make the
+// page six times as large (web/module.cmake): make() called through a pointer the compiler
+// cannot follow, so that the table's initialization is done at run time, and the table takes
+// no room in the module.
+template <typename Table> Table at_load(Table (*make)()) {
+    Table (*volatile call)() = make;
+    return call();
+}
 #endif
 
 // Copies the line of draw k to out, which has room for sizeof(Line) bytes; returns its length.

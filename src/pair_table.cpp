@@ -2,6 +2,8 @@
 // one pass to count and one to place. Nothing here runs when the program does.
 #include "pair_table.hpp"
 
+#include "lines.hpp"
+
 #include <algorithm>
 
 namespace powerlaw {
@@ -55,8 +57,9 @@ static_assert(most_pair_states() <= max_pair_states, "pair_states could write pa
 } // namespace
 
 #ifdef POWERLAW_TABLES_AT_LOAD
-const PairTable& pair_table = *new PairTable(make_pair_table());
-const ZeroTable& zero_table = *new ZeroTable(make_zero_table());
+// Worked out when the page's module loads (at_load, lines.hpp).
+const PairTable pair_table = at_load(make_pair_table);
+const ZeroTable zero_table = at_load(make_zero_table);
 #else
 constinit const PairTable pair_table = made_pairs;
 constinit const ZeroTable zero_table = made_zeros;

@@ -19,13 +19,8 @@ struct PairTable {
     std::uint16_t x[low_parts];
 };
 
-// For lines one step apart. Like the table of lines (lines.hpp), the page's module works the
-// pair tables out when it loads.
-#ifdef POWERLAW_TABLES_AT_LOAD
-extern const PairTable& pair_table;
-#else
+// For lines one step apart.
 extern const PairTable pair_table;
-#endif
 
 // For lines with a draw of 0 between them: that state is one of the 2^16 seeds z (its bits 16
 // to 30 are 0), so the first line's state is the one before z. Bucket k holds the z whose state
@@ -34,11 +29,7 @@ struct ZeroTable {
     std::uint32_t start[buckets + 1];
     std::uint16_t z[low_parts];
 };
-#ifdef POWERLAW_TABLES_AT_LOAD
-extern const ZeroTable& zero_table;
-#else
 extern const ZeroTable zero_table;
-#endif
 
 // The most states that two lines in a row can leave: the pair fits about two states a step
 // apart, and some over a draw of 0 between them; no pair fits more than a few.
