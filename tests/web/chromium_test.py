@@ -232,8 +232,17 @@ def session(url, label, chosen, dropped):
                    "JSON.parse(document.getElementById('json').textContent).file === "
                    f"{json.dumps(everything[-1])}"))
 
-        # A seed's file, typed and asked for by keyboard, downloaded.
+        # A seed's file, typed and asked for by keyboard, downloaded; a seed --print refuses
+        # first, refused as it refuses it.
         b.js("document.getElementById('seed').focus()")
+        b.page("Input.insertText", text="65536")
+        b.page("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter",
+               windowsVirtualKeyCode=13, text="\r")
+        b.page("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter",
+               windowsVirtualKeyCode=13)
+        said = b.js("document.getElementById('status').textContent")
+        check(f"{label}: seed 65536 is refused", said == "invalid seed '65536' (0 to 65535)", said)
+        b.js("document.getElementById('seed').value = ''")
         b.page("Input.insertText", text="4242")
         b.page("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter",
                windowsVirtualKeyCode=13, text="\r")
@@ -248,6 +257,9 @@ def session(url, label, chosen, dropped):
                 continue
             if e.get("method") == "Browser.downloadProgress" and e["params"]["state"] == "completed":
                 guid = e["params"]["guid"]
+        downloaded = [e for e in b.all_events if e.get("method") == "Browser.downloadWillBegin"]
+        check(f"{label}: one download, named r.txt", len(downloaded) == 1 and
+              downloaded[0]["params"]["suggestedFilename"] == "r.txt", f"{downloaded}")
         want = hashlib.sha256(subprocess.run([checker, "--print", "4242"], capture_output=True,
                                              check=True).stdout).hexdigest()
         got = None
