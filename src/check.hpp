@@ -18,6 +18,13 @@ namespace powerlaw {
 
 enum class Verdict { ok, changed, unknown };
 
+// The checker's exit status for a verdict, the same from the command line and the page: the
+// file whole; changed; unknown (or, for the command, unreadable).
+constexpr int exit_ok = 0, exit_changed = 1, exit_unknown = 2;
+constexpr int exit_status(Verdict v) {
+    return v == Verdict::ok ? exit_ok : v == Verdict::changed ? exit_changed : exit_unknown;
+}
+
 // A difference as the verdict keeps it: where it lies in the file and in the run, and the text
 // of the first line it names on each side, without the file's line end (none where it names
 // no line on that side). A line of the file is kept to its first max_kept_text bytes, cut

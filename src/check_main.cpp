@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdarg>
 #include <cstdint>
@@ -48,11 +47,11 @@ using powerlaw::utf8_of;
 using powerlaw::wide_of;
 #endif
 
-// Exit statuses: every file whole; some changed, none worse; some unknown or unreadable.
-constexpr int exit_ok = 0, exit_changed = 1, exit_unknown = 2;
-// An argument refused, or output that could not be written: the same status as unknown, so
-// that a status below 2 always means every verdict reached its reader.
-constexpr int exit_trouble = 2;
+// Exit statuses: a verdict's (exit_status), and for an argument refused, or output that could
+// not be written, the same status as unknown, so that a status below 2 always means every
+// verdict reached its reader.
+using powerlaw::exit_ok;
+constexpr int exit_trouble = powerlaw::exit_unknown;
 
 // Where the manual is: Windows has no man, and the ZIP holds the pages as text beside the
 // program.
@@ -206,36 +205,6 @@ struct PipeSource final : powerlaw::ByteSource {
     }
 };
 
-// "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
-// outside the years 1 to 9999 (a modification time set far off by hand).
-std::optional<std::string> utc_text(std::int64_t t) {
-    constexpr std::int64_t first = -62135596800, last = 253402300799; // 0001-01-01, 9999-12-31
-    if (t < first || t > last) return std::nullopt;
-    using namespace std::chrono;
-    const auto day = floor<days>(sys_seconds{seconds{t}});
-    const year_month_day date{day};
-    const hh_mm_ss time{sys_seconds{seconds{t}} - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
-// The latest second not after t whose low 16 bits are seed: when a run with that seed began.
-std::int64_t latest_start(std::int64_t t, std::uint16_t seed) {
-    const std::int64_t back = ((t - seed) % 65536 + 65536) % 65536;
-    return t - back;
-}
-
-// The exit status that a verdict gives.
-int status_for(powerlaw::Verdict v) {
-    return v == powerlaw::Verdict::ok        ? exit_ok
-           : v == powerlaw::Verdict::changed ? exit_changed
-                                             : exit_unknown;
-}
-
 // Judges the open file `in`, of which stat said st: a regular file is read again for the words
 // of its verdict, anything else is held as it is read. error: the errno of a failed read, or 0.
 powerlaw::Judgement judged(std::FILE* in, const Status& st, int& error) {
@@ -274,13 +243,10 @@ int check(const char* name, bool json) {
     const powerlaw::Judgement j = judged(in, st, error);
     if (!from_stdin) std::fclose(in);
     if (error != 0) return cannot_read(error);
-    const std::optional<std::string> start = j.verdict == powerlaw::Verdict::ok && st.regular
-                                                 ? utc_text(latest_start(st.mtime, j.seed))
-                                                 : std::nullopt;
+    const std::optional<std::string> start =
+        powerlaw::run_start(j, st.regular ? std::optional<std::int64_t>(st.mtime) : std::nullopt);
     if (json) {
-        std::optional<std::string> iso = start; // "YYYY-MM-DDThh:mm:ssZ"
-        if (iso) (*iso)[10] = 'T', *iso += 'Z';
-        say("%s\n", powerlaw::json_verdict(name, j, iso).c_str());
+        say("%s\n", powerlaw::json_verdict(name, j, powerlaw::iso_time(start)).c_str());
     } else {
         errno = 0;
         noted(powerlaw::put_name(stdout, name));
@@ -288,7 +254,7 @@ int check(const char* name, bool json) {
         say("%s\n",
             powerlaw::verdict_words(j, start, from_stdin ? powerlaw::outname : name).c_str());
     }
-    return status_for(j.verdict);
+    return powerlaw::exit_status(j.verdict);
 }
 
 // The seed of --print: a decimal number from 0 to 65535, digits only, or nothing.

@@ -1,10 +1,32 @@
 #include "cycle.hpp"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace powerlaw {
 
+const CycleTable* work_out_cycle_table() {
+    std::vector<std::uint64_t> rows(seed_count); // place, then seed, in one number to sort
+    for (std::uint32_t seed = 0; seed < seed_count; ++seed)
+        rows[seed] = std::uint64_t{place_of(seed)} << 16 | seed;
+    std::sort(rows.begin(), rows.end());
+    auto* t = new CycleTable;
+    for (std::uint32_t i = 0; i < seed_count; ++i) {
+        t->place[i] = static_cast<std::uint32_t>(rows[i] >> 16);
+        t->seed[i] = static_cast<std::uint16_t>(rows[i] & 0xFFFF);
+    }
+    return t;
+}
+
+#ifdef POWERLAW_TABLES_AT_LOAD
+// Worked out when the page's module loads, as the other tables are (at_load, lines.hpp).
+const CycleTable cycle_table = *std::unique_ptr<const CycleTable>(work_out_cycle_table());
+#else
 constinit const CycleTable cycle_table = {
 #include "cycle_table.inc"
 };
+#endif
 
 namespace {
 

@@ -25,6 +25,11 @@ struct CycleTable {
 };
 extern const CycleTable cycle_table;
 
+// The same table worked out from the generator, each seed's place by place_of, sorted: how the
+// page's module makes it when it loads (POWERLAW_TABLES_AT_LOAD, as the table of lines), in
+// some milliseconds. A new table, for the caller to keep.
+const CycleTable* work_out_cycle_table();
+
 // The most runs that draw one state: seeds within N places before it. The table's test checks
 // the figure.
 constexpr int most_runs_through = 24;

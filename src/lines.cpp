@@ -38,6 +38,10 @@ constexpr LineTable make_line_table() {
 
 } // namespace
 
+#ifdef POWERLAW_TABLES_AT_LOAD
+const LineTable line_table = at_load(make_line_table);
+#else
 constinit const LineTable line_table = make_line_table();
+#endif
 
 } // namespace powerlaw

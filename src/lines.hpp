@@ -133,6 +133,17 @@ struct LineTable {
 // The table, made by the compiler: constant data in the program, read-only.
 extern const LineTable line_table;
 
+#ifdef POWERLAW_TABLES_AT_LOAD
+// The page's module works its tables out when it loads, where carrying them would make the
+// page six times as large (web/module.cmake): make() called through a pointer the compiler
+// cannot follow, so that the table's initialization is done at run time, and the table takes
+// no room in the module.
+template <typename Table> Table at_load(Table (*make)()) {
+    Table (*volatile call)() = make;
+    return call();
+}
+#endif
+
 // Copies the line of draw k to out, which has room for sizeof(Line) bytes; returns its length.
 inline std::size_t put_line(std::size_t k, char* out) {
     if (const std::uint64_t head = line_table.head[k]; head != 0) [[likely]] {

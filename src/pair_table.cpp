@@ -2,6 +2,8 @@
 // one pass to count and one to place. Nothing here runs when the program does.
 #include "pair_table.hpp"
 
+#include "lines.hpp"
+
 #include <algorithm>
 
 namespace powerlaw {
@@ -54,8 +56,14 @@ static_assert(most_pair_states() <= max_pair_states, "pair_states could write pa
 
 } // namespace
 
+#ifdef POWERLAW_TABLES_AT_LOAD
+// Worked out when the page's module loads (at_load, lines.hpp).
+const PairTable pair_table = at_load(make_pair_table);
+const ZeroTable zero_table = at_load(make_zero_table);
+#else
 constinit const PairTable pair_table = made_pairs;
 constinit const ZeroTable zero_table = made_zeros;
+#endif
 
 // Two lines in a row, of draws k1 and k2: the state s1 of the first has k1 in bits 16 to 30,
 // so s1 = k1 * 2^16 + x for one of 65536 low parts x, and the next state is a s1 + 1 modulo

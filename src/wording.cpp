@@ -4,6 +4,8 @@
 #include "sampling.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace powerlaw {
 
@@ -410,6 +412,29 @@ std::string alike_in_any_order(const std::vector<CountFit>& seeds) {
     if (seeds.size() > max_listed)
         out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
     return out;
+}
+
+std::optional<std::string> run_start(const Judgement& j, std::optional<std::int64_t> mtime) {
+    if (j.verdict != Verdict::ok || !mtime) return std::nullopt;
+    const std::int64_t back = ((*mtime - j.seed) % 65536 + 65536) % 65536;
+    const std::int64_t t = *mtime - back;
+    constexpr std::int64_t first = -62135596800, last = 253402300799; // 0001-01-01, 9999-12-31
+    if (t < first || t > last) return std::nullopt;
+    using namespace std::chrono;
+    const auto day = floor<days>(sys_seconds{seconds{t}});
+    const year_month_day date{day};
+    const hh_mm_ss time{sys_seconds{seconds{t}} - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+std::optional<std::string> iso_time(std::optional<std::string> start) {
+    if (start) (*start)[10] = 'T', *start += 'Z';
+    return start;
 }
 
 std::string verdict_words(const Judgement& j, const std::optional<std::string>& start,

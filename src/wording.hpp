@@ -10,6 +10,7 @@
 #include "seed_search.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ std::string alike_in_any_order(const std::vector<CountFit>& seeds);
 // max_listed are named, then how many more there are.
 constexpr std::size_t max_listed = 128;
 std::string fit_alike(const std::vector<SeedFit>& seeds);
+
+// When the run that wrote a file judged OK started, as its verdict tells it from the file's
+// modification time `mtime` (seconds since 1970-01-01 00:00:00 UTC), which is the end of the
+// run, its start within a second or so of it: the latest second not after it whose low 16 bits
+// are the seed, as "YYYY-MM-DD hh:mm:ss". Nothing for another verdict, for no time, or for a
+// time outside the years 1 to 9999 (a modification time set far off by hand).
+std::optional<std::string> run_start(const Judgement& j, std::optional<std::int64_t> mtime);
+
+// That start as JSON gives it, "YYYY-MM-DDThh:mm:ssZ"; nothing for nothing.
+std::optional<std::string> iso_time(std::optional<std::string> start);
 
 // A verdict's words after the file's name, without a line end: ": OK seed S, L lines; ...",
 // ": CHANGED seed S (...): ..." or ": UNKNOWN: ...". `start` is when the run started, from

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,6 +45,16 @@ TEST(CycleTable, EveryRowIsItsSeedsPlace) {
 }
 
 // The most runs that draw one state: the most places within N before one place.
+// As the page's module works the table out when it loads, from the generator in C++, it is
+// the table src/make_cycle_table.py made, row for row.
+TEST(CycleTable, WorkedOutAtLoadIsTheTableCarried) {
+    const std::unique_ptr<const powerlaw::CycleTable> t(powerlaw::work_out_cycle_table());
+    for (std::uint32_t i = 0; i < powerlaw::seed_count; ++i) {
+        ASSERT_EQ(t->place[i], cycle_table.place[i]) << i;
+        ASSERT_EQ(t->seed[i], cycle_table.seed[i]) << i;
+    }
+}
+
 TEST(CycleTable, MostRunsThroughOneState) {
     int most = 0;
     for (std::uint32_t i = 0, j = 0; i < powerlaw::seed_count; ++i) {

@@ -1,0 +1,63 @@
+// The page's worker: judges each file posted to it with the module, one at a time, so that the
+// page stays responsive, and makes a seed's file. Follows module.js in the worker's script.
+"use strict";
+
+// Read ahead in large slices: the module asks for its chunks, and a small read each time
+// costs more than the judging.
+const readAhead = 16 << 20;
+
+// A source over a File, read with FileReaderSync (workers only); null where a read fails.
+function fileSource(file) {
+  const reader = new FileReaderSync();
+  let next = 0, slice = new Uint8Array(0), at = 0;
+  return {
+    size: file.size,
+    read(n) {
+      if (at === slice.length) {
+        if (next >= file.size) return new Uint8Array(0);
+        const end = Math.min(file.size, next + Math.max(n, readAhead));
+        try {
+          slice = new Uint8Array(reader.readAsArrayBuffer(file.slice(next, end)));
+        } catch (e) {
+          return null;
+        }
+        next = end;
+        at = 0;
+      }
+      const got = slice.subarray(at, Math.min(slice.length, at + n));
+      at += got.length;
+      return got;
+    },
+    restart() {
+      next = 0;
+      slice = new Uint8Array(0);
+      at = 0;
+    },
+  };
+}
+
+let checker = null;
+onmessage = (event) => {
+  const m = event.data;
+  if (m.kind === "module") {
+    checker = powerlawChecker(new WebAssembly.Module(m.bytes));
+    postMessage({ kind: "ready" });
+  } else if (m.kind === "check") {
+    const t0 = performance.now();
+    const mtime = Math.floor(m.file.lastModified / 1000);
+    let verdict, density = null;
+    try {
+      verdict = checker.check(m.file.name, fileSource(m.file), mtime);
+      if (verdict.line !== "") density = checker.density(fileSource(m.file));
+    } catch (e) {
+      // The browser itself refused (no memory for an instance, for one): said as the
+      // command's failures are, and the next file is judged.
+      const err = `powerlaw-check: cannot check ${m.file.name}: ${e.message}\n`;
+      verdict = verdict || { status: 2, line: "", json: "", err };
+    }
+    postMessage({ kind: "checked", id: m.id, verdict, density, ms: performance.now() - t0 });
+  } else if (m.kind === "print") {
+    const bytes = checker.print(m.seed);
+    postMessage({ kind: "printed", seed: m.seed, bytes });
+  }
+};
