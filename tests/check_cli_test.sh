@@ -483,7 +483,9 @@ LINKS
       local phase=$1
       shift
       set -m
-      strace -o /dev/null -e trace="${phase%:*}" -e inject="$phase=2000000" \
+      # LeakSanitizer, in a build with it, cannot run at the exit of a traced program.
+      ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -o /dev/null -e trace="${phase%:*}" -e inject="$phase=2000000" \
         "${emulator[@]}" "$checker" "$@" 2>err &
       tracer=$!
       set +m
