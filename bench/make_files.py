@@ -22,7 +22,14 @@ From the run's file R (a whole r.txt, CR LF), the same values in the forms other
   bom.txt      a UTF-8 byte-order mark in front
 Every other line ends in CR LF, as the run writes it.
 
+With --everyday, COUNT files of the kinds people pass on, made in turn from the runs' files R
+(each a whole r.txt), into DIR as everyday0.txt, everyday1.txt, ...: the whole file; cut at a
+random byte; with its CRs stripped, as a copy in text mode leaves it; with one line's value
+changed; in three pieces, put back in another order; and sorted by value. The same random
+source each time, so the files are too.
+
 Usage: make_files.py LINES R DIR
+       make_files.py --everyday COUNT DIR R...
 """
 import os
 import random
@@ -94,7 +101,36 @@ def forms(values):
     }
 
 
+def everyday(count, out_dir, runs):
+    rng = random.Random(34)
+    for i in range(count):
+        run = runs[i % len(runs)]
+        kind = i % 6
+        if kind == 0:
+            text = run
+        elif kind == 1:
+            text = run[: rng.randrange(len(run))]
+        elif kind == 2:
+            text = run.replace(b"\r\n", b"\n")
+        else:
+            lines = run.split(b"\r\n")[:-1]
+            if kind == 3:
+                at = rng.randrange(len(lines))
+                lines[at] = b"%.6f" % (float(lines[at]) + 0.000001)
+            elif kind == 4:
+                a, b = sorted(rng.sample(range(1, len(lines)), 2))
+                lines = lines[b:] + lines[a:b] + lines[:a]
+            else:
+                lines.sort(key=float)
+            text = b"".join(line + b"\r\n" for line in lines)
+        with open(os.path.join(out_dir, "everyday%d.txt" % i), "wb") as f:
+            f.write(text)
+
+
 def main():
+    if sys.argv[1] == "--everyday":
+        everyday(int(sys.argv[2]), sys.argv[3], [open(p, "rb").read() for p in sys.argv[4:]])
+        return
     lines_path, run_path, out_dir = sys.argv[1:]
     lines = open(lines_path, encoding="ascii").read().split("\n")[:32767]
     assert len(lines) == 32767 and all(lines), "lines.txt is not whole"
