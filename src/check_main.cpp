@@ -4,6 +4,7 @@
 // standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
 #include "file_lines.hpp"
+#include "held_bytes.hpp"
 #include "json.hpp"
 #include "quote.hpp"
 #include "random.hpp"
@@ -174,40 +175,44 @@ struct FileSource final : powerlaw::ByteSource {
     std::size_t bytes = 0; // the size stat gave, or 0
 };
 
-// A pipe cannot be read again: it is held as it is read, as far as max_held_bytes, the one
-// byte past the longest file a run can write showing that it goes on. Each pipe's own, as files
-// are judged at once; left unset, so that only as much of it is mapped as the reading of the
-// lines takes.
+// A pipe cannot be read again: it is held as it is read (HeldBytes, the run's lines in less
+// than half their size), as far as max_held_bytes, the one byte past the longest file a run can
+// write showing that it goes on. Each pipe's own, as files are judged at once.
 struct PipeSource final : powerlaw::ByteSource {
     std::FILE* in;
-    std::unique_ptr<char[]> held{new char[powerlaw::max_held_bytes]};
-    std::size_t got = 0, at = 0; // the bytes held, and the next one to give
+    powerlaw::HeldBytes kept;
+    std::size_t at = 0; // the next byte to give
     bool ended = false, more = false;
     int error = 0; // the errno of a failed read, or 0
     explicit PipeSource(std::FILE* f) : in(f) {}
 
     std::size_t read(char* out, std::size_t n) override {
-        if (at == got && !ended) hold(n);
-        const std::size_t k = std::min(n, got - at);
-        std::memcpy(out, held.get() + at, k);
-        at += k;
-        return k;
-    }
-    bool restart() override { return at = 0, true; }
-    bool goes_on() const override { return more; }
-
-    // Up to n more bytes of the pipe held; past all there is room for, whether one more comes.
-    void hold(std::size_t n) {
+        if (at < kept.size()) {
+            const std::size_t k = kept.read(out, std::min(n, kept.size() - at));
+            at += k;
+            return k;
+        }
+        if (ended) return 0;
+        // Up to n more bytes of the pipe, held; past all there is room for, whether one more
+        // comes.
         errno = 0;
-        const std::size_t room = powerlaw::max_held_bytes - 1 - got;
+        const std::size_t room = powerlaw::max_held_bytes - 1 - kept.size();
         char probe;
-        const std::size_t r = room > 0 ? std::fread(held.get() + got, 1, std::min(n, room), in)
-                                       : std::fread(&probe, 1, 1, in);
-        if (room > 0) got += r;
+        const std::size_t r =
+            room > 0 ? std::fread(out, 1, std::min(n, room), in) : std::fread(&probe, 1, 1, in);
         if (room == 0) more = r == 1;
         if (r == 0 || room == 0) ended = true;
         if (std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
+        if (room == 0) return 0;
+        kept.add(out, r);
+        at += r;
+        return r;
     }
+    bool restart() override {
+        at = 0, kept.restart();
+        return true;
+    }
+    bool goes_on() const override { return more; }
 };
 
 // "YYYY-MM-DD hh:mm:ss" for t seconds since 1970-01-01 00:00:00 UTC, or nothing for a time
