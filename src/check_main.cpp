@@ -282,21 +282,23 @@ struct Examined {
 // Opens and judges one file, writing nothing: several are judged at once, each on a thread.
 Examined examine(const char* name) {
     Examined e;
+    const bool from_stdin = std::strcmp(name, "-") == 0;
+    std::FILE* in = nullptr;
     try {
-        const bool from_stdin = std::strcmp(name, "-") == 0;
         errno = 0;
-        std::FILE* in = from_stdin ? stdin : open_file(name, "rb");
+        in = from_stdin ? stdin : open_file(name, "rb");
         if (in == nullptr) return e.error = errno != 0 ? errno : EIO, e;
         errno = 0;
         // The modification time is the end of the run; its start is within a second or so of it.
         e.st = from_stdin ? Status{} : status_of(name);
         int error = 0;
         e.j = judged(in, e.st, error);
-        if (!from_stdin) std::fclose(in);
         if (error != 0) e.error = error, e.j.reset();
     } catch (const std::bad_alloc&) {
         e.j.reset(), e.out_of_memory = true;
     }
+    // Closed however the judging ended: many files are judged in one process.
+    if (in != nullptr && !from_stdin) std::fclose(in);
     return e;
 }
 
