@@ -349,8 +349,10 @@ constexpr std::size_t ahead_per_job = 2;
 // their lines in the order of the files, as one job does; returns the worst status. Standard
 // input ("-", which may be named more than once) is read by one file at a time, in order.
 int check_at_once(const std::vector<const char*>& files, bool json, std::size_t jobs) {
-    const std::size_t n = files.size();
-    std::vector<Examined> found(n);
+    const std::size_t n = files.size(), window = ahead_per_job * jobs;
+    // What was found of file i waits in found[i % window] until its line is written: file i is
+    // taken only once file i - window's is.
+    std::vector<Examined> found(window);
     std::vector<char> done(n, 0);
     std::vector<std::size_t> stdin_before(n, n); // the file named "-" before each "-", or n
     for (std::size_t i = 0, last = n; i < n; ++i)
@@ -358,7 +360,6 @@ int check_at_once(const std::vector<const char*>& files, bool json, std::size_t 
     std::mutex m;
     std::condition_variable changed;
     std::size_t next = 0, written = 0;
-    const std::size_t window = ahead_per_job * jobs;
     const auto work = [&] {
         for (;;) {
             std::size_t i;
@@ -373,7 +374,7 @@ int check_at_once(const std::vector<const char*>& files, bool json, std::size_t 
             Examined e = examine(files[i]);
             {
                 const std::lock_guard<std::mutex> lock(m);
-                found[i] = std::move(e), done[i] = 1;
+                found[i % window] = std::move(e), done[i] = 1;
             }
             changed.notify_all();
         }
@@ -395,7 +396,7 @@ int check_at_once(const std::vector<const char*>& files, bool json, std::size_t 
         {
             std::unique_lock<std::mutex> lock(m);
             changed.wait(lock, [&] { return done[i] != 0; });
-            e = std::move(found[i]);
+            e = std::move(found[i % window]);
         }
         int s;
         try {
