@@ -20,13 +20,28 @@ From the run's file R (a whole r.txt, CR LF), the same values in the forms other
   quoted.txt   a header line `value`, then each value in double quotes
   utf16.txt    UTF-16LE with a byte-order mark, as Windows PowerShell 5.1's > writes
   bom.txt      a UTF-8 byte-order mark in front
+And two made to cost one way the most:
+  coarsepieces.txt  146 pieces of the run's lines 150001 to 150022 rounded to 2 decimals (half
+             up), each followed by 4087 lines of 1.00, which tell no draw: 600000 lines in all,
+             where the alignment finds no pair of lines to meet the run again on
+  utf16cols.txt     the run's lines in a shuffled order (a fixed source of randomness), each its
+             line number, a tab and its value with trailing zeros dropped, in UTF-16LE with a
+             byte-order mark: decoded, then read again by field, and again for the zeros
 Every other line ends in CR LF, as the run writes it.
 
+With --everyday, COUNT files of the kinds people pass on, made in turn from the runs' files R
+(each a whole r.txt), into DIR as everyday0.txt, everyday1.txt, ...: the whole file; cut at a
+random byte; with its CRs stripped, as a copy in text mode leaves it; with one line's value
+changed; in three pieces, put back in another order; and sorted by value. The same random
+source each time, so the files are too.
+
 Usage: make_files.py LINES R DIR
+       make_files.py --everyday COUNT DIR R...
 """
 import os
 import random
 import sys
+from decimal import ROUND_HALF_UP, Decimal
 
 MULTIPLIER, INCREMENT, MASK = 22695477, 1, 0xFFFFFFFF
 DRAWS = 300000  # draws of one run
@@ -81,10 +96,26 @@ def shared(lines):
     return "".join(out) + "2\r\n" * (600000 - 20)
 
 
-def forms(values):
-    def zeros(v):
-        return v.rstrip("0").rstrip(".")
+def zeros(v):
+    return v.rstrip("0").rstrip(".")
 
+
+def coarse_pieces(values):
+    piece = "".join(
+        str(Decimal(v).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)) + "\r\n"
+        for v in values[150000:150022]
+    )
+    return (piece + "1.00\r\n" * 4087) * 146
+
+
+def utf16_columns(values):
+    order = list(range(len(values)))
+    random.Random(34).shuffle(order)
+    text = "".join("%d\t%s\r\n" % (i + 1, zeros(values[i])) for i in order)
+    return b"\xff\xfe" + text.encode("utf-16-le")
+
+
+def forms(values):
     return {
         "zeros.txt": "".join(zeros(v) + "\r\n" for v in values),
         "g.txt": "".join("%g\r\n" % float(v) for v in values),
@@ -94,7 +125,42 @@ def forms(values):
     }
 
 
+def everyday(count, out_dir, runs):
+    rng = random.Random(34)
+    # What each run's files share, made once: its lines, and those sorted and stripped.
+    lines = [run.split(b"\r\n")[:-1] for run in runs]
+    stripped = [run.replace(b"\r\n", b"\n") for run in runs]
+    ordered = [b"".join(x + b"\r\n" for x in sorted(ls, key=float)) for ls in lines]
+    for i in range(count):
+        r = i % len(runs)
+        run, ls = runs[r], lines[r]
+        kind = i % 6
+        if kind == 0:
+            text = run
+        elif kind == 1:
+            text = run[: rng.randrange(len(run))]
+        elif kind == 2:
+            text = stripped[r]
+        elif kind == 3:
+            at = rng.randrange(len(ls))
+            # Line `at` starts at byte 10 * at: every line of a run's file is 10 bytes but the
+            # value 10.000000's, which is then found by its own length.
+            start = sum(len(x) + 2 for x in ls[:at]) if b"10.000000" in run else 10 * at
+            changed = b"%.6f" % (float(ls[at]) + 0.000001)
+            text = run[:start] + changed + run[start + len(ls[at]) :]
+        elif kind == 4:
+            a, b = sorted(rng.sample(range(1, len(ls)), 2))
+            text = b"".join(x + b"\r\n" for x in ls[b:] + ls[a:b] + ls[:a])
+        else:
+            text = ordered[r]
+        with open(os.path.join(out_dir, "everyday%d.txt" % i), "wb") as f:
+            f.write(text)
+
+
 def main():
+    if sys.argv[1] == "--everyday":
+        everyday(int(sys.argv[2]), sys.argv[3], [open(p, "rb").read() for p in sys.argv[4:]])
+        return
     lines_path, run_path, out_dir = sys.argv[1:]
     lines = open(lines_path, encoding="ascii").read().split("\n")[:32767]
     assert len(lines) == 32767 and all(lines), "lines.txt is not whole"
@@ -103,6 +169,7 @@ def main():
     assert values[-1] == "" and all(values[:-1]), "the run's file does not end in CR LF lines"
     texts = {"far.txt": far(lines), "short.txt": short(lines), "shared.txt": shared(lines)}
     texts.update(forms(values[:-1]))
+    texts["coarsepieces.txt"] = coarse_pieces(values[:-1])
     for name, text in texts.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(text.encode("ascii"))
@@ -110,6 +177,8 @@ def main():
         f.write(b"\xff\xfe" + run.decode("ascii").encode("utf-16-le"))
     with open(os.path.join(out_dir, "bom.txt"), "wb") as f:
         f.write(b"\xef\xbb\xbf" + run)
+    with open(os.path.join(out_dir, "utf16cols.txt"), "wb") as f:
+        f.write(utf16_columns(values[:-1]))
 
 
 if __name__ == "__main__":

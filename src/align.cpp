@@ -9,6 +9,7 @@
 #include "pair_table.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace powerlaw {
@@ -44,6 +45,12 @@ struct Walk {
     bool any = false, last_kept = false;
     std::vector<Known> known;
     std::size_t next_known = 0;
+    // What find_sync has learnt, as the walk only goes on in the file and in the run: a place
+    // to meet again that is behind either stays behind. The first line from which no pair of
+    // lines meets the run again to the end of the file (none where there is none), and the
+    // line that search ended at; and the first known stretch that may still be met.
+    std::int32_t no_pair_from = INT32_MAX, no_pair_end = 0;
+    std::size_t next_sync_known = 0;
 
     Walk(const FileLines& table, std::uint16_t s, const std::vector<Stretch>& stretches)
         : t(table), seed(s), seed_run(run_of(s)) {
@@ -146,12 +153,16 @@ struct Sync {
     std::uint32_t state;
 };
 
-// The nearest place from here where the file and the run meet again, if there is one.
-bool find_sync(const Walk& w, Sync& best) {
+// The nearest place from here where the file and the run meet again, if there is one. Each line
+// is looked at once for each place the walk meets the run again, and where no pair of lines
+// meets it to the end of the file, that is found once: so the walk is linear in the lines.
+bool find_sync(Walk& w, Sync& best) {
     PlaceNear near;
     const FileLines& t = w.t;
     // Lines j, j2 and j3 in a row, numbers of other text passed over.
     std::int32_t j = t.other_number(w.i) ? t.next_line(w.i) : w.i;
+    const std::int32_t from = j;
+    if (j >= w.no_pair_from) j = std::max(j, w.no_pair_end); // none to find, as before
     for (std::int32_t j2; j < w.lines(); j = j2) {
         j2 = t.next_line(j);
         if (j2 >= w.lines()) break;
@@ -179,13 +190,16 @@ bool find_sync(const Walk& w, Sync& best) {
         }
         if (found) return true;
     }
+    w.no_pair_from = std::min(w.no_pair_from, from), w.no_pair_end = j;
     // None from pairs, as values that fit several draws give none: the next known stretch of
     // the run ahead, which the search found from those values.
-    for (const Known& k : w.known)
+    for (; w.next_sync_known < w.known.size(); ++w.next_sync_known) {
+        const Known& k = w.known[w.next_sync_known];
         if (k.begin >= w.i && k.run_line >= w.run_line) {
             best = {k.begin, k.run_line, k.first_state};
             return true;
         }
+    }
     // None: the file's last line, at j, meets the run's last line alone, as at the start.
     if (j >= w.lines() || !t.holds(j, rand_draw(w.last_state))) return false;
     best = {j, w.out.run_lines, w.last_state};

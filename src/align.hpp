@@ -51,7 +51,8 @@ struct Alignment {
 // over on both sides, as many on each, are compared one for one; where no such place is left,
 // the rest is compared one for one if two lines in a row are still the run's in place, and is
 // otherwise one difference. Stretches found by the seed search that lie in the seed's run
-// are passed over without comparing their lines again. Linear in the file's lines, for any file.
+// are passed over without comparing their lines again. Linear in the file's lines, for any file:
+// each line is looked at a bounded number of times.
 Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
 
 } // namespace powerlaw

@@ -46,6 +46,24 @@ constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 // half, one stable counting sort on their high half sorts them.
 constexpr int low_rounds = 16;
 
+// The sweep below is most of a file's counts: on x86-64 it is made twice, with AVX2's eight
+// 32-bit multiplies a step and without, and the one the processor can run is chosen as the
+// program starts (an ifunc, which ELF systems have; not under AddressSanitizer, which must be
+// set up before any such choice is made).
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define POWERLAW_SWEEP_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#else
+#define POWERLAW_SWEEP_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef POWERLAW_SWEEP_CLONES
+#define POWERLAW_SWEEP_CLONES
+#endif
+
+POWERLAW_SWEEP_CLONES
 void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::uint16_t>& high) {
     // The states at places 0 to 65535, in `places` while their other rounds are reckoned: round
     // by round over all of them, each stepping by the map of 2^i steps where its bit i still

@@ -236,6 +236,28 @@ Judgement of_several_runs(const FileLines& t, ByteSource& src, Judgement j, cons
 
 namespace {
 
+// Lines that tell their draw, in the order of their values, that a run's lines in any order
+// but sorted give in fewer than one file in a million: n lines are so, up or down, with a
+// chance of 2 / n!, and 2 / 10! < 10^-6.
+constexpr std::int32_t least_sorted = 10;
+
+// Whether the file's lines that tell their draw are least_sorted or more, in the order of their
+// values, up or down, as sort writes them (a draw's value grows with the draw): a run's lines k
+// apart are not, beyond chance, so the steps are not tried, and the counts are taken at once.
+bool in_value_order(const FileLines& t) {
+    bool up = true, down = true;
+    std::int32_t telling = 0;
+    int before = 0;
+    for (std::int32_t i = 0; i < t.lines() && (up || down); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        ++telling;
+        if (before > 0) up = up && before <= k, down = down && before >= k;
+        before = k;
+    }
+    return (up || down) && telling >= least_sorted;
+}
+
 // The OK verdict of a run's own file, byte for byte.
 Judgement own_file_judgement(std::uint16_t seed) {
     Judgement j{Verdict::ok, seed, run_lines(seed), "", "", Form{}};
@@ -324,7 +346,9 @@ Judgement judge(ByteSource& src) {
     }
     if (found.seeds.empty()) {
         // Lines none of them in a row: every k-th line of a run, or a run's lines in any order.
-        if (std::optional<Judgement> lag = judge_lag(t, src)) return with_facts(std::move(*lag), j);
+        if (!in_value_order(t))
+            if (std::optional<Judgement> lag = judge_lag(t, src))
+                return with_facts(std::move(*lag), j);
         return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
     }
     // Long pieces of several runs are each evidence alone: the file is told as them.

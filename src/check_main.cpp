@@ -4,6 +4,7 @@
 // standard output, or in place of FILE, whole or not at all.
 #include "check.hpp"
 #include "file_lines.hpp"
+#include "held_bytes.hpp"
 #include "json.hpp"
 #include "output_file.hpp"
 #include "quote.hpp"
@@ -20,14 +21,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -70,6 +77,7 @@ constexpr char usage[] =
     "it and whether it is whole, or how it differs. Exit status: 0 all whole, 1 some changed,\n"
     "2 some unknown or unreadable, or output that could not be written. See " MANUAL ".\n"
     "  --json               one JSON object per file, one a line, in place of the words\n"
+    "  -j, --jobs N         judge up to N files at once (default: one per core)\n"
     "  --print SEED         write the file of the run seeded with SEED (0 to 65535) to stdout\n"
     "  -o, --output FILE    with --print: write it to FILE instead, whole or not at all\n"
     "  " HELP_OPTIONS "       show this and exit\n"
@@ -169,40 +177,44 @@ struct FileSource final : powerlaw::ByteSource {
     std::size_t bytes = 0; // the size stat gave, or 0
 };
 
-// A pipe cannot be read again: it is held as it is read, as far as max_held_bytes, the one
-// byte past the longest file a run can write showing that it goes on. The program's only large
-// buffer; only as much of it is touched as the reading of the lines takes.
-char held[powerlaw::max_held_bytes];
-
+// A pipe cannot be read again: it is held as it is read (HeldBytes, the run's lines in less
+// than half their size), as far as max_held_bytes, the one byte past the longest file a run can
+// write showing that it goes on. Each pipe's own, as files are judged at once.
 struct PipeSource final : powerlaw::ByteSource {
     std::FILE* in;
-    std::size_t got = 0, at = 0; // the bytes held, and the next one to give
+    powerlaw::HeldBytes kept;
+    std::size_t at = 0; // the next byte to give
     bool ended = false, more = false;
     int error = 0; // the errno of a failed read, or 0
     explicit PipeSource(std::FILE* f) : in(f) {}
 
     std::size_t read(char* out, std::size_t n) override {
-        if (at == got && !ended) hold(n);
-        const std::size_t k = std::min(n, got - at);
-        std::memcpy(out, held + at, k);
-        at += k;
-        return k;
-    }
-    bool restart() override { return at = 0, true; }
-    bool goes_on() const override { return more; }
-
-    // Up to n more bytes of the pipe held; past all there is room for, whether one more comes.
-    void hold(std::size_t n) {
+        if (at < kept.size()) {
+            const std::size_t k = kept.read(out, std::min(n, kept.size() - at));
+            at += k;
+            return k;
+        }
+        if (ended) return 0;
+        // Up to n more bytes of the pipe, held; past all there is room for, whether one more
+        // comes.
         errno = 0;
-        const std::size_t room = sizeof held - 1 - got;
+        const std::size_t room = powerlaw::max_held_bytes - 1 - kept.size();
         char probe;
-        const std::size_t r = room > 0 ? std::fread(held + got, 1, std::min(n, room), in)
-                                       : std::fread(&probe, 1, 1, in);
-        if (room > 0) got += r;
+        const std::size_t r =
+            room > 0 ? std::fread(out, 1, std::min(n, room), in) : std::fread(&probe, 1, 1, in);
         if (room == 0) more = r == 1;
         if (r == 0 || room == 0) ended = true;
         if (std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
+        if (room == 0) return 0;
+        kept.add(out, r);
+        at += r;
+        return r;
     }
+    bool restart() override {
+        at = 0, kept.restart();
+        return true;
+    }
+    bool goes_on() const override { return more; }
 };
 
 // Judges the open file `in`, of which stat said st: a regular file is read again for the words
@@ -221,40 +233,159 @@ powerlaw::Judgement judged(std::FILE* in, const Status& st, int& error) {
     return j;
 }
 
-// Judges one file and prints its line, in words or as JSON; returns its exit status.
-int check(const char* name, bool json) {
+// "powerlaw-check: cannot check NAME: Cannot allocate memory", where judging it ran out of
+// memory, and the status for it; the next file is judged as if it had not.
+int out_of_memory(const char* name) {
+    std::fputs("powerlaw-check: cannot check ", stderr);
+    powerlaw::put_name(stderr, name);
+    std::fprintf(stderr, ": %s\n", std::strerror(ENOMEM));
+    return exit_trouble;
+}
+
+// What judging one file found, to be written out in the order of the files: the verdict, or
+// the errno where the file could not be opened or read, or none where memory ran out.
+struct Examined {
+    std::optional<powerlaw::Judgement> j;
+    int error = 0;
+    Status st{};
+    bool out_of_memory = false;
+};
+
+// Opens and judges one file, writing nothing: several are judged at once, each on a thread.
+Examined examine(const char* name) {
+    Examined e;
     const bool from_stdin = std::strcmp(name, "-") == 0;
-    std::FILE* in = from_stdin ? stdin : open_file(name, "rb");
+    std::FILE* in = nullptr;
+    try {
+        errno = 0;
+        in = from_stdin ? stdin : open_file(name, "rb");
+        if (in == nullptr) return e.error = errno != 0 ? errno : EIO, e;
+        errno = 0;
+        // The modification time is the end of the run; its start is within a second or so of it.
+        e.st = from_stdin ? Status{} : status_of(name);
+        int error = 0;
+        e.j = judged(in, e.st, error);
+        if (error != 0) e.error = error, e.j.reset();
+    } catch (const std::bad_alloc&) {
+        e.j.reset(), e.out_of_memory = true;
+    }
+    // Closed however the judging ended: many files are judged in one process.
+    if (in != nullptr && !from_stdin) std::fclose(in);
+    return e;
+}
+
+// Prints the line of one file judged, in words or as JSON; returns its exit status.
+int report(const char* name, bool json, const Examined& e) {
+    if (e.out_of_memory) return out_of_memory(name);
     // Names reach the output quoted where they hold anything unprintable, so that one file is
     // always one line, and no name can pass for a verdict or reach the terminal as a control.
-    const auto cannot_read = [name, json](int error) {
+    if (e.error != 0) {
         std::fputs("powerlaw-check: cannot read ", stderr);
         powerlaw::put_name(stderr, name);
-        std::fprintf(stderr, ": %s\n", std::strerror(error));
+        std::fprintf(stderr, ": %s\n", std::strerror(e.error));
         // A script reading the lines is told of every file, each in its turn.
-        if (json) say("%s\n", powerlaw::json_unreadable(name, std::strerror(error)).c_str());
+        if (json) say("%s\n", powerlaw::json_unreadable(name, std::strerror(e.error)).c_str());
         return exit_trouble;
-    };
-    if (in == nullptr) return cannot_read(errno);
-    errno = 0;
-    // The modification time is the end of the run; its start is within a second or so of it.
-    const Status st = from_stdin ? Status{} : status_of(name);
-    int error = 0;
-    const powerlaw::Judgement j = judged(in, st, error);
-    if (!from_stdin) std::fclose(in);
-    if (error != 0) return cannot_read(error);
-    const std::optional<std::string> start =
-        powerlaw::run_start(j, st.regular ? std::optional<std::int64_t>(st.mtime) : std::nullopt);
+    }
+    const powerlaw::Judgement& j = *e.j;
+    const std::optional<std::string> start = powerlaw::run_start(
+        j, e.st.regular ? std::optional<std::int64_t>(e.st.mtime) : std::nullopt);
     if (json) {
         say("%s\n", powerlaw::json_verdict(name, j, powerlaw::iso_time(start)).c_str());
     } else {
         errno = 0;
         noted(powerlaw::put_name(stdout, name));
         // Standard input has no name: the run's is given to write it as.
-        say("%s\n",
-            powerlaw::verdict_words(j, start, from_stdin ? powerlaw::outname : name).c_str());
+        say("%s\n", powerlaw::verdict_words(j, start,
+                                            std::strcmp(name, "-") == 0 ? powerlaw::outname : name)
+                        .c_str());
     }
     return powerlaw::exit_status(j.verdict);
+}
+
+// Judges one file and prints its line; returns its exit status.
+int check(const char* name, bool json) {
+    const Examined e = examine(name);
+    try {
+        return report(name, json, e);
+    } catch (const std::bad_alloc&) {
+        return out_of_memory(name);
+    }
+}
+
+// Files judged ahead of the one whose line is written next, a few a job: their verdicts wait in
+// memory, so a slow file holds back no more than these.
+constexpr std::size_t ahead_per_job = 2;
+
+// Judges the files on `jobs` threads, each taking the next file not yet taken, and prints
+// their lines in the order of the files, as one job does; returns the worst status. Standard
+// input ("-", which may be named more than once) is read by one file at a time, in order.
+int check_at_once(const std::vector<const char*>& files, bool json, std::size_t jobs) {
+    const std::size_t n = files.size(), window = ahead_per_job * jobs;
+    // What was found of file i waits in found[i % window] until its line is written: file i is
+    // taken only once file i - window's is.
+    std::vector<Examined> found(window);
+    std::vector<char> done(n, 0);
+    std::vector<std::size_t> stdin_before(n, n); // the file named "-" before each "-", or n
+    for (std::size_t i = 0, last = n; i < n; ++i)
+        if (std::strcmp(files[i], "-") == 0) stdin_before[i] = last, last = i;
+    std::mutex m;
+    std::condition_variable changed;
+    std::size_t next = 0, written = 0;
+    const auto work = [&] {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock<std::mutex> lock(m);
+                changed.wait(lock, [&] { return next == n || next < written + window; });
+                if (next == n) return;
+                i = next++;
+                const std::size_t before = stdin_before[i];
+                changed.wait(lock, [&] { return before == n || done[before] != 0; });
+            }
+            Examined e = examine(files[i]);
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                found[i % window] = std::move(e), done[i] = 1;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        while (threads.size() < jobs) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: those there are do the work, or with none, this one.
+        if (threads.empty()) {
+            int status = exit_ok;
+            for (const char* name : files) status = std::max(status, check(name, json));
+            return status;
+        }
+    }
+    int status = exit_ok;
+    for (std::size_t i = 0; i < n; ++i) {
+        Examined e;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            changed.wait(lock, [&] { return done[i] != 0; });
+            e = std::move(found[i % window]);
+        }
+        int s;
+        try {
+            s = report(files[i], json, e);
+        } catch (const std::bad_alloc&) {
+            s = out_of_memory(files[i]);
+        }
+        status = std::max(status, s);
+        e = Examined{}; // its verdict's memory given back before the next is waited for
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            written = i + 1;
+        }
+        changed.notify_all();
+    }
+    for (std::thread& t : threads) t.join();
+    return status;
 }
 
 // The seed of --print: a decimal number from 0 to 65535, digits only, or nothing.
@@ -274,15 +405,6 @@ int refuse(const char* what, const char* arg, const char* after = "") {
     std::fprintf(stderr, "powerlaw-check: %s ", what);
     powerlaw::put_quoted(stderr, arg);
     std::fprintf(stderr, "%s\n%s", after, try_help);
-    return exit_trouble;
-}
-
-// "powerlaw-check: cannot check NAME: Cannot allocate memory", where judging it ran out of
-// memory, and the status for it; the next file is judged as if it had not.
-int out_of_memory(const char* name) {
-    std::fputs("powerlaw-check: cannot check ", stderr);
-    powerlaw::put_name(stderr, name);
-    std::fprintf(stderr, ": %s\n", std::strerror(ENOMEM));
     return exit_trouble;
 }
 
@@ -369,7 +491,31 @@ struct Command {
     const char* output = nullptr;      // --output
     std::vector<const char*> files;
     bool json = false;
+    std::optional<std::size_t> jobs; // --jobs
 };
+
+// The most files judged at once: far past the cores of any machine, and so that a number
+// mistyped asks for no more threads, and memory, than a machine gives a process.
+constexpr std::size_t max_jobs = 1024;
+
+// The number of --jobs: a decimal number from 1 to max_jobs, digits only, or nothing.
+std::optional<std::size_t> jobs_of(const char* text) {
+    if (*text == '\0') return std::nullopt;
+    std::size_t jobs = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return std::nullopt;
+        jobs = jobs * 10 + static_cast<std::size_t>(*p - '0');
+        if (jobs > max_jobs) return std::nullopt; // checked at each digit, so none overflows
+    }
+    if (jobs == 0) return std::nullopt;
+    return jobs;
+}
+
+// One job a core, where the system tells how many there are.
+std::size_t default_jobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores, 1, max_jobs);
+}
 
 // Refuses an argument as refuse does, as the status read_command answers with.
 std::optional<int> refused(const char* what, const char* arg, const char* after = "") {
@@ -433,6 +579,15 @@ std::optional<int> read_command(int argc, char** argv, Command& c) {
             c.json = true;
             continue;
         }
+        if (std::strcmp(a, "--jobs") == 0 || std::strncmp(a, "--jobs=", 7) == 0 ||
+            std::strncmp(a, "-j", 2) == 0) {
+            if (c.jobs) return refused("option", "--jobs", " given twice");
+            const char* const text = value(a[1] == 'j' ? 2 : 6);
+            if (!(c.jobs = jobs_of(text)))
+                return refused("invalid number of jobs", text,
+                               (" (1 to " + std::to_string(max_jobs) + ")").c_str());
+            continue;
+        }
         return refused("unknown option", a);
     }
     return std::nullopt;
@@ -448,19 +603,14 @@ int main(int argc, char** argv) {
         if (!c.files.empty())
             return refuse("unexpected argument", c.files.front(), " with --print");
         if (c.json) return refuse("option", "--json", " is for judging files, not for --print");
+        if (c.jobs) return refuse("option", "--jobs", " is for judging files, not for --print");
         return print_file(*c.seed, c.output);
     }
     if (c.output != nullptr) return refuse("option", "--output", " is for --print SEED");
     if (c.files.empty()) c.files.push_back(powerlaw::outname);
+    const std::size_t jobs = std::min(c.jobs.value_or(default_jobs()), c.files.size());
+    if (jobs > 1) return finish(check_at_once(c.files, c.json, jobs));
     int status = exit_ok;
-    for (const char* name : c.files) {
-        int s;
-        try {
-            s = check(name, c.json);
-        } catch (const std::bad_alloc&) {
-            s = out_of_memory(name);
-        }
-        if (s > status) status = s;
-    }
+    for (const char* name : c.files) status = std::max(status, check(name, c.json));
     return finish(status);
 }

@@ -4,6 +4,7 @@
 #include "coarse_search.hpp"
 
 #include "cycle.hpp"
+#include "pair_table.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,10 @@ constexpr int confirm_lines = 10;
 // The pairs tried at most, the narrowest: a whole run holds thousands of narrow ones, and a
 // stretch found from one passes over the rest of its lines.
 constexpr std::size_t most_pairs = 4096;
+
+// The widest second line whose states are looked up pair by pair in the pair table, not found
+// by trying each of a draw's 65536 states: a look-up costs some tens of the tries, at most.
+constexpr int most_pair_lookups = 1024;
 
 int width(const Row& r) { return r.last - r.first + 1; }
 
@@ -159,6 +164,7 @@ Found find_coarse_seeds(const FileLines& t) {
     }
     std::sort(pairs.begin(), pairs.end());
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
+    std::vector<std::uint32_t> candidates;
     std::int64_t tried = 0;
     for (const std::uint64_t pair : pairs) {
         const auto a = static_cast<std::int32_t>(pair & 0xFFFFFFFFu);
@@ -169,23 +175,43 @@ Found find_coarse_seeds(const FileLines& t) {
         if (tried + states > max_coarse_states) continue; // a narrower one may still fit
         tried += states;
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
+        // Whether the pair's first line has `state`, one whose next line's draw line b fits:
+        // a stretch grown from it, kept where it beats chance.
+        const auto from_state = [&](std::uint32_t state) {
+            const std::uint32_t next = rand_next_line(state);
+            if (!lines_after_fit(t, b, next)) return false;
+            double chance = 0;
+            const Stretch st = grow(t, a, state, chance);
+            if (!coarse_beats_chance(chance)) return false;
+            for (std::int32_t i = st.first_line - 1; i < st.first_line - 1 + st.rows; ++i)
+                covered[static_cast<std::size_t>(i)] = true;
+            found.stretches.push_back(st);
+            found.pieces.file_lines += st.lines;
+            found.pieces.draws += st.draws;
+            return true;
+        };
         bool found_here = false;
-        for (std::uint32_t k = ra.first; k <= ra.last && !found_here; ++k)
+        for (std::uint32_t k = ra.first; k <= ra.last && !found_here; ++k) {
+            if (width(rb) <= most_pair_lookups) {
+                // The states of draw k whose next line draws one that line b fits, from the
+                // pair table, in the order of the states, as the loop below tries them.
+                candidates.clear();
+                for (int k2 = rb.first; k2 <= rb.last; ++k2) {
+                    std::uint32_t states[max_pair_states];
+                    const int n = pair_states(static_cast<int>(k), k2, states);
+                    candidates.insert(candidates.end(), states, states + n);
+                }
+                std::sort(candidates.begin(), candidates.end());
+                for (const std::uint32_t state : candidates)
+                    if ((found_here = from_state(state))) break;
+                continue;
+            }
             for (std::uint32_t x = 0; x < states_per_draw; ++x) {
                 const std::uint32_t state = k << 16 | x;
-                const std::uint32_t next = rand_next_line(state);
-                if (!rb.fits(rand_draw(next)) || !lines_after_fit(t, b, next)) continue;
-                double chance = 0;
-                const Stretch st = grow(t, a, state, chance);
-                if (!coarse_beats_chance(chance)) continue;
-                for (std::int32_t i = st.first_line - 1; i < st.first_line - 1 + st.rows; ++i)
-                    covered[static_cast<std::size_t>(i)] = true;
-                found.stretches.push_back(st);
-                found.pieces.file_lines += st.lines;
-                found.pieces.draws += st.draws;
-                found_here = true;
-                break;
+                if (rb.fits(rand_draw(rand_next_line(state))) && (found_here = from_state(state)))
+                    break;
             }
+        }
     }
     std::sort(found.stretches.begin(), found.stretches.end(),
               [](const Stretch& x, const Stretch& y) { return x.first_line < y.first_line; });

@@ -369,9 +369,12 @@ struct Builder {
         if (ends >= 0) ++c.value_ends[ends];
         c.fit_cut += fits.cut, c.fit_rounded += fits.rounded && !r.exponent_form && own < 6;
         if ((row.bits & Row::is_short) != 0) {
+            // The value held to more decimals fits fewer draws, within those it fits with
+            // fewer: past the first that fits none, none does.
             for (std::int64_t d = own + 1; d <= 6; ++d) {
                 const Draws got = draws_in(fit_of(r, d));
-                c.dropped_at[d] += got.first <= got.last;
+                if (got.first > got.last) break;
+                ++c.dropped_at[d];
             }
         }
     }

@@ -143,6 +143,20 @@ struct Share {
     std::int32_t first_run_line;
 };
 
+// Whether some `needed` lines in a row, numbers of other text passed over, could each be a
+// run's line at some step: each fits a draw and has a line end, as every line of a stretch
+// does (extend). A file without them has no stretch at any step, and no step is tried.
+bool can_hold_stretch(const FileLines& t, int needed) {
+    int in_row = 0;
+    for (std::int32_t i = t.next_line(-1); i < t.lines(); i = t.next_line(i)) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        const bool can = r.first <= r.last && (r.text() || t.form.values) && r.end() != End::none;
+        in_row = can ? in_row + 1 : 0;
+        if (in_row >= needed) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int lag_needed_lines(std::int32_t telling) {
@@ -151,6 +165,7 @@ int lag_needed_lines(std::int32_t telling) {
 
 std::optional<LagFit> find_lag(const FileLines& t) {
     const int needed = lag_needed_lines(t.telling);
+    if (!can_hold_stretch(t, needed)) return std::nullopt;
     LagTable table;
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);

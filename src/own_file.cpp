@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace powerlaw {
@@ -44,10 +45,6 @@ struct FileBytes {
     }
 };
 
-// The two chunks: a file is judged at a time.
-FileBytes file_bytes;
-RunBytes run_bytes;
-
 // Whether the source, from its start, is the file of `seed`, and ends where it ends.
 bool is_file_of(ByteSource& src, std::uint16_t seed, FileBytes& file, RunBytes& run) {
     if (!src.restart()) return false;
@@ -80,8 +77,10 @@ bool first_draws(const char* text, std::size_t n, int (&k)[3]) {
 } // namespace
 
 std::optional<std::uint16_t> own_file_seed(ByteSource& src) {
-    FileBytes& file = file_bytes;
-    file.src = &src, file.n = file.at = 0;
+    // The two chunks, on the heap: each judgement has its own, and a thread's stack may be small.
+    const std::unique_ptr<FileBytes> file_bytes(new FileBytes); // its bytes left unset
+    FileBytes& file = *file_bytes;
+    file.src = &src;
     int k[3];
     if (!file.next() || !first_draws(file.bytes, file.n, k)) return std::nullopt;
     // The runs whose lines 1 to 3 these are: at the states a pair of lines leaves whose next
@@ -96,8 +95,10 @@ std::optional<std::uint16_t> own_file_seed(ByteSource& src) {
             if (r.first_line == 1) seeds.push_back(r.seed);
         });
     }
+    if (seeds.empty()) return std::nullopt;
+    const std::unique_ptr<RunBytes> run_bytes(new RunBytes);
     for (const std::uint16_t seed : seeds)
-        if (is_file_of(src, seed, file, run_bytes)) return seed;
+        if (is_file_of(src, seed, file, *run_bytes)) return seed;
     return std::nullopt;
 }
 

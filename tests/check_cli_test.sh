@@ -235,6 +235,29 @@ for v in "0 r.txt" "1 cut.txt"; do
   [ "$status" = "$want" ] || fail "--json $name: status $status, expected $want"
 done
 
+# Several files at once (-j, --jobs): the lines, messages and status are those of one job, byte
+# for byte and in the order of the files, in words and in JSON, for files that take each way and
+# end each way: whole, cut, changed, pieces, sorted, unreadable, empty, not text, standard input
+# twice (the second time it is at its end), and a file named many times, more than the jobs
+# judge ahead.
+sort -n r.txt >sorted.txt
+many=(r.txt cut.txt changed.txt missing.txt - sorted.txt empty.txt random.bin halves.txt middle.txt
+  joined.txt - dir)
+for i in $(seq 12); do many+=(cut.txt middle.txt); done
+for mode in "" --json; do
+  stdin=r.txt args=($mode -j1 "${many[@]}")
+  check "${emulator[@]}"
+  one_status=$status one_out=$(cat out) one_err=$(cat err)
+  [ "$status" = 2 ] && [ "$(grep -c . out)" -ge 35 ] || fail "$mode -j1 of many files: status $status"
+  for jobs in -j4 "--jobs 3" --jobs=16 ""; do
+    stdin=r.txt args=($mode $jobs "${many[@]}")
+    check "${emulator[@]}"
+    [ "$status" = "$one_status" ] && [ "$(cat out)" = "$one_out" ] && [ "$(cat err)" = "$one_err" ] ||
+      fail "$mode $jobs of many files: status $status, or its lines, differ from -j1's"
+  done
+done
+stdin=/dev/null
+
 # Memory that runs out while a file is judged: a message naming the file and the reason, status
 # 2, and the next file judged. The least address space in which the program starts at all
 # (to 256 KiB), and 1 MiB more, leaves no room for the megabytes that judging a file takes;
@@ -647,6 +670,15 @@ option '--output' given twice|--print 5 -o out.txt --output new.txt
 unknown option '-x'|--print 5 -o out.txt -x
 unexpected argument 'r.txt' with --print|--print 5 -o out.txt r.txt
 option '--json' is for judging files, not for --print|--json --print 5 -o out.txt
+invalid number of jobs '0' (1 to 1024)|r.txt -j0
+invalid number of jobs '1025' (1 to 1024)|--jobs 1025 r.txt
+invalid number of jobs '99999999999999999999' (1 to 1024)|-j 99999999999999999999 r.txt
+invalid number of jobs '-1' (1 to 1024)|-j -1 r.txt
+invalid number of jobs 'x' (1 to 1024)|--jobs=x r.txt
+invalid number of jobs '2x' (1 to 1024)|-j2x r.txt
+invalid number of jobs '' (1 to 1024)|r.txt --jobs
+option '--jobs' given twice|-j2 r.txt --jobs 3
+option '--jobs' is for judging files, not for --print|--print 5 -o out.txt -j2
 CASES
 # -oFILE, as GNU tools take it: all that follows -o, an '=' too.
 for joined in out.txt =out.txt; do

@@ -1,0 +1,80 @@
+// A pipe's bytes held and read again: whatever the bytes and however they come and are read,
+// what is read from the start is what was added, byte for byte; and a run's lines take less
+// than half their size.
+#include "held_bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Adds text in pieces of `add` bytes, then reads it all back in pieces of `take` bytes.
+std::string round_trip(const std::string& text, std::size_t add, std::size_t take) {
+    powerlaw::HeldBytes h;
+    for (std::size_t i = 0; i < text.size(); i += add)
+        h.add(text.data() + i, std::min(add, text.size() - i));
+    EXPECT_EQ(h.size(), text.size());
+    h.restart();
+    std::string out;
+    std::vector<char> buf(take);
+    while (const std::size_t n = h.read(buf.data(), take)) out.append(buf.data(), n);
+    return out;
+}
+
+// Texts of every kind a pipe brings: a run's lines with CR LF and with LF, lines that are
+// nearly the run's (a digit, the point or a line end otherwise), 10.000000, a CR alone at the
+// end, random bytes, and nothing.
+std::vector<std::string> texts() {
+    std::mt19937 g(34);
+    std::string run_crlf, run_lf, near, bytes;
+    for (int i = 0; i < 20000; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%d.%06d", 1 + static_cast<int>(g() % 9),
+                      static_cast<int>(g() % 1000000));
+        run_crlf += std::string(line) + "\r\n";
+        run_lf += std::string(line) + "\n";
+        std::string odd = line;
+        odd[g() % odd.size()] = "x,\r\n5"[g() % 5];
+        near += odd + (g() % 2 ? "\r\n" : "\n") + (i % 7 == 0 ? "10.000000\r\n" : "");
+    }
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(g());
+    return {run_crlf, run_lf, near, bytes, run_crlf + "1.5\r", "", "1.234567\r"};
+}
+
+TEST(HeldBytes, ReadsBackWhatWasAddedInAnyPieces) {
+    for (const std::string& text : texts())
+        for (const std::size_t add : {1, 3, 9, 10, 11, 16, 17, 4096, 65536, 1 << 22})
+            for (const std::size_t take : {1, 7, 10, 65536}) {
+                if (text.size() > 100000 && add < 9 && take < 9) continue; // slow, and alike
+                ASSERT_EQ(round_trip(text, add, take), text) << "add " << add << ", take " << take;
+            }
+}
+
+TEST(HeldBytes, ReadsPartThenMoreAddedThenAllFromTheStart) {
+    const std::string text = texts()[2];
+    powerlaw::HeldBytes h;
+    h.add(text.data(), 5000);
+    h.restart();
+    char buf[3000];
+    ASSERT_EQ(h.read(buf, sizeof buf), sizeof buf);
+    EXPECT_EQ(std::string(buf, sizeof buf), text.substr(0, sizeof buf));
+    h.add(text.data() + 5000, text.size() - 5000);
+    h.restart();
+    std::string out;
+    while (const std::size_t n = h.read(buf, sizeof buf)) out.append(buf, n);
+    EXPECT_EQ(out, text);
+}
+
+TEST(HeldBytes, HoldsARunsLinesInLessThanHalfTheirSize) {
+    std::string text; // 2 MB, as the memory is counted in blocks of 64 KiB
+    for (int i = 0; i < 10; ++i) text += texts()[0];
+    powerlaw::HeldBytes h;
+    h.add(text.data(), text.size());
+    EXPECT_LT(h.held(), text.size() / 2);
+}
+
+} // namespace
