@@ -1,6 +1,7 @@
 // Each long stretch meets a few runs on the cycle: the one that holds most of its lines names
-// the piece. Pieces of one seed's run that follow in the file and in the run, with a few lines
-// between them changed, are one piece.
+// the piece. Pieces of one seed's run that follow each other in the file and in the run, with
+// no line between them on either side, are one piece; any lines lost, put in or changed
+// between two pieces keep them apart, so that the numbers of each say them.
 #include "cover.hpp"
 
 #include "cycle.hpp"
@@ -51,11 +52,11 @@ CoverPiece piece_of(const Stretch& st, std::uint16_t best, std::uint16_t before,
     return out;
 }
 
-// Whether b goes on where a ends, in the same seed's run, a few lines on at most.
+// Whether b goes on where a ends, in the same seed's run, at its next line in the file and in
+// the run: a merged piece spans no line that its run lacks there.
 bool goes_on(const CoverPiece& a, const CoverPiece& b) {
-    const std::int32_t file_gap = b.file_line - (a.file_line + a.file_lines);
-    const std::int32_t run_gap = b.run_line - (a.run_line + a.run_lines);
-    return a.seed == b.seed && file_gap >= 0 && run_gap >= 0;
+    return a.seed == b.seed && b.file_line == a.file_line + a.file_lines &&
+           b.run_line == a.run_line + a.run_lines;
 }
 
 void merge_into(std::vector<CoverPiece>& out, const CoverPiece& p) {

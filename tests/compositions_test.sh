@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Files made from runs by compositions of users' tools, each with the verdict it must give: the
+# runs' files come from expected_file.py, the compositions from head, sed, tail and cat, and
+# every line number in a verdict is worked out here from the recipe and the runs' lengths.
+# Usage: compositions_test.sh LINES POWERLAW_CHECK [EMULATOR...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+lines=$1 checker=$2
+shift 2
+emulator=("$@")
+. "$here/in_work_dir.sh"
+failures=0
+fail() { # reports, and goes on to the other cases
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+python3 "$here/expected_file.py" "$lines" 26176 >a
+python3 "$here/expected_file.py" "$lines" 1234 >b
+la=$(wc -l <a) lb=$(wc -l <b)
+
+# Each case: a name, the command that makes the file from a and b, the verdict after the name.
+cases=()
+add() { cases+=("$1" "$2" "$3"); }
+
+# A block of a run repeated far later, shorter than one in a hundred of the file's lines: the
+# run's file with that block put in, and nothing joined across it.
+add "a block repeated later" \
+  '{ head -n 231631 a; sed -n 46078,47077p a; tail -n +231632 a; }' \
+  "CHANGED seed 26176: lines 231632 to 232631 are not the run's"
+# The same with a block of 10000 lines, a piece in its own right: three pieces of one run.
+add "a long block repeated later" \
+  '{ head -n 231631 a; sed -n 46078,56077p a; tail -n +231632 a; }' \
+  "CHANGED seed 26176: it is 3 pieces of one run: lines 1 to 231631 are seed 26176's lines 1 to 231631; lines 231632 to 241631 are seed 26176's lines 46078 to 56077; lines 241632 to $((la + 10000)) are seed 26176's lines 231632 to $la"
+# Two pieces of one run with 99999 of its lines lost between them, then another run: the
+# pieces stay apart, so that their numbers say the lines lost.
+add "two pieces of a run far apart, then another run" \
+  '{ sed -n 1,50000p a; sed -n 150000,200000p a; cat b; }' \
+  "CHANGED seed 1234: it is pieces of 2 runs: lines 1 to 50000 are seed 26176's lines 1 to 50000; lines 50001 to 100001 are seed 26176's lines 150000 to 200000; lines 100002 to $((100001 + lb)) are seed 1234's lines 1 to $lb"
+
+for ((i = 0; i < ${#cases[@]}; i += 3)); do
+  name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
+  eval "$make" >f
+  status=0
+  got=$("${emulator[@]}" "$checker" f | tr -d '\r') || status=$?
+  [ "$status" = 1 ] && [ "$got" = "$want" ] ||
+    fail "$name ($make): status $status, verdict
+$got
+expected
+$want"
+done
+[ "$failures" = 0 ]
