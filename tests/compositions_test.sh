@@ -38,6 +38,27 @@ add "two pieces of a run far apart, then another run" \
   '{ sed -n 1,50000p a; sed -n 150000,200000p a; cat b; }' \
   "CHANGED seed 1234: it is pieces of 2 runs: lines 1 to 50000 are seed 26176's lines 1 to 50000; lines 50001 to 100001 are seed 26176's lines 150000 to 200000; lines 100002 to $((100001 + lb)) are seed 1234's lines 1 to $lb"
 
+# Pieces of 4 runs in another order, each run's line 1 among its pieces: a run that holds one
+# of them as well as the run that made it holds fewer of the others, so the 4 runs are named,
+# each with its own lines, and no seed that made none of the file. Seed 777's first piece is
+# the longest, so that its pieces hold the most of the file's lines.
+for s in 5 777 40000 60001; do python3 "$here/expected_file.py" "$lines" $s >s$s; done
+make='' want="CHANGED seed 777: it is pieces of 4 runs: " at=1 n=0
+for from in 200001 1 100001; do
+  for s in 60001 777 5 40000; do
+    size=5000
+    [ $s = 777 ] && [ $from = 200001 ] && size=8000
+    make+="sed -n $from,$((from + size - 1))p s$s; "
+    n=$((n + 1))
+    if [ $n -le 8 ]; then
+      [ $n -gt 1 ] && want+="; "
+      want+="lines $at to $((at + size - 1)) are seed $s's lines $from to $((from + size - 1))"
+    fi
+    at=$((at + size))
+  done
+done
+add "pieces of 4 runs in another order" "{ $make}" "$want, and 4 more pieces of 4 runs"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
