@@ -259,8 +259,7 @@ struct Builder {
     static bool evidence(const char* text, std::size_t n, Reading& r, Row& row, Fits& fits) {
         if (!read_value(text, n, r)) return false;
         const std::int64_t own = decimals_of(r);
-        if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
-            row.bits |= Row::is_short;
+        if (own < 6) row.bits |= Row::is_short;
         // An integer is no evidence, and fits draws only in a file whose trailing zeros are
         // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
         if (own < 1) return false;
@@ -368,7 +367,7 @@ struct Builder {
                                            : own)];
         if (ends >= 0) ++c.value_ends[ends];
         c.fit_cut += fits.cut, c.fit_rounded += fits.rounded && !r.exponent_form && own < 6;
-        if ((row.bits & Row::is_short) != 0) {
+        if ((row.bits & Row::is_short) != 0 && !r.exponent_form && zeros_dropped_in(r)) {
             for (std::int64_t d = own + 1; d <= 6; ++d) {
                 const Draws got = draws_in(fit_of(r, d));
                 c.dropped_at[d] += got.first <= got.last;
@@ -405,7 +404,8 @@ struct Refit {
         Reading r;
         if (!read_value(value, value_n, r)) return;
         set_draws(row, fit_in(t.form, r));
-        // An integer that is a value of this form (10 for 10.000000) is no other text.
+        // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
+        // 10.000000) is no other text.
         if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
     }
 };
