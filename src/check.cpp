@@ -310,8 +310,8 @@ Judgement judge(ByteSource& src) {
     Judgement j{Verdict::unknown, 0, 0, "", "", t.form};
     j.line_end = line_end(t.end).name;
     j.file_lines = found.file_lines;
-    if (found.one_line) {
-        j.details = one_line_file(found.seeds);
+    if (found.one_line || found.two_lines) {
+        j.details = found.one_line ? one_line_file(found.seeds) : two_lines_file(found.seeds);
         return j;
     }
     if (found.seeds.empty() && !too_few_digits(t.form).empty()) {

@@ -268,6 +268,22 @@ void one_line(Search& search, std::int32_t line, int k) {
     }
 }
 
+// A file of two lines of the table, draws k0 then k: about 18 runs write them in a row (65536
+// runs of N pairs over 32767^2 pairs), so they are looked for as the first two and the last
+// two lines of every seed's file.
+void two_lines(Search& search, int k0, int k) {
+    for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
+        const auto z = static_cast<std::uint16_t>(seed);
+        const std::uint32_t one = rand_next_line(z), two = rand_next_line(one);
+        const bool first = rand_draw(one) == k0 && rand_draw(two) == k;
+        const std::uint32_t last = last_line_state(z);
+        if (!first && (rand_draw(last) != k || rand_draw(rand_prev_line(last)) != k0)) continue;
+        SeedCount& c = search.fit(z, {1, first ? 1 : run_lines(z) - 1});
+        c.lines = 2;
+        (first ? c.has_first : c.has_last) = true;
+    }
+}
+
 } // namespace
 
 int needed_lines(std::size_t tries) {
@@ -329,10 +345,10 @@ Found find_seeds(const FileLines& t) {
         const int n = pair_states(k0, k, states);
         std::int32_t furthest = 0; // the line past the longest stretch found here
         for (int j = 0; j < n; ++j) {
-            // Most states that fit a pair by chance fail at the line after it; a pair alone
-            // counts only as a whole file.
+            // Most states that fit a pair by chance fail at the line after it; a pair alone is
+            // no stretch, as some 18 runs write any two lines of the table in a row.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
-            if (rand_draw(third) != k_after && !(a == 0 && b == 1 && n_lines <= 3)) continue;
+            if (rand_draw(third) != k_after) continue;
             const Stretch stretch = extend(t, states[j], a);
             const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
@@ -355,12 +371,16 @@ Found find_seeds(const FileLines& t) {
     search.keep_shorts_together();
     search.count_lines();
     // One line among other lines is no evidence: nearly every line of the table is some seed's
-    // first or last, so only a file of one line is looked for so.
-    std::int32_t single = 0; // the first line that tells its draw
-    while (single < n_lines && t.draw(single) <= 0) ++single;
-    if (!any_pair && single < n_lines && n_lines == 1) {
+    // first or last, so only a file of one line is looked for so, and likewise a file of two.
+    // A last line cut short besides them (head -c) tells no draw, and takes none away.
+    std::int32_t whole = n_lines;
+    if (whole > 0 && t.rows.back().end() == End::none && t.draw(whole - 1) <= 0) --whole;
+    if (!any_pair && whole == 1 && t.draw(0) > 0) {
         search.found.one_line = true;
-        one_line(search, single + 1, t.draw(single));
+        one_line(search, 1, t.draw(0));
+    } else if (search.spans.empty() && whole == 2 && t.draw(0) > 0 && t.draw(1) > 0) {
+        search.found.two_lines = true;
+        two_lines(search, t.draw(0), t.draw(1));
     }
     search.best_seeds();
     return std::move(search.found);

@@ -78,8 +78,10 @@ struct Found {
     int needed;                     // lines a stretch needed, unless it was the whole file
     std::size_t short_places;       // distinct places of short stretches found
     Pieces pieces;
-    bool one_line; // the file is one line of the table, looked for as a
-                   // seed's first or last: seeds are those whose file has it so
+    bool one_line;          // the file is one line of the table, looked for as a
+                            // seed's first or last: seeds are those whose file has it so
+    bool two_lines = false; // likewise, two lines of the table, looked for as a seed's first
+                            // two or last two
 };
 
 // The seeds whose files hold the most lines of the stretches of the file that count (a whole

@@ -1,5 +1,6 @@
 #include "wording.hpp"
 
+#include "cycle.hpp"
 #include "quote.hpp"
 #include "sampling.hpp"
 
@@ -299,13 +300,13 @@ std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFi
     return joined(clauses);
 }
 
-std::string one_line_file(const std::vector<SeedFit>& seeds) {
-    // A run writes each of the table's lines about N / 32767 times, and leaves one out with
-    // a chance of e^-9, about 1 in 10000.
-    std::string out = "too few lines to tell the seed: it is one line, which nearly every run "
-                      "writes about " +
-                      num((N + rand_max / 2) / rand_max) + " times";
-    if (seeds.empty()) return out + ", and no seed's file begins or ends with it";
+namespace {
+
+// The seeds whose file begins with the file's lines, then those whose file ends with them, as
+// a file of `them` ("it" or "them") lists them.
+std::string at_the_ends(const std::vector<SeedFit>& seeds, const std::string& them) {
+    if (seeds.empty()) return ", and no seed's file begins or ends with " + them;
+    std::string out;
     std::size_t listed = 0;
     for (const bool first : {true, false}) {
         std::string these;
@@ -313,13 +314,32 @@ std::string one_line_file(const std::vector<SeedFit>& seeds) {
             if ((first ? s.has_first : s.has_last) && listed < max_listed)
                 these += (these.empty() ? "" : ", ") + num(s.seed), ++listed;
         if (!these.empty())
-            out += std::string(first ? "; seeds whose file begins with it: "
-                                     : "; seeds whose file ends with it: ") +
-                   these;
+            out += std::string(first ? "; seeds whose file begins with "
+                                     : "; seeds whose file ends with ") +
+                   them + ": " + these;
     }
     if (seeds.size() > listed)
         out += ", and " + num(static_cast<std::int64_t>(seeds.size() - listed)) + " more";
     return out;
+}
+
+} // namespace
+
+std::string one_line_file(const std::vector<SeedFit>& seeds) {
+    // A run writes each of the table's lines about N / 32767 times, and leaves one out with
+    // a chance of e^-9, about 1 in 10000.
+    return "too few lines to tell the seed: it is one line, which nearly every run writes "
+           "about " +
+           num((N + rand_max / 2) / rand_max) + " times" + at_the_ends(seeds, "it");
+}
+
+std::string two_lines_file(const std::vector<SeedFit>& seeds) {
+    // 65536 runs write N pairs of lines in a row each, of 32767^2 pairs.
+    const std::int64_t runs =
+        (std::int64_t{seed_count} * N + std::int64_t{rand_max} * rand_max / 2) /
+        (std::int64_t{rand_max} * rand_max);
+    return "too few lines to tell the seed: it is 2 lines, which about " + num(runs) +
+           " runs write in a row" + at_the_ends(seeds, "them");
 }
 
 std::string fit_alike(const std::vector<SeedFit>& seeds) {

@@ -61,6 +61,10 @@ std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c);
 // whose files end with it, at most max_listed in all.
 std::string one_line_file(const std::vector<SeedFit>& seeds);
 
+// Likewise for a file of two lines of the table, which some runs write in a row: the seeds
+// whose file begins or ends with both.
+std::string two_lines_file(const std::vector<SeedFit>& seeds);
+
 // A file that holds the run's lines in another order: how many, in which order, and the values
 // of the run's lines it lacks and of its lines that are not the run's, led by the file's form
 // and line end as describe leads, and followed by where the read ended, if the file goes on.
