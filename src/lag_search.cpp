@@ -161,21 +161,45 @@ std::vector<std::int32_t> far_pairs_of(const FileLines& t) {
     return out;
 }
 
-// Whether a pair from row a gives a stretch at `step` that counts: the 2^16 states of its first
-// line's draw, each `step` steps on, added up one multiplier at a time.
+// The least x >= 0 with l <= a x mod m <= r (0 <= l <= r < m, 0 <= a < m), or -1 where there is
+// none: where no multiple of a lands in [l, r] before the first wrap, the wraps y that let one
+// are the same question modulo a, (-m y) mod a in [-r, -l] mod a, so the steps are Euclid's,
+// some 45 at most for m = 2^31. Every product is below 2^63.
+std::int64_t least_in(std::int64_t a, std::int64_t m, std::int64_t l, std::int64_t r) {
+    if (l == 0) return 0;
+    if (a == 0) return -1;
+    if (const std::int64_t x = (l + a - 1) / a; a * x <= r) return x;
+    const std::int64_t y = least_in(m % a, a, (a - r % a) % a, (a - l % a) % a);
+    if (y < 0) return -1;
+    const std::int64_t x = (l + m * y + a - 1) / a;
+    return a * x - m * y > r ? -1 : x;
+}
+
+// Whether a pair from row a gives a stretch at `step` that counts. The states of its first
+// line's draw are high | x, x below 2^16, and the state `step` steps on, base + a x modulo 2^31
+// (a the map's multiplier), draws the second line's k1 where base + a x - k1 2^16 modulo 2^31
+// is below 2^16: some two values of x, found one after another by least_in, not by trying all.
 bool far_stretch_at(const FileLines& t, std::int32_t a, int step, int needed) {
     const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
     const std::int32_t b = t.next_line(a), c = t.next_line(b);
-    const int k1 = t.draw(b);
     const std::uint32_t high = static_cast<std::uint32_t>(t.draw(a)) << 16;
-    std::uint32_t on = jump(high); // the state `step` steps after high | x
-    for (std::uint32_t x = 0; x < low_parts; ++x, on += jump.a) {
-        if (rand_draw(on) != k1) continue;
+    const std::int64_t m = cycle_length, mul = jump.a & rand_low31, window = low_parts;
+    const std::int64_t off =
+        ((jump(high) & rand_low31) - (static_cast<std::int64_t>(t.draw(b)) << 16) + m) % m;
+    for (std::int64_t x = 0; x < low_parts;) {
+        const std::int64_t v = (mul * x + off) % m;
+        if (v >= window) {
+            const std::int64_t d = least_in(mul, m, m - v, m - v + window - 1);
+            if (d < 0) break;
+            x += d;
+            continue;
+        }
+        const std::uint32_t s = high | static_cast<std::uint32_t>(x++);
         if (c < t.lines()) {
-            const int k2 = rand_draw(jump(on));
+            const int k2 = rand_draw(jump(jump(s)));
             if (!t.holds(c, k2) && !t.other_end(c, k2)) continue;
         }
-        if (extend(t, high | x, a, step).lines >= needed) return true;
+        if (extend(t, s, a, step).lines >= needed) return true;
     }
     return false;
 }

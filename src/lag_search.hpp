@@ -20,8 +20,9 @@ constexpr int lags_tried = max_lag - min_lag + 1;
 
 // Past them, every k-th line up to every max_far_lag-th, as a run thinned by 100 or by 1000 to
 // plot: at each, only far_pairs pairs of the file's lines (its first, and the first from its
-// middle on) are tried, each against the 2^16 states of its first line's draw directly, and
-// the whole search is made at the first step at which one gives a stretch that counts.
+// middle on) are tried, the few states of its first line's draw that fit the second found
+// directly, and the whole search is made at the first step at which one gives a stretch that
+// counts.
 constexpr int max_far_lag = 1000, far_pairs = 2;
 constexpr int far_lags_tried = max_far_lag - max_lag;
 
@@ -53,7 +54,7 @@ struct LagFit {
 // The first step, from min_lag, at which some stretch of the file counts (lag_needed_lines),
 // and the seed whose run holds the most of its lines so; nothing where no step gives one.
 // Each step up to max_lag costs a sort of 2^16 values and a pass over the file's lines; each
-// past it, far_pairs passes over 2^16 states.
+// past it, some 45 steps of Euclid's for each of far_pairs pairs.
 std::optional<LagFit> find_lag(const FileLines& t);
 
 // The judgement of a file whose lines a run holds every k-th line: CHANGED with the seed, or
