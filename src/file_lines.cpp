@@ -530,6 +530,16 @@ FileLines read_lines(ByteSource& src) {
         t.rows.back().set_end(End::cr);
         t.tail.clear();
     }
+    // In a file of the run's text, a number with too few decimals to tell its draw is other
+    // text, passed over as an integer is: a tool that writes one after each of the run's lines
+    // (a quantity to one decimal) puts it between them. A last line cut short stays a line.
+    if (!t.form.values)
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            Row& row = t.rows[i];
+            if (row.text() || row.first >= row.last || row.end() == End::none) continue;
+            row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number) & ~Row::is_value);
+            row.first = 1, row.last = 0;
+        }
     if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
         Refit r{t};
         Splitter again;

@@ -69,6 +69,13 @@ done
 add "every 25th line from line 7" "sed -n '7~25p' a" \
   "CHANGED seed 26176: holds every 25th line of the run, from its line 7 to its line $((7 + (la - 7) / 25 * 25))"
 
+# A number to one decimal after each of the run's lines, as a tool that writes a quantity
+# beside each value on a line of its own: each is a line that is not the run's, as an integer
+# (nl) is, and the run's lines are all in place.
+add "a 1-decimal number after each line" \
+  "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
+  "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
