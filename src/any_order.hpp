@@ -4,8 +4,8 @@
 // of the few best runs then counts every line, which tells apart runs that share all but a draw.
 #pragma once
 
-#include "check.hpp"
 #include "file_lines.hpp"
+#include "judgement.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>

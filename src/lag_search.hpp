@@ -3,8 +3,8 @@
 // as for lines in a row, with the map of k steps in place of one, tried for k = 2 to max_lag.
 #pragma once
 
-#include "check.hpp"
 #include "file_lines.hpp"
+#include "judgement.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>

@@ -3,9 +3,9 @@
 
 #include "align.hpp"
 #include "any_order.hpp"
-#include "check.hpp"
 #include "cover.hpp"
 #include "file_lines.hpp"
+#include "judgement.hpp"
 #include "lag_search.hpp"
 #include "seed_search.hpp"
 
