@@ -331,7 +331,11 @@ Judgement judge(ByteSource& src) {
     if (const Cover c = find_cover(found); c.count > 0)
         return of_several_runs(t, src, std::move(j), c);
     if (no_run_leads(found)) {
-        j.details = many_runs(found.pieces);
+        // A few pieces are listed, each with the runs that hold it, as none is named.
+        j.details = many_runs(
+            found.pieces, found.first_stretches.size() <= max_pieces_named
+                              ? pieces_of_stretches(found.first_stretches, found.seeds.front().seed)
+                              : std::vector<CoverPiece>{});
         return j;
     }
     return of_one_run(t, src, found, std::move(j));

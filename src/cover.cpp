@@ -156,11 +156,17 @@ void merge_into(std::vector<CoverPiece>& out, const CoverPiece& p) {
 
 } // namespace
 
+std::vector<CoverPiece> pieces_of_stretches(const std::vector<Stretch>& stretches,
+                                            std::uint16_t best) {
+    std::vector<CoverPiece> all;
+    for (const CoverPiece& p : pieces_of(stretches, best)) merge_into(all, p);
+    return all;
+}
+
 Cover find_cover(const Found& found) {
     Cover c;
-    std::vector<CoverPiece> all;
-    for (const CoverPiece& p : pieces_of(found.stretches, found.seeds.front().seed))
-        merge_into(all, p);
+    const std::vector<CoverPiece> all =
+        pieces_of_stretches(found.stretches, found.seeds.front().seed);
     const std::int32_t least = std::max(found.needed, found.file_lines / piece_share);
     std::vector<CoverPiece> large;
     for (const CoverPiece& p : all)

@@ -19,6 +19,7 @@ struct CoverPiece {
 
 // Pieces named in full; past them, how many more there are and of how many runs.
 constexpr std::size_t max_pieces_named = 8;
+static_assert(first_stretches_kept == max_pieces_named + 1, "the search keeps one more");
 
 struct Cover {
     std::vector<CoverPiece> pieces; // the first max_pieces_named, in the file's order
@@ -37,5 +38,11 @@ constexpr std::int32_t piece_share = 100;
 // stretch that counts alone, so the chance rules of the search hold for each. Linear in the
 // stretches and the runs each meets (a few), times the log of that, for the cover's heap.
 Cover find_cover(const Found& found);
+
+// The pieces of the stretches given, each of the fewest runs that hold them all, as find_cover
+// gives them to each stretch, and merged where one goes on from the one before; `best` is the
+// seed whose run holds the most of the file.
+std::vector<CoverPiece> pieces_of_stretches(const std::vector<Stretch>& stretches,
+                                            std::uint16_t best);
 
 } // namespace powerlaw

@@ -159,6 +159,8 @@ struct Search {
         spans.push_back({st.place, static_cast<std::uint32_t>(st.draws)});
         place_runs(st.place, st.draws, st.first_line);
         if (st.lines >= known_lines) found.stretches.push_back(st);
+        if (found.first_stretches.size() < first_stretches_kept)
+            found.first_stretches.push_back(st);
     }
 
     // The short stretches that lie together: at least together_needed of their distinct places

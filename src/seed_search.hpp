@@ -30,6 +30,10 @@ int together_needed(std::size_t distinct);
 // lies anywhere on the cycle.
 int pieces_needed(std::int32_t pieces, std::int64_t draws);
 
+// The stretches of any length that the search keeps in the file's order: one past the pieces a
+// verdict names (max_pieces_named), so that a file of more is told as such.
+constexpr std::size_t first_stretches_kept = 9;
+
 // A stretch of the file: its lines first_line.. are, line for line, the lines of the
 // generator's sequence from the state at `place`, so the lines of every seed whose run draws
 // that place.
@@ -71,12 +75,14 @@ struct Pieces {
 
 // What the search found.
 struct Found {
-    std::vector<SeedFit> seeds;     // those with the most lines, in the order of their places
-    std::vector<Stretch> stretches; // those that count alone, of 32 lines or more, in the
-                                    // file's order: the alignment passes over them
-    std::int32_t file_lines;        // the lines of the file, the last one cut short or not
-    int needed;                     // lines a stretch needed, unless it was the whole file
-    std::size_t short_places;       // distinct places of short stretches found
+    std::vector<SeedFit> seeds;           // those with the most lines, in the order of their places
+    std::vector<Stretch> stretches;       // those that count alone, of 32 lines or more, in the
+                                          // file's order: the alignment passes over them
+    std::vector<Stretch> first_stretches; // the first few that count alone, of any length, in
+                                          // the file's order: a file of a few pieces lists them
+    std::int32_t file_lines;              // the lines of the file, the last one cut short or not
+    int needed;                           // lines a stretch needed, unless it was the whole file
+    std::size_t short_places;             // distinct places of short stretches found
     Pieces pieces;
     bool one_line;          // the file is one line of the table, looked for as a
                             // seed's first or last: seeds are those whose file has it so

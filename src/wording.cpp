@@ -252,24 +252,37 @@ std::string describe(const FileLines& t, const Quotes& quotes, const Alignment& 
     return out;
 }
 
-std::string many_runs(const Pieces& pieces) {
-    return "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
-           ", which take at least " + count_text(pieces.runs, " run", " runs") +
-           "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
-}
+namespace {
 
-std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
-    std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
-                                 : "it is " + num(c.count) + " pieces of one run: ";
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-        const CoverPiece& p = c.pieces[i];
+// Each piece with its lines and its run's, and the seeds whose runs hold it alike.
+std::string piece_list(const std::vector<CoverPiece>& pieces) {
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const CoverPiece& p = pieces[i];
         out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +
                num(p.file_line + p.file_lines - 1) + " are seed " + num(p.seed) + "'s lines " +
                num(p.run_line) + " to " + num(p.run_line + p.run_lines - 1);
         if (p.alike > 0)
             out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
     }
+    return out;
+}
+
+} // namespace
+
+std::string many_runs(const Pieces& pieces, const std::vector<CoverPiece>& listed) {
+    std::string out = "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
+                      ", which take at least " + count_text(pieces.runs, " run", " runs") +
+                      "; the most that one run holds, " + num(pieces.most_held) +
+                      ", is within chance";
+    return listed.empty() ? out : out + ": " + piece_list(listed);
+}
+
+std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
+                                 : "it is " + num(c.count) + " pieces of one run: ";
+    out += piece_list(c.pieces);
     const auto named = static_cast<std::int32_t>(c.pieces.size());
     if (c.count > named)
         out += ", and " + count_text(c.count - named, " more piece", " more pieces") + " of " +

@@ -50,8 +50,9 @@ std::string too_few_digits(const Form& form);
 std::string coarse_not_found(const Form& form);
 
 // A file of pieces of several runs, none of which holds more of them than chance gives one:
-// how many pieces, the fewest runs that hold them, and the most that one holds.
-std::string many_runs(const Pieces& pieces);
+// how many pieces, the fewest runs that hold them, and the most that one holds; then, where
+// there are only a few, the pieces `listed`, each with the runs that hold it.
+std::string many_runs(const Pieces& pieces, const std::vector<CoverPiece>& listed = {});
 
 // A file of pieces of several runs: each piece named with its lines and its run's, the first
 // max_pieces_named of them, led as describe leads, then the file's lines in none of them.

@@ -904,6 +904,44 @@ TEST(Judge, ManyRunsPiecesNameNoSeed) {
     EXPECT_GT(std::stoi(j.details.substr(runs + 9)), 5000) << j.details;
 }
 
+// A few pieces, each a stretch that counts alone but none of one run beyond chance, name no seed
+// and are listed, each with a run that holds it and how many hold it alike: four five-line
+// pieces from the middle of four runs' files, each run's lines as the reference makes them.
+TEST(Judge, AFewPiecesAreListedWithTheRunsThatHoldThem) {
+    std::string text;
+    std::vector<std::string> pieces;
+    for (const std::uint16_t seed : {5, 777, 40000, 60001}) {
+        pieces.push_back(lines_of(reference::file_for_seed(seed), 150001, 150005));
+        text += pieces.back();
+    }
+    const auto j = judge(text);
+    EXPECT_EQ(j.verdict, Verdict::unknown);
+    const std::string head = "pieces of several runs: 4 pieces, which take at least 4 runs; the "
+                             "most that one run holds, 1, is within chance: ";
+    ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
+    std::size_t at = head.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // "lines A to B are seed S's lines C to D (one of K seeds whose runs hold them alike)"
+        const int first = static_cast<int>(5 * i + 1);
+        const std::string lead =
+            "lines " + std::to_string(first) + " to " + std::to_string(first + 4) + " are seed ";
+        ASSERT_EQ(j.details.compare(at, lead.size(), lead), 0) << j.details.substr(at);
+        at += lead.size();
+        const int seed = std::stoi(j.details.substr(at));
+        at = j.details.find("'s lines ", at) + 9;
+        const int run_line = std::stoi(j.details.substr(at));
+        EXPECT_EQ(lines_of(reference::file_for_seed(static_cast<std::uint16_t>(seed)), run_line,
+                           run_line + 4),
+                  pieces[i]);
+        const std::string alike = "(one of " +
+                                  std::to_string(reference::holders(pieces[i], 5).size()) +
+                                  " seeds whose runs hold them alike)";
+        at = j.details.find(" (", at) + 1;
+        EXPECT_EQ(j.details.compare(at, alike.size(), alike), 0) << j.details.substr(at);
+        at += alike.size() + 2;
+    }
+}
+
 // A stretch counts alone at 4 lines in a file of up to 536 lines of the table, and needs 5 in a
 // longer one (32767^2 / (2 * 10^6) = 536.8 places tried): the same 4 lines of seed 12345's
 // file among lines of another run in no run's order, in a file of 536 lines and of 537.
