@@ -205,24 +205,11 @@ Judgement with_facts(Judgement j, const Judgement& facts) {
 // A file of several runs' pieces, told as the pieces: the seed chosen is the one whose pieces
 // hold the most of the file's lines.
 Judgement of_several_runs(const FileLines& t, ByteSource& src, Judgement j, const Cover& c) {
-    std::vector<std::pair<std::uint16_t, std::int32_t>> held; // seed, the file's lines
-    for (const CoverPiece& p : c.pieces) {
-        auto at = std::find_if(held.begin(), held.end(),
-                               [&](const auto& h) { return h.first == p.seed; });
-        if (at == held.end())
-            held.push_back({p.seed, p.file_lines});
-        else
-            at->second += p.file_lines;
-    }
-    const auto top = std::max_element(
-        held.begin(), held.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
-    const CoverPiece& first =
-        *std::find_if(c.pieces.begin(), c.pieces.end(),
-                      [&](const CoverPiece& p) { return p.seed == top->first; });
+    const CoverPiece& first = c.top;
     j.verdict = Verdict::changed;
     j.seed = first.seed, j.lines = run_lines(first.seed);
     j.alike = {SeedFit{
-        first.seed, top->second, {first.file_line, first.run_line}, first.run_line == 1, false, 0}};
+        first.seed, c.top_lines, {first.file_line, first.run_line}, first.run_line == 1, false, 0}};
     j.alike_count = 1;
     Quotes quotes;
     if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);

@@ -191,6 +191,10 @@ Cover find_cover(const Found& found) {
     c.count = static_cast<std::int32_t>(large.size());
     c.runs = static_cast<std::int32_t>(seeds.size());
     for (const CoverPiece& p : large) c.file_lines += p.file_lines;
+    std::vector<std::int32_t> held(seed_count, 0);
+    for (const CoverPiece& p : large) held[p.seed] += p.file_lines;
+    for (const CoverPiece& p : large)
+        if (held[p.seed] > c.top_lines) c.top = p, c.top_lines = held[p.seed];
     std::vector<std::uint16_t> rest;
     for (std::size_t i = max_pieces_named; i < large.size(); ++i) rest.push_back(large[i].seed);
     std::sort(rest.begin(), rest.end());

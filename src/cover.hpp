@@ -27,6 +27,9 @@ struct Cover {
     std::int32_t runs = 0;          // the seeds they name
     std::int32_t more_runs = 0;     // the seeds that only the pieces past the first are of
     std::int32_t file_lines = 0;    // the file's lines that they hold
+    CoverPiece top{};               // the first piece of the seed whose pieces, all of them, hold
+                                    // the most of the file's lines (the first such in the file)
+    std::int32_t top_lines = 0;     // the file's lines that that seed's pieces hold
 };
 
 // A piece is named where it holds this share of the file's lines at least (and a stretch that

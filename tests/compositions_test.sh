@@ -69,6 +69,26 @@ done
 add "every 25th line from line 7" "sed -n '7~25p' a" \
   "CHANGED seed 26176: holds every 25th line of the run, from its line 7 to its line $((7 + (la - 7) / 25 * 25))"
 
+# Ten pieces of six runs, the last the longest: the verdict's seed is the one whose pieces hold
+# the most of the file's lines, all of them counted, though only the first 8 are named.
+make='' want="CHANGED seed 26176: it is pieces of 6 runs: " at=1 n=0
+for from in 1 100001; do
+  for s in 5 777 40000 60001 b; do
+    [ $s = b ] && [ $from = 100001 ] && continue
+    make+="sed -n $from,$((from + 29999))p s$s; "
+    n=$((n + 1))
+    seed=$s
+    [ $s = b ] && seed=1234
+    if [ $n -le 8 ]; then
+      [ $n -gt 1 ] && want+="; "
+      want+="lines $at to $((at + 29999)) are seed $seed's lines $from to $((from + 29999))"
+    fi
+    at=$((at + 30000))
+  done
+done
+ln -s b sb
+add "ten pieces, the last the longest" "{ ${make}head -n 250000 a; }" "$want, and 2 more pieces of 2 runs"
+
 # A number to one decimal after each of the run's lines, as a tool that writes a quantity
 # beside each value on a line of its own: each is a line that is not the run's, as an integer
 # (nl) is, and the run's lines are all in place.
