@@ -149,7 +149,7 @@ Chance chance_of(const DrawCounts& counts) {
         variance += square[c] - sum[c] * sum[c];
         b = std::max(b, double(c));
     }
-    const double g = std::log(double{seed_count} * 1e6), third = b * g / 3;
+    const double g = std::log(double{seed_count} * double(chance_odds)), third = b * g / 3;
     return {mean, third + std::sqrt(third * third + 2 * g * variance)};
 }
 
@@ -276,7 +276,7 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     // draw), or more than twice the bound on a count (a line held more is one difference
     // fewer on each side).
     const double e = double(differences(best)) / (found.lines + best.run_lines);
-    const double g = std::log(1e6), third = 2 * g / 3;
+    const double g = std::log(double(chance_odds)), third = 2 * g / 3;
     for (const CountFit& x : fits) {
         const auto a = static_cast<double>(std::min<std::int64_t>(apart(x.seed, best.seed), N));
         const double margin =

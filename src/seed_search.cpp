@@ -290,7 +290,7 @@ void two_lines(Search& search, int k0, int k) {
 
 int needed_lines(std::size_t tries) {
     // tries * 2 / 32767^(m - 2) <= 10^-6, in integers: tries * 2 * 10^6 <= 32767^(m - 2).
-    const std::uint64_t chance = std::uint64_t{tries} * 2'000'000u;
+    const std::uint64_t chance = std::uint64_t{tries} * 2 * chance_odds;
     int m = 3;
     for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
     return m;
@@ -304,8 +304,9 @@ int together_needed(std::size_t distinct) {
     const double n = static_cast<double>(distinct), q = double{N} / double(cycle_length);
     double chance = n;
     int m = 1;
-    for (; chance > 1e-6 && m < static_cast<int>(distinct); ++m) chance *= (n - m) * q / m;
-    return chance > 1e-6 ? static_cast<int>(distinct) + 1 : m;
+    for (; chance > chance_allowed && m < static_cast<int>(distinct); ++m)
+        chance *= (n - m) * q / m;
+    return chance > chance_allowed ? static_cast<int>(distinct) + 1 : m;
 }
 
 int pieces_needed(std::int32_t pieces, std::int64_t draws) {
@@ -320,7 +321,7 @@ int pieces_needed(std::int32_t pieces, std::int64_t draws) {
         p[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(j - 1)] * mean / j;
     double tail = 0; // P(X >= m)
     int m = top + 1;
-    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < 1e-6)
+    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < chance_allowed)
         tail += p[static_cast<std::size_t>(--m)];
     return m;
 }

@@ -12,6 +12,11 @@
 
 namespace powerlaw {
 
+// Nothing is said that chance gives in more than one file in this many, of lines in no run's
+// order: the one bound every way of finding a seed weighs its evidence against.
+constexpr std::uint64_t chance_odds = 1'000'000;
+constexpr double chance_allowed = 1.0 / double(chance_odds);
+
 // The lines a stretch of the file must have to count alone, for `tries` places it may start
 // at: the least number for which chance would give one in fewer than a million files of lines
 // of the table in no run's order. A pair fits about two states, and each further line fits
