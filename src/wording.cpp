@@ -425,6 +425,22 @@ std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOr
     return joined(clauses);
 }
 
+std::string two_runs_together(const FileLines& t, const Quotes& quotes, const TwoRuns& two) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = "holds the lines of 2 runs together, " +
+                      std::string(two.sorted     ? "sorted"
+                                  : two.reversed ? "sorted in reverse"
+                                                 : "in another order") +
+                      ": " + num(two.a.held) + " of seed " + num(two.a.seed) + "'s " +
+                      num(two.a.run_lines) + " lines and " + num(two.b.held) + " of seed " +
+                      num(two.b.seed) + "'s " + num(two.b.run_lines);
+    if (const std::int32_t rest = two.lines - two.a.held - two.b.held; rest > 0)
+        out += "; " + count_text(rest, " other line", " other lines") + " in neither";
+    clauses.push_back(out);
+    if (t.past_read) clauses.push_back(past_read_text(t));
+    return joined(clauses);
+}
+
 std::string not_told(const Found& found, const CountsFound& counts) {
     std::string why = not_found(found);
     if (counts.lines <= found.needed) return why;

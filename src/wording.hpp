@@ -76,6 +76,10 @@ std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOr
 // order, than chance.
 std::string not_told(const Found& found, const CountsFound& counts);
 
+// A file of two whole runs' lines together in any order: how many of each run's lines it
+// holds, in which order, and its lines that neither holds, led as describe leads.
+std::string two_runs_together(const FileLines& t, const Quotes& quotes, const TwoRuns& two);
+
 // A file of every k-th line of a run: the step, the run's lines of the first and last lines
 // held, then how many lines of that pattern between them it lacks and how many of the file's
 // lines are not in it (a header aside), with the first of each; led as describe leads.

@@ -96,6 +96,16 @@ add "a 1-decimal number after each line" \
   "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
   "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
 
+# Two whole runs' lines together, sorted and shuffled: both runs named, each with all its lines,
+# the lower seed first.
+two="holds the lines of 2 runs together, %s: $lb of seed 1234's $lb lines and $la of seed 26176's $la"
+# shellcheck disable=SC2059 # the order is put in the verdict's words
+add "two runs sorted together" "cat a b | LC_ALL=C sort -n" "CHANGED seed 1234: $(printf "$two" sorted)"
+# shellcheck disable=SC2059
+add "two runs shuffled together" \
+  "cat a b | python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'" \
+  "CHANGED seed 1234: $(printf "$two" "in another order")"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
