@@ -39,7 +39,7 @@ constexpr std::int32_t piece_share = 100;
 // The file's pieces of at least a share of its lines, where they are of two runs or more that
 // no one run holds alike, or hold some of one run's lines twice; none otherwise. Each piece is a
 // stretch that counts alone, so the chance rules of the search hold for each. Linear in the
-// stretches and the runs each meets (a few), times the log of that, for the cover's heap.
+// stretches, as each meets a few runs, twice: once to weigh the seeds, once to choose.
 Cover find_cover(const Found& found);
 
 // The pieces of the stretches given, each of the fewest runs that hold them all, as find_cover
