@@ -1,7 +1,8 @@
 // Each long stretch meets a few runs on the cycle, those that hold most of its lines; the runs
-// that hold the most of all the stretches name the pieces, so the fewest runs are named. Pieces of one seed's run that follow each other
-// in the file and in the run, with no line between them on either side, are one piece; any lines
-// lost, put in or changed between two pieces keep them apart, so that the numbers of each say them.
+// that hold the most of all the stretches name the pieces, so the fewest runs are named. Pieces of
+// one seed's run that follow each other in the file and in the run, with no line between them on
+// either side, are one piece; any lines lost, put in or changed between two pieces keep them apart,
+// so that the numbers of each say them.
 #include "cover.hpp"
 
 #include "cycle.hpp"
