@@ -462,7 +462,7 @@ std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCount
             best_held = held_a + held_b;
             best = TwoRuns{{static_cast<std::uint16_t>(a), held_a, N - run_a[0]},
                            {*it, held_b, N - run_b[0]},
-                           lines,
+                           t.lines() - (t.form.header ? 1 : 0) - held_a - held_b,
                            false,
                            false};
         }

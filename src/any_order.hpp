@@ -88,7 +88,7 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
 // the other's, looked up among every seed's; each pair found is counted whole.
 struct TwoRuns {
     CountFit a, b;         // the file's lines each holds, a's counted first
-    std::int32_t lines;    // the file's lines of the table
+    std::int32_t others;   // the file's lines that neither holds, a header aside
     bool sorted, reversed; // all but one in a hundred of its lines in a row go up (or down)
 };
 std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCounts& counts);

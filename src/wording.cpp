@@ -434,8 +434,8 @@ std::string two_runs_together(const FileLines& t, const Quotes& quotes, const Tw
                       ": " + num(two.a.held) + " of seed " + num(two.a.seed) + "'s " +
                       num(two.a.run_lines) + " lines and " + num(two.b.held) + " of seed " +
                       num(two.b.seed) + "'s " + num(two.b.run_lines);
-    if (const std::int32_t rest = two.lines - two.a.held - two.b.held; rest > 0)
-        out += "; " + count_text(rest, " other line", " other lines") + " in neither";
+    if (two.others > 0)
+        out += "; " + count_text(two.others, " other line", " other lines") + " in neither";
     clauses.push_back(out);
     if (t.past_read) clauses.push_back(past_read_text(t));
     return joined(clauses);
