@@ -4,6 +4,7 @@
 // confirm one. Tried only where lines in a row found nothing, one step after another.
 #include "lag_search.hpp"
 
+#include "cover.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 #include "wording.hpp"
@@ -204,22 +205,32 @@ bool far_stretch_at(const FileLines& t, std::int32_t a, int step, int needed) {
     return false;
 }
 
-// The fit at one step, from its table: the seed whose run holds the most of the stretches'
-// lines, nothing where none counts.
-std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step, int needed) {
+// Whether one of the runs `named` holds the stretch whole.
+bool named_holds(const std::vector<RunOver>& named, const LagStretch& st, std::int64_t place) {
+    return std::any_of(named.begin(), named.end(), [&](const RunOver& r) {
+        return line_at(r, place) != 0 && line_at(r, place + st.steps) != 0;
+    });
+}
+
+// The fit at one step, from its table: the seed whose run holds the most of the lines of the
+// stretches that none of the runs `named` holds, nothing where none counts. The file's lines
+// that its stretches hold are marked in `held`; `others` is left to the caller.
+std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step, int needed,
+                             const std::vector<RunOver>& named, std::vector<bool>& held) {
     // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
     // made at the first stretch found.
     std::vector<Share> by_seed;
     const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-        if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
         const std::int64_t place = place_of(st.state);
+        if (named_holds(named, st, place)) return;
+        if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
         for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
             Share& x = by_seed[r.seed];
             x.seed = r.seed, x.lines += r.lines;
             x.first_run_line = std::min(x.first_run_line, r.first_line);
         });
     });
-    if (count == 0) return std::nullopt;
+    if (count == 0 || by_seed.empty()) return std::nullopt;
     std::vector<Share> merged; // the seeds that draw some of them
     for (const Share& x : by_seed)
         if (x.lines > 0) merged.push_back(x);
@@ -233,12 +244,11 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
     LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
     std::int32_t last_row = 0;                // of the stretch before
     std::int32_t least = INT32_MAX, most = 0; // the run's lines of them all
-    std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
     // The search again, for the seed's stretches alone.
     each_stretch(t, table, step, needed, [&](const LagStretch& st) {
         const std::int64_t place = place_of(st.state);
         const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
-        if (first == 0 || last == 0) return;
+        if (first == 0 || last == 0 || named_holds(named, st, place)) return;
         if (fit.first_file_line == 0) {
             fit.first_file_line = st.first + 1, fit.first_run_line = first;
         } else if (first <= fit.last_run_line) {
@@ -254,29 +264,47 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
             }
         }
         fit.last_run_line = last, last_row = st.last;
+        fit.last_file_line = std::max(fit.last_file_line, st.last + 1);
         least = std::min(least, first), most = std::max(most, last);
         for (std::int32_t i = st.first; i <= st.last; ++i)
-            if (!t.other_number(i)) held[static_cast<std::size_t>(i)] = true;
+            if (!t.other_number(i) && !held[static_cast<std::size_t>(i)])
+                held[static_cast<std::size_t>(i)] = true, ++fit.held;
     });
     if (!fit.in_order) {
         // What lies between pieces out of order is not lost: only the span is told.
         fit.missing = fit.first_missing = 0;
         fit.first_run_line = least, fit.last_run_line = most;
     }
-    // A header names the form, and is no line out of the pattern.
-    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
-        if (held[static_cast<std::size_t>(i)]) {
-            ++fit.held;
-        } else {
-            ++fit.others;
-            if (fit.first_other == 0) fit.first_other = i + 1;
-        }
-    }
     for (const Share& x : merged)
         if (x.lines == best.lines)
             fit.alike.push_back({x.seed, fit.held, {fit.first_file_line, x.first_run_line}});
     if (fit.held > 0) return fit;
     return std::nullopt;
+}
+
+// The fit at one step and the other runs whose stretches at it hold as many of the file's lines
+// as a piece of several runs needs (cover.hpp), each from the stretches none before it holds,
+// at most max_pieces_named runs; then the file's lines in none of them.
+std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed) {
+    std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
+    std::vector<RunOver> named;
+    std::optional<LagFit> fit = fit_at(t, table, step, needed, named, held);
+    if (!fit) return fit;
+    named.push_back(run_of(fit->seed));
+    const std::int32_t least = std::max(needed, t.lines() / piece_share);
+    while (fit->more.size() + 1 < max_pieces_named) {
+        std::optional<LagFit> other = fit_at(t, table, step, needed, named, held);
+        if (!other || other->held < least) break;
+        named.push_back(run_of(other->seed));
+        fit->more.push_back(std::move(*other));
+    }
+    // A header names the form, and is no line out of the pattern.
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i)
+        if (!held[static_cast<std::size_t>(i)]) {
+            ++fit->others;
+            if (fit->first_other == 0) fit->first_other = i + 1;
+        }
+    return fit;
 }
 
 } // namespace
@@ -291,7 +319,7 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     LagTable table;
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);
-        if (std::optional<LagFit> fit = fit_at(t, table, step, needed)) return fit;
+        if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
     }
     // A file with fewer lines that tell their draw than a stretch needs holds none.
     const std::vector<std::int32_t> pairs =
@@ -300,7 +328,7 @@ std::optional<LagFit> find_lag(const FileLines& t) {
         for (const std::int32_t a : pairs)
             if (far_stretch_at(t, a, step, needed)) {
                 table.build(step);
-                if (std::optional<LagFit> fit = fit_at(t, table, step, needed)) return fit;
+                if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
                 break;
             }
     return std::nullopt;

@@ -306,6 +306,15 @@ std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFi
     if (fit.missing > 0)
         out += "; lacks " + num(fit.missing) + " of those lines, the first its line " +
                num(fit.first_missing);
+    // Other runs' lines at the same step, each with where the file holds them.
+    for (const LagFit& m : fit.more)
+        out += "; and lines " + num(m.first_file_line) + " to " + num(m.last_file_line) +
+               (m.in_order ? " are every " + ordinal(fit.step) + " line of seed " + num(m.seed) +
+                                 "'s run, from its line " + num(m.first_run_line) +
+                                 " to its line " + num(m.last_run_line)
+                           : " hold pieces of every " + ordinal(fit.step) + " line of seed " +
+                                 num(m.seed) + "'s run, not in its order, between its lines " +
+                                 num(m.first_run_line) + " and " + num(m.last_run_line));
     if (fit.others > 0)
         out += "; " + num(fit.others) + " of its lines " + (fit.others == 1 ? "is" : "are") +
                " not in that pattern, the first line " + num(fit.first_other);

@@ -96,6 +96,14 @@ add "a 1-decimal number after each line" \
   "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
   "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
 
+# Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
+# with the file's lines and its own that it holds.
+add "every 5th line of two runs joined" "{ awk 'NR % 5 == 0' a; awk 'NR % 5 == 0' b; }" \
+  "CHANGED seed 26176: holds every 5th line of the run, from its line 5 to its line $((la / 5 * 5)); and lines $((la / 5 + 1)) to $((la / 5 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5))"
+add "every 5th line of a run inside another's" \
+  "{ awk 'NR % 5 == 0 && NR <= 150000' a; awk 'NR % 5 == 0 && NR <= 100000' b; awk 'NR % 5 == 0 && NR > 150000' a; }" \
+  "CHANGED seed 26176: holds every 5th line of the run, from its line 5 to its line $((la / 5 * 5)); and lines 30001 to 50000 are every 5th line of seed 1234's run, from its line 5 to its line 100000"
+
 # Two whole runs' lines together, sorted and shuffled: both runs named, each with all its lines,
 # the lower seed first.
 two="holds the lines of 2 runs together, %s: $lb of seed 1234's $lb lines and $la of seed 26176's $la"
