@@ -33,6 +33,11 @@ constexpr std::size_t screened = 16;
 // the sum over values of min(c, 35), for the file's c lines of each.
 constexpr std::int32_t most_of_one_value = 35;
 
+// The values weighed whose counts key a seed where two runs' lines are looked for together: the
+// first 10, 6 bits each (no run draws a value more than 35 times) in one 64-bit key. A key
+// that is no pair's is met by chance some few times a file, and each pair met is counted whole.
+constexpr std::size_t keyed = 10;
+
 // A run's lines, about: N draws less the ones of 0, one in 32768 of them.
 constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 
@@ -167,7 +172,7 @@ Chance chance_of(const DrawCounts& counts) {
         variance += square[c] - sum[c] * sum[c];
         b = std::max(b, double(c));
     }
-    const double g = std::log(double{seed_count} * 1e6), third = b * g / 3;
+    const double g = std::log(double{seed_count} * double(chance_odds)), third = b * g / 3;
     return {mean, third + std::sqrt(third * third + 2 * g * variance)};
 }
 
@@ -294,7 +299,7 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     // draw), or more than twice the bound on a count (a line held more is one difference
     // fewer on each side).
     const double e = double(differences(best)) / (found.lines + best.run_lines);
-    const double g = std::log(1e6), third = 2 * g / 3;
+    const double g = std::log(double(chance_odds)), third = 2 * g / 3;
     for (const CountFit& x : fits) {
         const auto a = static_cast<double>(std::min<std::int64_t>(apart(x.seed, best.seed), N));
         const double margin =
@@ -426,10 +431,94 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
     return o;
 }
 
+std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCounts& counts) {
+    std::int32_t lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += counts[k];
+    const std::vector<int> values = values_to_weigh(counts);
+    if (lines <= N || values.size() < keyed) return std::nullopt;
+    // Each seed's counts of the values keyed, 6 bits each, as one key, made one value at a
+    // time; the seeds sorted by their keys.
+    std::vector<std::uint64_t> key(seed_count, 0);
+    for (std::size_t i = 0; i < keyed; ++i) {
+        const std::vector<std::uint16_t> c = run_counts_of(values[i]);
+        for (std::uint32_t seed = 0; seed < seed_count; ++seed)
+            key[seed] |= std::uint64_t{c[seed]} << (6 * i);
+    }
+    std::vector<std::uint16_t> order(seed_count);
+    for (std::uint32_t seed = 0; seed < seed_count; ++seed)
+        order[seed] = static_cast<std::uint16_t>(seed);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint16_t x, std::uint16_t y) { return key[x] < key[y]; });
+    // Each pair whose counts add up to the file's, counted whole: the pair that holds the most.
+    std::optional<TwoRuns> best;
+    std::int64_t best_held = 0;
+    std::vector<std::int32_t> run_a, run_b; // made at the first pair found
+    for (std::uint32_t a = 0; a < seed_count; ++a) {
+        // The counts the file has left once a's are taken, as a key.
+        std::uint64_t want = 0;
+        bool fits = true;
+        for (std::size_t i = 0; i < keyed && fits; ++i) {
+            const auto left = static_cast<std::int32_t>(
+                counts[static_cast<std::size_t>(values[i])] - ((key[a] >> (6 * i)) & 63));
+            fits = left >= 0 && left <= most_of_one_value;
+            want |= std::uint64_t(left & 63) << (6 * i);
+        }
+        if (!fits) continue;
+        for (auto it = std::partition_point(order.begin(), order.end(),
+                                            [&](std::uint16_t x) { return key[x] < want; });
+             it != order.end() && key[*it] == want; ++it) {
+            if (*it <= a) continue; // each pair once, the lower seed first
+            run_a.resize(rand_max + 1), run_b.resize(rand_max + 1);
+            count_run(static_cast<std::uint16_t>(a), run_a);
+            count_run(*it, run_b);
+            std::int32_t held_a = 0, held_b = 0;
+            for (std::size_t k = 1; k <= rand_max; ++k) {
+                const std::int32_t from_a = std::min(counts[k], run_a[k]);
+                held_a += from_a, held_b += std::min(counts[k] - from_a, run_b[k]);
+            }
+            if (held_a + held_b <= best_held) continue;
+            best_held = held_a + held_b;
+            best = TwoRuns{{static_cast<std::uint16_t>(a), held_a, N - run_a[0]},
+                           {*it, held_b, N - run_b[0]},
+                           t.lines() - (t.form.header ? 1 : 0) - held_a - held_b,
+                           false,
+                           false};
+        }
+    }
+    // The two must hold nearly all of the file's lines: a pair of runs of random draws holds
+    // some nine in ten.
+    if (!best || 100 * best_held < 99 * std::int64_t{lines}) return std::nullopt;
+    std::int64_t up = 0, down = 0, pairs = 0;
+    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
+        prev = k;
+    }
+    best->sorted = 100 * up >= 99 * pairs,
+    best->reversed = !best->sorted && 100 * down >= 99 * pairs;
+    return best;
+}
+
 Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& found,
                              const DrawCounts& counts) {
     const CountsFound c = seeds_by_counts(counts);
-    if (c.seeds.empty()) return {Verdict::unknown, 0, 0, not_told(found, c), "", t.form};
+    if (c.seeds.empty()) {
+        if (const std::optional<TwoRuns> two = two_runs_in_any_order(t, counts)) {
+            Quotes quotes;
+            if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
+            Judgement j{Verdict::changed,
+                        two->a.seed,
+                        two->a.run_lines,
+                        two_runs_together(t, quotes, *two),
+                        "",
+                        t.form};
+            j.alike = {{two->a.seed, two->a.held, {}}};
+            j.alike_count = 1;
+            return j;
+        }
+        return {Verdict::unknown, 0, 0, not_told(found, c), "", t.form};
+    }
     const InAnyOrder o = compare_in_any_order(t, src, c.seeds.front());
     Quotes quotes;
     if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);

@@ -4,12 +4,13 @@
 // of the few best runs then counts every line, which tells apart runs that share all but a draw.
 #pragma once
 
-#include "check.hpp"
 #include "file_lines.hpp"
+#include "judgement.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,17 @@ struct InAnyOrder {
 // Compares the file's lines with fit.seed's run, in one pass over each; the texts of the lines
 // that are not the run's are read again from src.
 InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const CountFit& fit);
+
+// Two whole runs' lines together in any order (cat a.txt b.txt | sort -n): a file of more lines
+// than a run writes, whose counts no one run explains. The file's counts of the values weighed
+// are then the sums of the two runs' counts, so each seed's counts taken from the file's leave
+// the other's, looked up among every seed's; each pair found is counted whole.
+struct TwoRuns {
+    CountFit a, b;         // the file's lines each holds, a's counted first
+    std::int32_t others;   // the file's lines that neither holds, a header aside
+    bool sorted, reversed; // all but one in a hundred of its lines in a row go up (or down)
+};
+std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCounts& counts);
 
 // The judgement of a file from its counts of draws (draw_counts: counts of its lines by draw),
 // where the search found no seed or most of the file's lines out of order: CHANGED with the

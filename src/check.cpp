@@ -205,24 +205,11 @@ Judgement with_facts(Judgement j, const Judgement& facts) {
 // A file of several runs' pieces, told as the pieces: the seed chosen is the one whose pieces
 // hold the most of the file's lines.
 Judgement of_several_runs(const FileLines& t, ByteSource& src, Judgement j, const Cover& c) {
-    std::vector<std::pair<std::uint16_t, std::int32_t>> held; // seed, the file's lines
-    for (const CoverPiece& p : c.pieces) {
-        auto at = std::find_if(held.begin(), held.end(),
-                               [&](const auto& h) { return h.first == p.seed; });
-        if (at == held.end())
-            held.push_back({p.seed, p.file_lines});
-        else
-            at->second += p.file_lines;
-    }
-    const auto top = std::max_element(
-        held.begin(), held.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
-    const CoverPiece& first =
-        *std::find_if(c.pieces.begin(), c.pieces.end(),
-                      [&](const CoverPiece& p) { return p.seed == top->first; });
+    const CoverPiece& first = c.top;
     j.verdict = Verdict::changed;
     j.seed = first.seed, j.lines = run_lines(first.seed);
     j.alike = {SeedFit{
-        first.seed, top->second, {first.file_line, first.run_line}, first.run_line == 1, false, 0}};
+        first.seed, c.top_lines, {first.file_line, first.run_line}, first.run_line == 1, false, 0}};
     j.alike_count = 1;
     Quotes quotes;
     if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
@@ -332,8 +319,8 @@ Judgement judge(ByteSource& src) {
     Judgement j{Verdict::unknown, 0, 0, "", "", t.form};
     j.line_end = line_end(t.end).name;
     j.file_lines = found.file_lines;
-    if (found.one_line) {
-        j.details = one_line_file(found.seeds);
+    if (found.one_line || found.two_lines) {
+        j.details = found.one_line ? one_line_file(found.seeds) : two_lines_file(found.seeds);
         return j;
     }
     if (found.seeds.empty() && !too_few_digits(t.form).empty()) {
@@ -355,7 +342,11 @@ Judgement judge(ByteSource& src) {
     if (const Cover c = find_cover(found); c.count > 0)
         return of_several_runs(t, src, std::move(j), c);
     if (no_run_leads(found)) {
-        j.details = many_runs(found.pieces);
+        // A few pieces are listed, each with the runs that hold it, as none is named.
+        j.details = many_runs(
+            found.pieces, found.first_stretches.size() <= max_pieces_named
+                              ? pieces_of_stretches(found.first_stretches, found.seeds.front().seed)
+                              : std::vector<CoverPiece>{});
         return j;
     }
     return of_one_run(t, src, found, std::move(j));

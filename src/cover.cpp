@@ -1,6 +1,8 @@
-// Each long stretch meets a few runs on the cycle: the one that holds most of its lines names
-// the piece. Pieces of one seed's run that follow in the file and in the run, with a few lines
-// between them changed, are one piece.
+// Each long stretch meets a few runs on the cycle, those that hold most of its lines; the runs
+// that hold the most of all the stretches name the pieces, so the fewest runs are named. Pieces of
+// one seed's run that follow each other in the file and in the run, with no line between them on
+// either side, are one piece; any lines lost, put in or changed between two pieces keep them apart,
+// so that the numbers of each say them.
 #include "cover.hpp"
 
 #include "cycle.hpp"
@@ -11,51 +13,61 @@ namespace powerlaw {
 
 namespace {
 
-// The run that holds most of the stretch's lines: of those that hold as many, the seed whose
-// run holds the most of the file (`best`), then the seed named before, then those whose first or
-// last line it holds (a place that lines from elsewhere in a run meet about once in 300000), then
-// the first on the cycle.
-CoverPiece piece_of(const Stretch& st, std::uint16_t best, std::uint16_t before, bool has_before) {
-    CoverPiece out{0, 0, 0, 0, 0, 0};
-    int best_rank = -1;
+// The runs that hold as many of the stretch's lines as any, in the order of their places (the
+// first on the cycle first): each with where it holds them.
+std::vector<RunIn> holders_of(const Stretch& st) {
+    std::vector<RunIn> out;
     std::int32_t most = 0;
-    struct Held {
-        std::uint16_t seed;
-        std::int32_t lines, run_line, span_line;
-        int rank;
-    };
-    std::vector<Held> runs;
     for_each_run_in(st.place, std::int64_t{st.place} + st.draws - 1, [&](const RunIn& r) {
-        const int rank =
-            8 * (r.seed == best) + 4 * (has_before && r.seed == before) + r.has_first + r.has_last;
-        runs.push_back({r.seed, r.lines, r.first_line, r.span_line, rank});
+        out.push_back(r);
         most = std::max(most, r.lines);
     });
-    std::int32_t alike = 0;
-    for (const Held& h : runs) {
-        if (h.lines < most) continue;
-        if (h.rank > best_rank) {
-            best_rank = h.rank, alike = 0;
-            const bool whole = h.lines == st.lines;
-            out = {st.first_line + (whole ? 0 : h.span_line),
-                   whole ? st.rows : h.lines,
-                   h.seed,
-                   h.run_line,
-                   h.lines,
-                   0};
-        } else if (h.rank == best_rank) {
-            ++alike;
-        }
-    }
-    out.alike = alike;
+    std::erase_if(out, [&](const RunIn& r) { return r.lines < most; });
     return out;
 }
 
-// Whether b goes on where a ends, in the same seed's run, a few lines on at most.
+// The run for each stretch, so that the fewest runs hold them all: each seed is weighed by the
+// lines of all the stretches it holds as many of as any run, and each stretch is given the
+// heaviest of its holders, so that a run that made several of the file's pieces is given all
+// of them, and a run that holds one of them by overlapping it on the cycle is not named for it.
+// Of seeds as heavy, those whose first or last line the stretches hold (a place that lines
+// from elsewhere in a run meet about once in 300000) go first, then the seed whose run holds
+// the most of the file (`best`), then the first on the cycle; those as heavy and with as many
+// ends are counted as alike. Two passes over the stretches, each meeting a few runs.
+std::vector<CoverPiece> pieces_of(const std::vector<Stretch>& stretches, std::uint16_t best) {
+    std::vector<std::int32_t> weight(seed_count, 0), ends(seed_count, 0);
+    for (const Stretch& st : stretches)
+        for (const RunIn& r : holders_of(st))
+            weight[r.seed] += r.lines, ends[r.seed] += r.has_first || r.has_last;
+    std::vector<CoverPiece> out;
+    for (const Stretch& st : stretches) {
+        const std::vector<RunIn> holders = holders_of(st);
+        if (holders.empty()) continue;
+        const auto before = [&](const RunIn& x, const RunIn& y) {
+            if (weight[x.seed] != weight[y.seed]) return weight[x.seed] > weight[y.seed];
+            if (ends[x.seed] != ends[y.seed]) return ends[x.seed] > ends[y.seed];
+            return x.seed == best && y.seed != best;
+        };
+        const RunIn* chosen = &holders.front();
+        for (const RunIn& r : holders)
+            if (before(r, *chosen)) chosen = &r;
+        std::int32_t alike = 0;
+        for (const RunIn& r : holders)
+            alike += &r != chosen && weight[r.seed] == weight[chosen->seed] &&
+                     ends[r.seed] == ends[chosen->seed];
+        const bool whole = chosen->lines == st.lines;
+        out.push_back({st.first_line + (whole ? 0 : chosen->span_line),
+                       whole ? st.rows : chosen->lines, chosen->seed, chosen->first_line,
+                       chosen->lines, alike});
+    }
+    return out;
+}
+
+// Whether b goes on where a ends, in the same seed's run, at its next line in the file and in
+// the run: a merged piece spans no line that its run lacks there.
 bool goes_on(const CoverPiece& a, const CoverPiece& b) {
-    const std::int32_t file_gap = b.file_line - (a.file_line + a.file_lines);
-    const std::int32_t run_gap = b.run_line - (a.run_line + a.run_lines);
-    return a.seed == b.seed && file_gap >= 0 && run_gap >= 0;
+    return a.seed == b.seed && b.file_line == a.file_line + a.file_lines &&
+           b.run_line == a.run_line + a.run_lines;
 }
 
 void merge_into(std::vector<CoverPiece>& out, const CoverPiece& p) {
@@ -71,12 +83,17 @@ void merge_into(std::vector<CoverPiece>& out, const CoverPiece& p) {
 
 } // namespace
 
+std::vector<CoverPiece> pieces_of_stretches(const std::vector<Stretch>& stretches,
+                                            std::uint16_t best) {
+    std::vector<CoverPiece> all;
+    for (const CoverPiece& p : pieces_of(stretches, best)) merge_into(all, p);
+    return all;
+}
+
 Cover find_cover(const Found& found) {
     Cover c;
-    std::vector<CoverPiece> all;
-    for (const Stretch& st : found.stretches)
-        merge_into(all, piece_of(st, found.seeds.front().seed, all.empty() ? 0 : all.back().seed,
-                                 !all.empty()));
+    const std::vector<CoverPiece> all =
+        pieces_of_stretches(found.stretches, found.seeds.front().seed);
     const std::int32_t least = std::max(found.needed, found.file_lines / piece_share);
     std::vector<CoverPiece> large;
     for (const CoverPiece& p : all)
@@ -101,6 +118,10 @@ Cover find_cover(const Found& found) {
     c.count = static_cast<std::int32_t>(large.size());
     c.runs = static_cast<std::int32_t>(seeds.size());
     for (const CoverPiece& p : large) c.file_lines += p.file_lines;
+    std::vector<std::int32_t> held(seed_count, 0);
+    for (const CoverPiece& p : large) held[p.seed] += p.file_lines;
+    for (const CoverPiece& p : large)
+        if (held[p.seed] > c.top_lines) c.top = p, c.top_lines = held[p.seed];
     std::vector<std::uint16_t> rest;
     for (std::size_t i = max_pieces_named; i < large.size(); ++i) rest.push_back(large[i].seed);
     std::sort(rest.begin(), rest.end());

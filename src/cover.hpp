@@ -19,6 +19,7 @@ struct CoverPiece {
 
 // Pieces named in full; past them, how many more there are and of how many runs.
 constexpr std::size_t max_pieces_named = 8;
+static_assert(first_stretches_kept == max_pieces_named + 1, "the search keeps one more");
 
 struct Cover {
     std::vector<CoverPiece> pieces; // the first max_pieces_named, in the file's order
@@ -26,6 +27,9 @@ struct Cover {
     std::int32_t runs = 0;          // the seeds they name
     std::int32_t more_runs = 0;     // the seeds that only the pieces past the first are of
     std::int32_t file_lines = 0;    // the file's lines that they hold
+    CoverPiece top{};               // the first piece of the seed whose pieces, all of them, hold
+                                    // the most of the file's lines (the first such in the file)
+    std::int32_t top_lines = 0;     // the file's lines that that seed's pieces hold
 };
 
 // A piece is named where it holds this share of the file's lines at least (and a stretch that
@@ -35,7 +39,13 @@ constexpr std::int32_t piece_share = 100;
 // The file's pieces of at least a share of its lines, where they are of two runs or more that
 // no one run holds alike, or hold some of one run's lines twice; none otherwise. Each piece is a
 // stretch that counts alone, so the chance rules of the search hold for each. Linear in the
-// stretches, as each meets a few runs.
+// stretches, as each meets a few runs, twice: once to weigh the seeds, once to choose.
 Cover find_cover(const Found& found);
+
+// The pieces of the stretches given, each of the fewest runs that hold them all, as find_cover
+// gives them to each stretch, and merged where one goes on from the one before; `best` is the
+// seed whose run holds the most of the file.
+std::vector<CoverPiece> pieces_of_stretches(const std::vector<Stretch>& stretches,
+                                            std::uint16_t best);
 
 } // namespace powerlaw

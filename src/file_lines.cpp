@@ -259,8 +259,7 @@ struct Builder {
     static bool evidence(const char* text, std::size_t n, Reading& r, Row& row, Fits& fits) {
         if (!read_value(text, n, r)) return false;
         const std::int64_t own = decimals_of(r);
-        if (!r.exponent_form && own >= 0 && own < 6 && zeros_dropped_in(r))
-            row.bits |= Row::is_short;
+        if (own < 6) row.bits |= Row::is_short;
         // An integer is no evidence, and fits draws only in a file whose trailing zeros are
         // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
         if (own < 1) return false;
@@ -368,7 +367,7 @@ struct Builder {
                                            : own)];
         if (ends >= 0) ++c.value_ends[ends];
         c.fit_cut += fits.cut, c.fit_rounded += fits.rounded && !r.exponent_form && own < 6;
-        if ((row.bits & Row::is_short) != 0) {
+        if ((row.bits & Row::is_short) != 0 && !r.exponent_form && zeros_dropped_in(r)) {
             // The value held to more decimals fits fewer draws, within those it fits with
             // fewer: past the first that fits none, none does.
             for (std::int64_t d = own + 1; d <= 6; ++d) {
@@ -408,7 +407,8 @@ struct Refit {
         Reading r;
         if (!read_value(value, value_n, r)) return;
         set_draws(row, fit_in(t.form, r));
-        // An integer that is a value of this form (10 for 10.000000) is no other text.
+        // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
+        // 10.000000) is no other text.
         if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
     }
 };
@@ -533,6 +533,16 @@ FileLines read_lines(ByteSource& src) {
         t.rows.back().set_end(End::cr);
         t.tail.clear();
     }
+    // In a file of the run's text, a number with too few decimals to tell its draw is other
+    // text, passed over as an integer is: a tool that writes one after each of the run's lines
+    // (a quantity to one decimal) puts it between them. A last line cut short stays a line.
+    if (!t.form.values)
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            Row& row = t.rows[i];
+            if (row.text() || row.first >= row.last || row.end() == End::none) continue;
+            row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number) & ~Row::is_value);
+            row.first = 1, row.last = 0;
+        }
     if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
         Refit r{t};
         Splitter again;

@@ -158,7 +158,7 @@ Fit fit_in(const Form& form, const Reading& r) {
 
 std::int64_t precision_of(const Form& form, const Reading& r) {
     const std::int64_t own = decimals_of(r);
-    return form.zeros_dropped && !r.exponent_form ? std::max<std::int64_t>(own, form.digits) : own;
+    return form.zeros_dropped ? std::max<std::int64_t>(own, form.digits) : own;
 }
 
 } // namespace powerlaw

@@ -4,6 +4,7 @@
 // confirm one. Tried only where lines in a row found nothing, one step after another.
 #include "lag_search.hpp"
 
+#include "cover.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 #include "wording.hpp"
@@ -157,10 +158,174 @@ bool can_hold_stretch(const FileLines& t, int needed) {
     return false;
 }
 
+// The pairs of lines in a row that tell their draws tried at the far steps: the first, and
+// the first from the middle of the file on. Rows of their first lines.
+std::vector<std::int32_t> far_pairs_of(const FileLines& t) {
+    std::vector<std::int32_t> out;
+    const std::int32_t n = t.lines();
+    for (const std::int32_t from : {-1, n / 2 - 1}) {
+        for (std::int32_t a = t.next_line(from); a < n; a = t.next_line(a)) {
+            const std::int32_t b = t.next_line(a);
+            if (b >= n) break;
+            if (t.draw(a) > 0 && t.draw(b) > 0) {
+                if (out.empty() || out.back() != a) out.push_back(a);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The least x >= 0 with l <= a x mod m <= r (0 <= l <= r < m, 0 <= a < m), or -1 where there is
+// none: where no multiple of a lands in [l, r] before the first wrap, the wraps y that let one
+// are the same question modulo a, (-m y) mod a in [-r, -l] mod a, so the steps are Euclid's,
+// some 45 at most for m = 2^31. Every product is below 2^63.
+std::int64_t least_in(std::int64_t a, std::int64_t m, std::int64_t l, std::int64_t r) {
+    if (l == 0) return 0;
+    if (a == 0) return -1;
+    if (const std::int64_t x = (l + a - 1) / a; a * x <= r) return x;
+    const std::int64_t y = least_in(m % a, a, (a - r % a) % a, (a - l % a) % a);
+    if (y < 0) return -1;
+    const std::int64_t x = (l + m * y + a - 1) / a;
+    return a * x - m * y > r ? -1 : x;
+}
+
+// Whether a pair from row a gives a stretch at `step` that counts. The states of its first
+// line's draw are high | x, x below 2^16, and the state `step` steps on, base + a x modulo 2^31
+// (a the map's multiplier), draws the second line's k1 where base + a x - k1 2^16 modulo 2^31
+// is below 2^16: some two values of x, found one after another by least_in, not by trying all.
+bool far_stretch_at(const FileLines& t, std::int32_t a, int step, int needed) {
+    const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
+    const std::int32_t b = t.next_line(a), c = t.next_line(b);
+    const std::uint32_t high = static_cast<std::uint32_t>(t.draw(a)) << 16;
+    const std::int64_t m = cycle_length, mul = jump.a & rand_low31, window = low_parts;
+    const std::int64_t off =
+        ((jump(high) & rand_low31) - (static_cast<std::int64_t>(t.draw(b)) << 16) + m) % m;
+    for (std::int64_t x = 0; x < low_parts;) {
+        const std::int64_t v = (mul * x + off) % m;
+        if (v >= window) {
+            const std::int64_t d = least_in(mul, m, m - v, m - v + window - 1);
+            if (d < 0) break;
+            x += d;
+            continue;
+        }
+        const std::uint32_t s = high | static_cast<std::uint32_t>(x++);
+        if (c < t.lines()) {
+            const int k2 = rand_draw(jump(jump(s)));
+            if (!t.holds(c, k2) && !t.other_end(c, k2)) continue;
+        }
+        if (extend(t, s, a, step).lines >= needed) return true;
+    }
+    return false;
+}
+
+// Whether one of the runs `named` holds the stretch whole.
+bool named_holds(const std::vector<RunOver>& named, const LagStretch& st, std::int64_t place) {
+    return std::any_of(named.begin(), named.end(), [&](const RunOver& r) {
+        return line_at(r, place) != 0 && line_at(r, place + st.steps) != 0;
+    });
+}
+
+// The fit at one step, from its table: the seed whose run holds the most of the lines of the
+// stretches that none of the runs `named` holds, nothing where none counts. The file's lines
+// that its stretches hold are marked in `held`; `others` is left to the caller.
+std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step, int needed,
+                             const std::vector<RunOver>& named, std::vector<bool>& held) {
+    // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
+    // made at the first stretch found.
+    std::vector<Share> by_seed;
+    const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+        const std::int64_t place = place_of(st.state);
+        if (named_holds(named, st, place)) return;
+        if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
+        for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
+            Share& x = by_seed[r.seed];
+            x.seed = r.seed, x.lines += r.lines;
+            x.first_run_line = std::min(x.first_run_line, r.first_line);
+        });
+    });
+    if (count == 0 || by_seed.empty()) return std::nullopt;
+    std::vector<Share> merged; // the seeds that draw some of them
+    for (const Share& x : by_seed)
+        if (x.lines > 0) merged.push_back(x);
+    if (merged.empty()) return std::nullopt;
+    // Runs alike over the stretches: the one where they start earliest in its file first.
+    std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
+        return x.lines != y.lines ? x.lines > y.lines : x.first_run_line < y.first_run_line;
+    });
+    const Share best = merged.front();
+    const RunOver r = run_of(best.seed);
+    LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
+    std::int32_t last_row = 0;                // of the stretch before
+    std::int32_t least = INT32_MAX, most = 0; // the run's lines of them all
+    // The search again, for the seed's stretches alone.
+    each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+        const std::int64_t place = place_of(st.state);
+        const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
+        if (first == 0 || last == 0 || named_holds(named, st, place)) return;
+        if (fit.first_file_line == 0) {
+            fit.first_file_line = st.first + 1, fit.first_run_line = first;
+        } else if (first <= fit.last_run_line) {
+            fit.in_order = false;
+        } else if ((first - fit.last_run_line) % step == 0) {
+            // Lines of the pattern between this stretch and the one before that the file
+            // has no line for, changed or not: those it lacks.
+            const std::int32_t gap = (first - fit.last_run_line) / step - 1;
+            const std::int32_t between = st.first - last_row - 1;
+            if (gap > between) {
+                if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
+                fit.missing += gap - between;
+            }
+        }
+        fit.last_run_line = last, last_row = st.last;
+        fit.last_file_line = std::max(fit.last_file_line, st.last + 1);
+        least = std::min(least, first), most = std::max(most, last);
+        for (std::int32_t i = st.first; i <= st.last; ++i)
+            if (!t.other_number(i) && !held[static_cast<std::size_t>(i)])
+                held[static_cast<std::size_t>(i)] = true, ++fit.held;
+    });
+    if (!fit.in_order) {
+        // What lies between pieces out of order is not lost: only the span is told.
+        fit.missing = fit.first_missing = 0;
+        fit.first_run_line = least, fit.last_run_line = most;
+    }
+    for (const Share& x : merged)
+        if (x.lines == best.lines)
+            fit.alike.push_back({x.seed, fit.held, {fit.first_file_line, x.first_run_line}});
+    if (fit.held > 0) return fit;
+    return std::nullopt;
+}
+
+// The fit at one step and the other runs whose stretches at it hold as many of the file's lines
+// as a piece of several runs needs (cover.hpp), each from the stretches none before it holds,
+// at most max_pieces_named runs; then the file's lines in none of them.
+std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed) {
+    std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
+    std::vector<RunOver> named;
+    std::optional<LagFit> fit = fit_at(t, table, step, needed, named, held);
+    if (!fit) return fit;
+    named.push_back(run_of(fit->seed));
+    const std::int32_t least = std::max(needed, t.lines() / piece_share);
+    while (fit->more.size() + 1 < max_pieces_named) {
+        std::optional<LagFit> other = fit_at(t, table, step, needed, named, held);
+        if (!other || other->held < least) break;
+        named.push_back(run_of(other->seed));
+        fit->more.push_back(std::move(*other));
+    }
+    // A header names the form, and is no line out of the pattern.
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i)
+        if (!held[static_cast<std::size_t>(i)]) {
+            ++fit->others;
+            if (fit->first_other == 0) fit->first_other = i + 1;
+        }
+    return fit;
+}
+
 } // namespace
 
 int lag_needed_lines(std::int32_t telling) {
-    return needed_lines(static_cast<std::size_t>(std::max(telling, 1)) * lags_tried);
+    return needed_lines(static_cast<std::size_t>(std::max(telling, 1)) * lags_tried +
+                        std::size_t{far_pairs} * far_lags_tried);
 }
 
 std::optional<LagFit> find_lag(const FileLines& t) {
@@ -169,76 +334,18 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     LagTable table;
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);
-        // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
-        // made at the first stretch found.
-        std::vector<Share> by_seed;
-        const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-            if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
-            const std::int64_t place = place_of(st.state);
-            for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
-                Share& x = by_seed[r.seed];
-                x.seed = r.seed, x.lines += r.lines;
-                x.first_run_line = std::min(x.first_run_line, r.first_line);
-            });
-        });
-        if (count == 0) continue;
-        std::vector<Share> merged; // the seeds that draw some of them
-        for (const Share& x : by_seed)
-            if (x.lines > 0) merged.push_back(x);
-        if (merged.empty()) continue;
-        // Runs alike over the stretches: the one where they start earliest in its file first.
-        std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
-            return x.lines != y.lines ? x.lines > y.lines : x.first_run_line < y.first_run_line;
-        });
-        const Share best = merged.front();
-        const RunOver r = run_of(best.seed);
-        LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
-        std::int32_t last_row = 0;                // of the stretch before
-        std::int32_t least = INT32_MAX, most = 0; // the run's lines of them all
-        std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
-        // The search again, for the seed's stretches alone.
-        each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-            const std::int64_t place = place_of(st.state);
-            const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
-            if (first == 0 || last == 0) return;
-            if (fit.first_file_line == 0) {
-                fit.first_file_line = st.first + 1, fit.first_run_line = first;
-            } else if (first <= fit.last_run_line) {
-                fit.in_order = false;
-            } else if ((first - fit.last_run_line) % step == 0) {
-                // Lines of the pattern between this stretch and the one before that the file
-                // has no line for, changed or not: those it lacks.
-                const std::int32_t gap = (first - fit.last_run_line) / step - 1;
-                const std::int32_t between = st.first - last_row - 1;
-                if (gap > between) {
-                    if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
-                    fit.missing += gap - between;
-                }
-            }
-            fit.last_run_line = last, last_row = st.last;
-            least = std::min(least, first), most = std::max(most, last);
-            for (std::int32_t i = st.first; i <= st.last; ++i)
-                if (!t.other_number(i)) held[static_cast<std::size_t>(i)] = true;
-        });
-        if (!fit.in_order) {
-            // What lies between pieces out of order is not lost: only the span is told.
-            fit.missing = fit.first_missing = 0;
-            fit.first_run_line = least, fit.last_run_line = most;
-        }
-        // A header names the form, and is no line out of the pattern.
-        for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
-            if (held[static_cast<std::size_t>(i)]) {
-                ++fit.held;
-            } else {
-                ++fit.others;
-                if (fit.first_other == 0) fit.first_other = i + 1;
-            }
-        }
-        for (const Share& x : merged)
-            if (x.lines == best.lines)
-                fit.alike.push_back({x.seed, fit.held, {fit.first_file_line, x.first_run_line}});
-        if (fit.held > 0) return fit;
+        if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
     }
+    // A file with fewer lines that tell their draw than a stretch needs holds none.
+    const std::vector<std::int32_t> pairs =
+        t.telling >= needed ? far_pairs_of(t) : std::vector<std::int32_t>{};
+    for (int step = max_lag + 1; step <= max_far_lag; ++step)
+        for (const std::int32_t a : pairs)
+            if (far_stretch_at(t, a, step, needed)) {
+                table.build(step);
+                if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
+                break;
+            }
     return std::nullopt;
 }
 

@@ -159,6 +159,8 @@ struct Search {
         spans.push_back({st.place, static_cast<std::uint32_t>(st.draws)});
         place_runs(st.place, st.draws, st.first_line);
         if (st.lines >= known_lines) found.stretches.push_back(st);
+        if (found.first_stretches.size() < first_stretches_kept)
+            found.first_stretches.push_back(st);
     }
 
     // The short stretches that lie together: at least together_needed of their distinct places
@@ -268,11 +270,27 @@ void one_line(Search& search, std::int32_t line, int k) {
     }
 }
 
+// A file of two lines of the table, draws k0 then k: about 18 runs write them in a row (65536
+// runs of N pairs over 32767^2 pairs), so they are looked for as the first two and the last
+// two lines of every seed's file.
+void two_lines(Search& search, int k0, int k) {
+    for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
+        const auto z = static_cast<std::uint16_t>(seed);
+        const std::uint32_t one = rand_next_line(z), two = rand_next_line(one);
+        const bool first = rand_draw(one) == k0 && rand_draw(two) == k;
+        const std::uint32_t last = last_line_state(z);
+        if (!first && (rand_draw(last) != k || rand_draw(rand_prev_line(last)) != k0)) continue;
+        SeedCount& c = search.fit(z, {1, first ? 1 : run_lines(z) - 1});
+        c.lines = 2;
+        (first ? c.has_first : c.has_last) = true;
+    }
+}
+
 } // namespace
 
 int needed_lines(std::size_t tries) {
     // tries * 2 / 32767^(m - 2) <= 10^-6, in integers: tries * 2 * 10^6 <= 32767^(m - 2).
-    const std::uint64_t chance = std::uint64_t{tries} * 2'000'000u;
+    const std::uint64_t chance = std::uint64_t{tries} * 2 * chance_odds;
     int m = 3;
     for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
     return m;
@@ -286,8 +304,9 @@ int together_needed(std::size_t distinct) {
     const double n = static_cast<double>(distinct), q = double{N} / double(cycle_length);
     double chance = n;
     int m = 1;
-    for (; chance > 1e-6 && m < static_cast<int>(distinct); ++m) chance *= (n - m) * q / m;
-    return chance > 1e-6 ? static_cast<int>(distinct) + 1 : m;
+    for (; chance > chance_allowed && m < static_cast<int>(distinct); ++m)
+        chance *= (n - m) * q / m;
+    return chance > chance_allowed ? static_cast<int>(distinct) + 1 : m;
 }
 
 int pieces_needed(std::int32_t pieces, std::int64_t draws) {
@@ -302,7 +321,7 @@ int pieces_needed(std::int32_t pieces, std::int64_t draws) {
         p[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(j - 1)] * mean / j;
     double tail = 0; // P(X >= m)
     int m = top + 1;
-    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < 1e-6)
+    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < chance_allowed)
         tail += p[static_cast<std::size_t>(--m)];
     return m;
 }
@@ -329,10 +348,10 @@ Found find_seeds(const FileLines& t) {
         const int n = pair_states(k0, k, states);
         std::int32_t furthest = 0; // the line past the longest stretch found here
         for (int j = 0; j < n; ++j) {
-            // Most states that fit a pair by chance fail at the line after it; a pair alone
-            // counts only as a whole file.
+            // Most states that fit a pair by chance fail at the line after it; a pair alone is
+            // no stretch, as some 18 runs write any two lines of the table in a row.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
-            if (rand_draw(third) != k_after && !(a == 0 && b == 1 && n_lines <= 3)) continue;
+            if (rand_draw(third) != k_after) continue;
             const Stretch stretch = extend(t, states[j], a);
             const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
@@ -355,12 +374,16 @@ Found find_seeds(const FileLines& t) {
     search.keep_shorts_together();
     search.count_lines();
     // One line among other lines is no evidence: nearly every line of the table is some seed's
-    // first or last, so only a file of one line is looked for so.
-    std::int32_t single = 0; // the first line that tells its draw
-    while (single < n_lines && t.draw(single) <= 0) ++single;
-    if (!any_pair && single < n_lines && n_lines == 1) {
+    // first or last, so only a file of one line is looked for so, and likewise a file of two.
+    // A last line cut short besides them (head -c) tells no draw, and takes none away.
+    std::int32_t whole = n_lines;
+    if (whole > 0 && t.rows.back().end() == End::none && t.draw(whole - 1) <= 0) --whole;
+    if (!any_pair && whole == 1 && t.draw(0) > 0) {
         search.found.one_line = true;
-        one_line(search, single + 1, t.draw(single));
+        one_line(search, 1, t.draw(0));
+    } else if (search.spans.empty() && whole == 2 && t.draw(0) > 0 && t.draw(1) > 0) {
+        search.found.two_lines = true;
+        two_lines(search, t.draw(0), t.draw(1));
     }
     search.best_seeds();
     return std::move(search.found);

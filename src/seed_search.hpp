@@ -12,6 +12,11 @@
 
 namespace powerlaw {
 
+// Nothing is said that chance gives in more than one file in this many, of lines in no run's
+// order: the one bound every way of finding a seed weighs its evidence against.
+constexpr std::uint64_t chance_odds = 1'000'000;
+constexpr double chance_allowed = 1.0 / double(chance_odds);
+
 // The lines a stretch of the file must have to count alone, for `tries` places it may start
 // at: the least number for which chance would give one in fewer than a million files of lines
 // of the table in no run's order. A pair fits about two states, and each further line fits
@@ -29,6 +34,10 @@ int together_needed(std::size_t distinct);
 // count of mean (pieces (N - 1) + draws) / 2^31, the pieces that one run meets where each
 // lies anywhere on the cycle.
 int pieces_needed(std::int32_t pieces, std::int64_t draws);
+
+// The stretches of any length that the search keeps in the file's order: one past the pieces a
+// verdict names (max_pieces_named), so that a file of more is told as such.
+constexpr std::size_t first_stretches_kept = 9;
 
 // A stretch of the file: its lines first_line.. are, line for line, the lines of the
 // generator's sequence from the state at `place`, so the lines of every seed whose run draws
@@ -71,15 +80,19 @@ struct Pieces {
 
 // What the search found.
 struct Found {
-    std::vector<SeedFit> seeds;     // those with the most lines, in the order of their places
-    std::vector<Stretch> stretches; // those that count alone, of 32 lines or more, in the
-                                    // file's order: the alignment passes over them
-    std::int32_t file_lines;        // the lines of the file, the last one cut short or not
-    int needed;                     // lines a stretch needed, unless it was the whole file
-    std::size_t short_places;       // distinct places of short stretches found
+    std::vector<SeedFit> seeds;           // those with the most lines, in the order of their places
+    std::vector<Stretch> stretches;       // those that count alone, of 32 lines or more, in the
+                                          // file's order: the alignment passes over them
+    std::vector<Stretch> first_stretches; // the first few that count alone, of any length, in
+                                          // the file's order: a file of a few pieces lists them
+    std::int32_t file_lines;              // the lines of the file, the last one cut short or not
+    int needed;                           // lines a stretch needed, unless it was the whole file
+    std::size_t short_places;             // distinct places of short stretches found
     Pieces pieces;
-    bool one_line; // the file is one line of the table, looked for as a
-                   // seed's first or last: seeds are those whose file has it so
+    bool one_line;          // the file is one line of the table, looked for as a
+                            // seed's first or last: seeds are those whose file has it so
+    bool two_lines = false; // likewise, two lines of the table, looked for as a seed's first
+                            // two or last two
 };
 
 // The seeds whose files hold the most lines of the stretches of the file that count (a whole

@@ -1,5 +1,6 @@
 #include "wording.hpp"
 
+#include "cycle.hpp"
 #include "quote.hpp"
 #include "sampling.hpp"
 
@@ -253,24 +254,37 @@ std::string describe(const FileLines& t, const Quotes& quotes, const Alignment& 
     return out;
 }
 
-std::string many_runs(const Pieces& pieces) {
-    return "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
-           ", which take at least " + count_text(pieces.runs, " run", " runs") +
-           "; the most that one run holds, " + num(pieces.most_held) + ", is within chance";
-}
+namespace {
 
-std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
-    std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
-                                 : "it is " + num(c.count) + " pieces of one run: ";
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-        const CoverPiece& p = c.pieces[i];
+// Each piece with its lines and its run's, and the seeds whose runs hold it alike.
+std::string piece_list(const std::vector<CoverPiece>& pieces) {
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const CoverPiece& p = pieces[i];
         out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +
                num(p.file_line + p.file_lines - 1) + " are seed " + num(p.seed) + "'s lines " +
                num(p.run_line) + " to " + num(p.run_line + p.run_lines - 1);
         if (p.alike > 0)
             out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
     }
+    return out;
+}
+
+} // namespace
+
+std::string many_runs(const Pieces& pieces, const std::vector<CoverPiece>& listed) {
+    std::string out = "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
+                      ", which take at least " + count_text(pieces.runs, " run", " runs") +
+                      "; the most that one run holds, " + num(pieces.most_held) +
+                      ", is within chance";
+    return listed.empty() ? out : out + ": " + piece_list(listed);
+}
+
+std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
+                                 : "it is " + num(c.count) + " pieces of one run: ";
+    out += piece_list(c.pieces);
     const auto named = static_cast<std::int32_t>(c.pieces.size());
     if (c.count > named)
         out += ", and " + count_text(c.count - named, " more piece", " more pieces") + " of " +
@@ -294,6 +308,15 @@ std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFi
     if (fit.missing > 0)
         out += "; lacks " + num(fit.missing) + " of those lines, the first its line " +
                num(fit.first_missing);
+    // Other runs' lines at the same step, each with where the file holds them.
+    for (const LagFit& m : fit.more)
+        out += "; and lines " + num(m.first_file_line) + " to " + num(m.last_file_line) +
+               (m.in_order ? " are every " + ordinal(fit.step) + " line of seed " + num(m.seed) +
+                                 "'s run, from its line " + num(m.first_run_line) +
+                                 " to its line " + num(m.last_run_line)
+                           : " hold pieces of every " + ordinal(fit.step) + " line of seed " +
+                                 num(m.seed) + "'s run, not in its order, between its lines " +
+                                 num(m.first_run_line) + " and " + num(m.last_run_line));
     if (fit.others > 0)
         out += "; " + num(fit.others) + " of its lines " + (fit.others == 1 ? "is" : "are") +
                " not in that pattern, the first line " + num(fit.first_other);
@@ -301,13 +324,13 @@ std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFi
     return joined(clauses);
 }
 
-std::string one_line_file(const std::vector<SeedFit>& seeds) {
-    // A run writes each of the table's lines about N / 32767 times, and leaves one out with
-    // a chance of e^-9, about 1 in 10000.
-    std::string out = "too few lines to tell the seed: it is one line, which nearly every run "
-                      "writes about " +
-                      num((N + rand_max / 2) / rand_max) + " times";
-    if (seeds.empty()) return out + ", and no seed's file begins or ends with it";
+namespace {
+
+// The seeds whose file begins with the file's lines, then those whose file ends with them, as
+// a file of `them` ("it" or "them") lists them.
+std::string at_the_ends(const std::vector<SeedFit>& seeds, const std::string& them) {
+    if (seeds.empty()) return ", and no seed's file begins or ends with " + them;
+    std::string out;
     std::size_t listed = 0;
     for (const bool first : {true, false}) {
         std::string these;
@@ -315,13 +338,32 @@ std::string one_line_file(const std::vector<SeedFit>& seeds) {
             if ((first ? s.has_first : s.has_last) && listed < max_listed)
                 these += (these.empty() ? "" : ", ") + num(s.seed), ++listed;
         if (!these.empty())
-            out += std::string(first ? "; seeds whose file begins with it: "
-                                     : "; seeds whose file ends with it: ") +
-                   these;
+            out += std::string(first ? "; seeds whose file begins with "
+                                     : "; seeds whose file ends with ") +
+                   them + ": " + these;
     }
     if (seeds.size() > listed)
         out += ", and " + num(static_cast<std::int64_t>(seeds.size() - listed)) + " more";
     return out;
+}
+
+} // namespace
+
+std::string one_line_file(const std::vector<SeedFit>& seeds) {
+    // A run writes each of the table's lines about N / 32767 times, and leaves one out with
+    // a chance of e^-9, about 1 in 10000.
+    return "too few lines to tell the seed: it is one line, which nearly every run writes "
+           "about " +
+           num((N + rand_max / 2) / rand_max) + " times" + at_the_ends(seeds, "it");
+}
+
+std::string two_lines_file(const std::vector<SeedFit>& seeds) {
+    // 65536 runs write N pairs of lines in a row each, of 32767^2 pairs.
+    const std::int64_t runs =
+        (std::int64_t{seed_count} * N + std::int64_t{rand_max} * rand_max / 2) /
+        (std::int64_t{rand_max} * rand_max);
+    return "too few lines to tell the seed: it is 2 lines, which about " + num(runs) +
+           " runs write in a row" + at_the_ends(seeds, "them");
 }
 
 std::string fit_alike(const std::vector<SeedFit>& seeds) {
@@ -391,6 +433,22 @@ std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOr
                       value_list("missing", o.missing_lines, missing) +
                       value_list("not the run's", o.other_lines, others));
     if (t.past_read) clauses.push_back(past_read_text(t)); // what it lacks may lie past it
+    return joined(clauses);
+}
+
+std::string two_runs_together(const FileLines& t, const Quotes& quotes, const TwoRuns& two) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = "holds the lines of 2 runs together, " +
+                      std::string(two.sorted     ? "sorted"
+                                  : two.reversed ? "sorted in reverse"
+                                                 : "in another order") +
+                      ": " + num(two.a.held) + " of seed " + num(two.a.seed) + "'s " +
+                      num(two.a.run_lines) + " lines and " + num(two.b.held) + " of seed " +
+                      num(two.b.seed) + "'s " + num(two.b.run_lines);
+    if (two.others > 0)
+        out += "; " + count_text(two.others, " other line", " other lines") + " in neither";
+    clauses.push_back(out);
+    if (t.past_read) clauses.push_back(past_read_text(t));
     return joined(clauses);
 }
 

@@ -3,9 +3,9 @@
 
 #include "align.hpp"
 #include "any_order.hpp"
-#include "check.hpp"
 #include "cover.hpp"
 #include "file_lines.hpp"
+#include "judgement.hpp"
 #include "lag_search.hpp"
 #include "seed_search.hpp"
 
@@ -51,8 +51,9 @@ std::string too_few_digits(const Form& form);
 std::string coarse_not_found(const Form& form);
 
 // A file of pieces of several runs, none of which holds more of them than chance gives one:
-// how many pieces, the fewest runs that hold them, and the most that one holds.
-std::string many_runs(const Pieces& pieces);
+// how many pieces, the fewest runs that hold them, and the most that one holds; then, where
+// there are only a few, the pieces `listed`, each with the runs that hold it.
+std::string many_runs(const Pieces& pieces, const std::vector<CoverPiece>& listed = {});
 
 // A file of pieces of several runs: each piece named with its lines and its run's, the first
 // max_pieces_named of them, led as describe leads, then the file's lines in none of them.
@@ -61,6 +62,10 @@ std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c);
 // A file of one line, which says little: the seeds whose files begin with it, then those
 // whose files end with it, at most max_listed in all.
 std::string one_line_file(const std::vector<SeedFit>& seeds);
+
+// Likewise for a file of two lines of the table, which some runs write in a row: the seeds
+// whose file begins or ends with both.
+std::string two_lines_file(const std::vector<SeedFit>& seeds);
 
 // A file that holds the run's lines in another order: how many, in which order, and the values
 // of the run's lines it lacks and of its lines that are not the run's, led by the file's form
@@ -71,6 +76,10 @@ std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOr
 // then, for a file of more lines than a stretch needs, that no run holds more of them, in any
 // order, than chance.
 std::string not_told(const Found& found, const CountsFound& counts);
+
+// A file of two whole runs' lines together in any order: how many of each run's lines it
+// holds, in which order, and its lines that neither holds, led as describe leads.
+std::string two_runs_together(const FileLines& t, const Quotes& quotes, const TwoRuns& two);
 
 // A file of every k-th line of a run: the step, the run's lines of the first and last lines
 // held, then how many lines of that pattern between them it lacks and how many of the file's

@@ -5,7 +5,9 @@ decimal arithmetic: for a file of P pieces of D places in all, the least m for w
 Prints the rows that tests/seed_search_test.cpp (PiecesNeeded) and tests/check_test.cpp (the
 pieces of several runs) expect, with the points where m steps up; and likewise for short
 stretches together (TogetherNeeded): with n distinct places, the least m for which
-n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, in exact rational arithmetic."""
+n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, in exact rational arithmetic. And the runs that
+write any two lines of the table in a row, on average: 65536 runs of N pairs over 32767^2 pairs,
+which tests/check_test.cpp (TwoLineFile) and tests/wording_test.cpp expect as "about 18"."""
 from fractions import Fraction
 from math import comb
 from decimal import Decimal, getcontext
@@ -34,6 +36,11 @@ def together(n):
     return n + 1
 
 
+def runs_per_pair():
+    """The runs that write a given pair of the table's lines in a row, on average, exactly."""
+    return Fraction(SEEDS * N, 32767**2)
+
+
 def coarse_lines(width, states=2**26):
     """The further lines of `width` draws each that a stretch of coarse values needs, past the
     line whose states were tried: the least L with states * (width / 32767)^L < 10^-6."""
@@ -44,6 +51,8 @@ def coarse_lines(width, states=2**26):
 
 
 if __name__ == "__main__":
+    pair = runs_per_pair()
+    print(f"runs that write a pair in a row: {float(pair):.4f}, about {round(pair)}")
     for width in (4, 36, 364, 3641):
         print(f"coarse: lines of {width} draws: {coarse_lines(width)} past the first")
     last = together(1)

@@ -336,6 +336,7 @@ while IFS='|' read -r form line clauses; do
 done <<'FORMS'
 zeros|1000|its lines are the run's values with trailing zeros dropped
 g|1000|its lines are the run's values to 6 significant digits with trailing zeros dropped; and lines end in LF, not CR LF
+repr|1000|its lines are the run's values with trailing zeros dropped; and lines end in LF, not CR LF
 e18|1000|its lines are the run's values in exponent form to 19 significant digits; and lines end in LF, not CR LF
 comma|1000|its lines are the run's values written with a decimal comma
 quoted|1001|its lines are the run's values in double quotes, after a header line "value"
@@ -359,6 +360,16 @@ python3 "$here/check_json.py" r.txt utf16le.txt=utf16le utf16le-bare.txt=utf16le
   pandas.txt=pandas comma.txt=comma \
   "comma-1000.txt=comma1000:$(python3 "$here/make_forms.py" comma --show 1000 <r.txt)" <out >&2 ||
   fail "--json of forms: its objects, above"
+
+# 10.000000 however a tool writes it where values are read as numbers: 10.0 (repr, sorted, so
+# that each line is counted by its value), 10 and 1e1 (trailing zeros dropped) are the run's
+# value, and the run's file is named whole.
+sort -n repr.txt >repr-sorted.txt
+sed 's/^10\r$/1e1\r/' zeros.txt >zeros-1e1.txt
+grep -q '^1e1' zeros-1e1.txt || fail "zeros-1e1.txt holds no 1e1"
+expected_out="repr-sorted.txt: CHANGED seed 26176: its lines are the run's values with trailing zeros dropped; and lines end in LF, not CR LF; and holds 299992 of the run's 299992 lines, sorted
+zeros-1e1.txt: CHANGED seed 26176: its lines are the run's values with trailing zeros dropped"
+run 1 repr-sorted.txt zeros-1e1.txt
 
 # Values with too few decimals for one to tell its draw, traced from stretches of them: a whole
 # run at 1 decimal; at 2 with lines 500 to 510 lost; lines 1000 to 1999 of it at 2, which some other runs hold too, so the seed

@@ -275,7 +275,7 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
          lines_of(file, 11, 99) + lines_of(file, 101, L),
          "the run's first 10 lines are missing: the file starts at the run's line 11; and the "
          "run's line 100 is missing"},
-        {"the first two lines", lines_of(file, 1, 2), "ends after line 2 of " + n(L)},
+        {"the first three lines", lines_of(file, 1, 3), "ends after line 3 of " + n(L)},
         {"200 copies of one line in front", edits::repeated("1.000027\r\n", 200) + file,
          "200 lines in front that the run did not write"},
         // Past the lines read nothing is said of the file's end, nor of a cut.
@@ -346,8 +346,7 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     };
     const Case cases[] = {
         {"5 lines from the middle", 150001, 150005, "", ""},
-        {"2 lines from the middle", 7001, 7002, "", ""},
-        {"2 lines across a draw of 0", zero - 1, zero, "", ""},
+        {"3 lines from the middle", 7001, 7003, "", ""},
         {"3 lines across a draw of 0", zero - 2, zero, "", ""},
         {"4 lines across a draw of 0", zero - 2, zero + 1, "", ""},
         {"lines 101 to 200000", 101, 200000, "", ""},
@@ -670,11 +669,13 @@ TEST(Judge, TheLastLinesAsTheFirst) {
 // by stepping, the last from the state N steps on (the step's map composed N times, by
 // repeated squaring), stepped back over draws of 0.
 struct Ends {
-    std::vector<int> first, last; // by seed
+    std::vector<int> first, last;          // by seed
+    std::vector<int> second, next_to_last; // the line after the first, the line before the last
 };
 const Ends& ends_of_all_seeds() {
     static const Ends ends = [] {
-        Ends e{std::vector<int>(1u << 16), std::vector<int>(1u << 16)};
+        Ends e{std::vector<int>(1u << 16), std::vector<int>(1u << 16), std::vector<int>(1u << 16),
+               std::vector<int>(1u << 16)};
         std::uint32_t a = 1, c = 0, sa = 22695477u, sc = 1u; // the map N times, and 2^i times
         for (std::uint32_t n = reference::draws_per_run; n != 0; n >>= 1) {
             if (n & 1u) a = sa * a, c = sa * c + sc;
@@ -685,9 +686,15 @@ const Ends& ends_of_all_seeds() {
             while (g.next() == 0) {
             }
             e.first[seed] = g.draw();
+            while (g.next() == 0) {
+            }
+            e.second[seed] = g.draw();
             g.state = a * seed + c;
             while (g.draw() == 0) g.back();
             e.last[seed] = g.draw();
+            while (g.back() == 0) {
+            }
+            e.next_to_last[seed] = g.draw();
         }
         return e;
     }();
@@ -766,6 +773,51 @@ TEST(Judge, OneLineFile) {
         EXPECT_EQ(j.verdict, Verdict::unknown) << text;
         EXPECT_EQ(j.details, "no run holds 4 of its lines in a row") << text;
     }
+}
+
+// Two lines, like one, name no seed: some 18 runs write any two lines of the table in a row
+// (65536 runs of 300000 pairs, over 32767^2 pairs). The seeds whose file begins with both, or
+// ends with both, are listed as such, from the reference generator's ends of every seed's run;
+// a line cut short after them (head -c) changes nothing, and a line cut short after one line
+// is that line.
+TEST(Judge, TwoLineFile) {
+    const std::string file = reference::file_for_seed(12345);
+    const int L = count_lines(file);
+    const Ends& ends = ends_of_all_seeds();
+    const std::string lead =
+        "too few lines to tell the seed: it is 2 lines, which about 18 runs write in a row";
+    struct Case {
+        const char* what;
+        std::string text;
+        int first, last; // the lines of seed 12345's file it holds whole
+    };
+    const std::string cut = lines_of(file, 3, 3).substr(0, 4);
+    const Case cases[] = {
+        {"the first two lines", lines_of(file, 1, 2), 1, 2},
+        {"the first two lines and a cut one", lines_of(file, 1, 2) + cut, 1, 2},
+        {"the last two lines", lines_of(file, L - 1, L), L - 1, L},
+        {"two lines from the middle", lines_of(file, 150000, 150001), 150000, 150001},
+    };
+    for (const Case& c : cases) {
+        const int k0 = draw_of(lines_of(file, c.first, c.first)),
+                  k = draw_of(lines_of(file, c.last, c.last));
+        std::string first, last;
+        for (std::size_t s = 0; s < ends.first.size(); ++s) {
+            if (ends.first[s] == k0 && ends.second[s] == k)
+                first += (first.empty() ? "" : ", ") + std::to_string(s);
+            if (ends.next_to_last[s] == k0 && ends.last[s] == k)
+                last += (last.empty() ? "" : ", ") + std::to_string(s);
+        }
+        std::string want = lead;
+        if (first.empty() && last.empty()) want += ", and no seed's file begins or ends with them";
+        if (!first.empty()) want += "; seeds whose file begins with them: " + first;
+        if (!last.empty()) want += "; seeds whose file ends with them: " + last;
+        const auto j = judge(c.text);
+        EXPECT_EQ(j.verdict, Verdict::unknown) << c.what;
+        EXPECT_EQ(j.details, want) << c.what;
+    }
+    // One line and a cut one: as informative as the line alone.
+    EXPECT_EQ(judge(lines_of(file, 1, 1) + cut).details, judge(lines_of(file, 1, 1)).details);
 }
 
 // The state `steps` steps after `state`: the step's map composed that many times, by repeated
@@ -850,6 +902,44 @@ TEST(Judge, ManyRunsPiecesNameNoSeed) {
     const std::size_t runs = j.details.find("at least ");
     ASSERT_NE(runs, std::string::npos);
     EXPECT_GT(std::stoi(j.details.substr(runs + 9)), 5000) << j.details;
+}
+
+// A few pieces, each a stretch that counts alone but none of one run beyond chance, name no seed
+// and are listed, each with a run that holds it and how many hold it alike: four five-line
+// pieces from the middle of four runs' files, each run's lines as the reference makes them.
+TEST(Judge, AFewPiecesAreListedWithTheRunsThatHoldThem) {
+    std::string text;
+    std::vector<std::string> pieces;
+    for (const std::uint16_t seed : {5, 777, 40000, 60001}) {
+        pieces.push_back(lines_of(reference::file_for_seed(seed), 150001, 150005));
+        text += pieces.back();
+    }
+    const auto j = judge(text);
+    EXPECT_EQ(j.verdict, Verdict::unknown);
+    const std::string head = "pieces of several runs: 4 pieces, which take at least 4 runs; the "
+                             "most that one run holds, 1, is within chance: ";
+    ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
+    std::size_t at = head.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // "lines A to B are seed S's lines C to D (one of K seeds whose runs hold them alike)"
+        const int first = static_cast<int>(5 * i + 1);
+        const std::string lead =
+            "lines " + std::to_string(first) + " to " + std::to_string(first + 4) + " are seed ";
+        ASSERT_EQ(j.details.compare(at, lead.size(), lead), 0) << j.details.substr(at);
+        at += lead.size();
+        const int seed = std::stoi(j.details.substr(at));
+        at = j.details.find("'s lines ", at) + 9;
+        const int run_line = std::stoi(j.details.substr(at));
+        EXPECT_EQ(lines_of(reference::file_for_seed(static_cast<std::uint16_t>(seed)), run_line,
+                           run_line + 4),
+                  pieces[i]);
+        const std::string alike = "(one of " +
+                                  std::to_string(reference::holders(pieces[i], 5).size()) +
+                                  " seeds whose runs hold them alike)";
+        at = j.details.find(" (", at) + 1;
+        EXPECT_EQ(j.details.compare(at, alike.size(), alike), 0) << j.details.substr(at);
+        at += alike.size() + 2;
+    }
 }
 
 // A stretch counts alone at 4 lines in a file of up to 536 lines of the table, and needs 5 in a

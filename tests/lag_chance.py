@@ -1,17 +1,29 @@
 #!/usr/bin/env python3
 """The lines a stretch of every k-th line must have to count, in exact integer arithmetic: the
-least m for which T * 15 * 2 / 32767^(m - 2) <= 10^-6, for a file of T lines that tell their
-draw (each a place a stretch may start at, at each of the 15 steps 2 to 16 tried; a pair of
-lines fits about two states, each further line one in 32767). Prints the figures that
-tests/lag_test.cpp (ChanceRule) expects for its files of 1000 lines of no run and m of one."""
+least m for which (T * 15 + 2 * 984) * 2 / 32767^(m - 2) <= 10^-6, for a file of T lines that
+tell their draw (each a place a stretch may start at, at each of the 15 steps 2 to 16 tried,
+and two places at each of the 984 steps 17 to 1000; a pair of lines fits about two states,
+each further line one in 32767). Prints the figures that tests/lag_test.cpp (ChanceRule)
+expects for its files of 1000 lines of no run and m of one, and the file sizes at which m
+steps up."""
 
 
 def needed(telling):
     m = 3
-    while telling * 15 * 2 * 10**6 > 32767 ** (m - 2):
+    while (telling * 15 + 2 * 984) * 2 * 10**6 > 32767 ** (m - 2):
         m += 1
     return m
 
 
 for stretch in (4, 5):
     print(f"1000 other lines and {stretch} at a step: {needed(1000 + stretch)} needed")
+# m is 5 from a file of one line (the two places at each far step alone need it) up to where
+# it steps up to 6, past any file read (600000 lines).
+top = 1
+while needed(top * 2) == 5:
+    top *= 2
+low, high = top, top * 2
+while high - low > 1:
+    mid = (low + high) // 2
+    low, high = (mid, high) if needed(mid) == 5 else (low, mid)
+print(f"m is {needed(1)} for 1 to {low} lines, {needed(high)} from {high}")

@@ -4,6 +4,8 @@ made here by that tool's own rule, not by the checker's code:
 
   zeros    trailing zeros dropped, as a spreadsheet saves (2.500000 -> 2.5, 10.000000 -> 10)
   g        printf's %g, six significant digits, with LF line ends
+  repr     Python's repr of each float, as print() and pandas write them: the shortest text that
+           reads back as the same double (2.5, 10.0), with LF line ends
   e18      %.18e of the double, as numpy's savetxt writes by default, with LF line ends
   comma    a decimal comma, as a German or French spreadsheet saves
   quoted   one quoted column under a header line "value"
@@ -48,6 +50,8 @@ def text_of(value, form, index=0):
         return six.rstrip("0").rstrip(".")
     if form == "g":
         return "%g" % float(six)
+    if form == "repr":
+        return repr(float(six))
     if form == "e18":
         return "%.18e" % float(six)
     if form == "comma":
@@ -70,7 +74,7 @@ def main():
     if show:
         print(text_of(values[changed - 1], form, changed - 1))
         return
-    end = "\n" if form in ("g", "e18", "pandas") else "\r\n"
+    end = "\n" if form in ("g", "repr", "e18", "pandas") else "\r\n"
     header = {"quoted": ["value"], "pandas": [",0"]}.get(form, [])
     lines = header + [text_of(v, form, i) for i, v in enumerate(values)]
     text = "".join(line + end for line in lines)

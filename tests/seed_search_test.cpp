@@ -61,7 +61,6 @@ TEST(SeedSearch, FindsEverySeedThatHoldsAStretchAndWhere) {
     };
     const Case cases[] = {
         {"5 lines from the middle", 150001, 150005},
-        {"2 lines across a draw of 0", zero - 1, zero},
         {"3 lines across a draw of 0", zero - 2, zero},
         {"4 lines across a draw of 0", zero - 2, zero + 1},
         {"lines 101 to 200000", 101, 200000},

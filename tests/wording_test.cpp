@@ -178,4 +178,20 @@ TEST(Wording, OneLineFile) {
               lead + "; seeds whose file ends with it: 7");
 }
 
+// A file of two lines: likewise, with the runs that write a pair in a row on average, 65536 *
+// 300000 / 32767^2 = 18.3 (tests/chance_bounds.py).
+TEST(Wording, TwoLinesFile) {
+    const auto fit = [](std::uint16_t seed, bool first) {
+        powerlaw::SeedFit s{seed, 2, {1, first ? 1 : 299989}};
+        (first ? s.has_first : s.has_last) = true;
+        return s;
+    };
+    const std::string lead =
+        "too few lines to tell the seed: it is 2 lines, which about 18 runs write in a row";
+    EXPECT_EQ(powerlaw::two_lines_file({}), lead + ", and no seed's file begins or ends with them");
+    EXPECT_EQ(powerlaw::two_lines_file({fit(12345, true), fit(48133, false)}),
+              lead + "; seeds whose file begins with them: 12345; seeds whose file ends with "
+                     "them: 48133");
+}
+
 } // namespace

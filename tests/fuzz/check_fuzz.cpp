@@ -6,8 +6,10 @@
 // by the one reader of every file.
 #include "align.hpp"
 #include "check.hpp"
+#include "coarse_search.hpp"
 #include "file_lines.hpp"
 #include "json.hpp"
+#include "seed_search.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -124,15 +126,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  words.find("cut short") != std::string::npos))
         __builtin_trap();
     // No seed that the verdict lists alike explains more of the file, in place, than the one it
-    // names; the checker weighs up to 32 of them. Files past the read are left out here, as
-    // each alignment of them costs a second under the sanitizers.
+    // names; the checker weighs up to 32 of them. Each is aligned as the checker aligns a file,
+    // passing over the stretches that the search finds in its run, or where it finds none, the
+    // search of values too coarse for a line to tell its draw, which meet a run only there.
+    // Files past the read are left out here, as each alignment of them costs a second under
+    // the sanitizers.
     const std::vector<std::uint16_t> alike = listed(j.others);
     if (!alike.empty() && alike.size() <= 32 && !pipe) {
         src.restart();
         const powerlaw::FileLines t = powerlaw::read_lines(src);
-        const std::int32_t named = powerlaw::align(t, j.seed).in_place;
+        powerlaw::Found found = powerlaw::find_seeds(t);
+        if (found.seeds.empty()) found = powerlaw::find_coarse_seeds(t);
+        const std::int32_t named = powerlaw::align(t, j.seed, found.stretches).in_place;
         for (const std::uint16_t seed : alike)
-            if (powerlaw::align(t, seed).in_place > named) __builtin_trap();
+            if (powerlaw::align(t, seed, found.stretches).in_place > named) __builtin_trap();
     }
     return 0;
 }

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Files made from runs by compositions of users' tools, each with the verdict it must give: the
+# runs' files come from expected_file.py, the compositions from head, sed, tail and cat, and
+# every line number in a verdict is worked out here from the recipe and the runs' lengths.
+# Usage: compositions_test.sh LINES POWERLAW_CHECK [EMULATOR...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+lines=$1 checker=$2
+shift 2
+emulator=("$@")
+. "$here/in_work_dir.sh"
+failures=0
+fail() { # reports, and goes on to the other cases
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+python3 "$here/expected_file.py" "$lines" 26176 >a
+python3 "$here/expected_file.py" "$lines" 1234 >b
+la=$(wc -l <a) lb=$(wc -l <b)
+
+# Each case: a name, the command that makes the file from a and b, the verdict after the name.
+cases=()
+add() { cases+=("$1" "$2" "$3"); }
+
+# A block of a run repeated far later, shorter than one in a hundred of the file's lines: the
+# run's file with that block put in, and nothing joined across it.
+add "a block repeated later" \
+  '{ head -n 231631 a; sed -n 46078,47077p a; tail -n +231632 a; }' \
+  "CHANGED seed 26176: lines 231632 to 232631 are not the run's"
+# The same with a block of 10000 lines, a piece in its own right: three pieces of one run.
+add "a long block repeated later" \
+  '{ head -n 231631 a; sed -n 46078,56077p a; tail -n +231632 a; }' \
+  "CHANGED seed 26176: it is 3 pieces of one run: lines 1 to 231631 are seed 26176's lines 1 to 231631; lines 231632 to 241631 are seed 26176's lines 46078 to 56077; lines 241632 to $((la + 10000)) are seed 26176's lines 231632 to $la"
+# Two pieces of one run with 99999 of its lines lost between them, then another run: the
+# pieces stay apart, so that their numbers say the lines lost.
+add "two pieces of a run far apart, then another run" \
+  '{ sed -n 1,50000p a; sed -n 150000,200000p a; cat b; }' \
+  "CHANGED seed 1234: it is pieces of 2 runs: lines 1 to 50000 are seed 26176's lines 1 to 50000; lines 50001 to 100001 are seed 26176's lines 150000 to 200000; lines 100002 to $((100001 + lb)) are seed 1234's lines 1 to $lb"
+
+# Pieces of 4 runs in another order, each run's line 1 among its pieces: a run that holds one
+# of them as well as the run that made it holds fewer of the others, so the 4 runs are named,
+# each with its own lines, and no seed that made none of the file. Seed 777's first piece is
+# the longest, so that its pieces hold the most of the file's lines.
+for s in 5 777 40000 60001; do python3 "$here/expected_file.py" "$lines" $s >s$s; done
+make='' want="CHANGED seed 777: it is pieces of 4 runs: " at=1 n=0
+for from in 200001 1 100001; do
+  for s in 60001 777 5 40000; do
+    size=5000
+    [ $s = 777 ] && [ $from = 200001 ] && size=8000
+    make+="sed -n $from,$((from + size - 1))p s$s; "
+    n=$((n + 1))
+    if [ $n -le 8 ]; then
+      [ $n -gt 1 ] && want+="; "
+      want+="lines $at to $((at + size - 1)) are seed $s's lines $from to $((from + size - 1))"
+    fi
+    at=$((at + size))
+  done
+done
+add "pieces of 4 runs in another order" "{ $make}" "$want, and 4 more pieces of 4 runs"
+
+# Every k-th line past 16, as a run thinned to plot: awk 'NR % k == 0' from the run's line k
+# to its last multiple of k, and sed -n 'F~kp' from its line F.
+for k in 20 33 100 1000; do
+  case $k in 1?? | 1???) ord=${k}th ;; *1) ord=${k}st ;; *2) ord=${k}nd ;; *3) ord=${k}rd ;; *) ord=${k}th ;; esac
+  add "every ${ord} line" "awk 'NR % $k == 0' a" \
+    "CHANGED seed 26176: holds every $ord line of the run, from its line $k to its line $((la / k * k))"
+done
+add "every 25th line from line 7" "sed -n '7~25p' a" \
+  "CHANGED seed 26176: holds every 25th line of the run, from its line 7 to its line $((7 + (la - 7) / 25 * 25))"
+
+# Ten pieces of six runs, the last the longest: the verdict's seed is the one whose pieces hold
+# the most of the file's lines, all of them counted, though only the first 8 are named.
+make='' want="CHANGED seed 26176: it is pieces of 6 runs: " at=1 n=0
+for from in 1 100001; do
+  for s in 5 777 40000 60001 b; do
+    [ $s = b ] && [ $from = 100001 ] && continue
+    make+="sed -n $from,$((from + 29999))p s$s; "
+    n=$((n + 1))
+    seed=$s
+    [ $s = b ] && seed=1234
+    if [ $n -le 8 ]; then
+      [ $n -gt 1 ] && want+="; "
+      want+="lines $at to $((at + 29999)) are seed $seed's lines $from to $((from + 29999))"
+    fi
+    at=$((at + 30000))
+  done
+done
+ln -s b sb
+add "ten pieces, the last the longest" "{ ${make}head -n 250000 a; }" "$want, and 2 more pieces of 2 runs"
+
+# A number to one decimal after each of the run's lines, as a tool that writes a quantity
+# beside each value on a line of its own: each is a line that is not the run's, as an integer
+# (nl) is, and the run's lines are all in place.
+add "a 1-decimal number after each line" \
+  "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
+  "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
+
+# Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
+# with the file's lines and its own that it holds.
+add "every 5th line of two runs joined" "{ awk 'NR % 5 == 0' a; awk 'NR % 5 == 0' b; }" \
+  "CHANGED seed 26176: holds every 5th line of the run, from its line 5 to its line $((la / 5 * 5)); and lines $((la / 5 + 1)) to $((la / 5 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5))"
+add "every 5th line of a run inside another's" \
+  "{ awk 'NR % 5 == 0 && NR <= 150000' a; awk 'NR % 5 == 0 && NR <= 100000' b; awk 'NR % 5 == 0 && NR > 150000' a; }" \
+  "CHANGED seed 26176: holds every 5th line of the run, from its line 5 to its line $((la / 5 * 5)); and lines 30001 to 50000 are every 5th line of seed 1234's run, from its line 5 to its line 100000"
+
+# Two whole runs' lines together, sorted and shuffled: both runs named, each with all its lines,
+# the lower seed first.
+two="holds the lines of 2 runs together, %s: $lb of seed 1234's $lb lines and $la of seed 26176's $la"
+# shellcheck disable=SC2059 # the order is put in the verdict's words
+add "two runs sorted together" "cat a b | LC_ALL=C sort -n" "CHANGED seed 1234: $(printf "$two" sorted)"
+# shellcheck disable=SC2059
+add "two runs shuffled together" \
+  "cat a b | python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'" \
+  "CHANGED seed 1234: $(printf "$two" "in another order")"
+
+for ((i = 0; i < ${#cases[@]}; i += 3)); do
+  name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
+  eval "$make" >f
+  status=0
+  got=$("${emulator[@]}" "$checker" f | tr -d '\r') || status=$?
+  [ "$status" = 1 ] && [ "$got" = "$want" ] ||
+    fail "$name ($make): status $status, verdict
+$got
+expected
+$want"
+done
+[ "$failures" = 0 ]
