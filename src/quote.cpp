@@ -1,6 +1,5 @@
 #include "quote.hpp"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -118,24 +117,30 @@ bool put_name(std::FILE* out, const char* name) { return put(out, name, false); 
 
 bool put_quoted(std::FILE* out, const char* arg) { return put(out, arg, true); }
 
-std::string shell_word(const char* name) {
+std::size_t shell_word(const char* name, char* out) {
     const auto* s = reinterpret_cast<const unsigned char*>(name);
     const std::size_t n = std::strlen(name);
+    const auto plain_ascii = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::memchr("_./+-,:@%", c, 9) != nullptr;
+    };
     bool bare = n > 0 && s[0] != '-' && s[0] != '~';
     for (std::size_t i = 0, len; bare && i < n; i += len) {
         len = printable_at(s, n, i);
-        bare = len > 1 || (len == 1 && (std::isalnum(s[i]) || std::strchr("_./+-,:@%", s[i])));
+        bare = len > 1 || (len == 1 && plain_ascii(s[i]));
     }
-    if (bare) return name;
+    if (bare) return std::memcpy(out, name, n), n;
+    std::size_t w = 0;
 #ifdef _WIN32
-    return std::string("\"") + name + "\"";
+    out[w++] = '"';
+    std::memcpy(out + w, name, n), w += n;
+    out[w++] = '"';
 #else
-    std::string out = "$'";
-    char buf[4];
-    for (std::size_t i = 0, len; i < n; i += len)
-        out.append(buf, escape_at(s, n, i, '\'', buf, len));
-    return out + "'";
+    out[w++] = '$', out[w++] = '\'';
+    for (std::size_t i = 0, len; i < n; i += len) w += escape_at(s, n, i, '\'', out + w, len);
+    out[w++] = '\'';
 #endif
+    return w;
 }
 
 std::size_t quote_text(const char* text, std::size_t n, char* out) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace powerlaw {
 
@@ -39,7 +38,9 @@ bool put_quoted(std::FILE* out, const char* arg);
 // letters, digits and characters no shell gives a meaning (_ . / + - , : @ %), or printable
 // characters past ASCII; otherwise in bash's $'...' quoting, as put_name writes it, or on
 // Windows in double quotes, as cmd and PowerShell read it.
-std::string shell_word(const char* name);
+// Writes it to out, which has room for shell_word_room(strlen(name)) bytes; returns its length.
+constexpr std::size_t shell_word_room(std::size_t n) { return 3 + 4 * n; }
+std::size_t shell_word(const char* name, char* out);
 
 // The longest text quote_text writes: the quotes, 40 characters of up to 4 bytes each, "...".
 constexpr std::size_t quoted_text_max = 2 + 40 * 4 + 3;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace powerlaw {
 
@@ -508,8 +509,9 @@ std::string verdict_words(const Judgement& j, const std::optional<std::string>& 
                      *start + " UTC, or a multiple of 65536 s before; ";
         // Written by the program itself, whole or not at all, where a shell's > would cut the
         // file short on a failure (and Windows PowerShell's would write it as UTF-16).
-        return words + "repeat it with: powerlaw-check --print " + seed + " --output " +
-               shell_word(file);
+        std::string word(shell_word_room(std::strlen(file)), '\0');
+        word.resize(shell_word(file, word.data()));
+        return words + "repeat it with: powerlaw-check --print " + seed + " --output " + word;
     }
     case Verdict::changed:
         return ": CHANGED seed " + seed + (j.others.empty() ? "" : " (" + j.others + ")") + ": " +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -93,10 +94,12 @@ TEST(Quote, NameAsAShellWord) {
         {"back\\slash", "$'back\\\\slash'", "\"back\\slash\""},
     };
     for (const Case& c : cases) {
+        std::string word(powerlaw::shell_word_room(std::strlen(c.name)), '\0');
+        word.resize(powerlaw::shell_word(c.name, word.data()));
 #ifdef _WIN32
-        EXPECT_EQ(powerlaw::shell_word(c.name), c.windows) << c.name;
+        EXPECT_EQ(word, c.windows) << c.name;
 #else
-        EXPECT_EQ(powerlaw::shell_word(c.name), c.posix) << c.name;
+        EXPECT_EQ(word, c.posix) << c.name;
 #endif
     }
 }
