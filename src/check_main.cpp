@@ -388,16 +388,23 @@ int check_at_once(const std::vector<const char*>& files, bool json, std::size_t 
     return status;
 }
 
-// The seed of --print: a decimal number from 0 to 65535, digits only, or nothing.
-std::optional<std::uint16_t> seed_of(const char* text) {
+// A decimal number from 0 to most, digits only, or nothing: an option's value as given.
+std::optional<std::uint32_t> number_of(const char* text, std::uint32_t most) {
     if (*text == '\0') return std::nullopt;
-    std::uint32_t seed = 0;
+    std::uint32_t n = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9') return std::nullopt;
-        seed = seed * 10 + static_cast<std::uint32_t>(*p - '0');
-        if (seed > 65535) return std::nullopt; // checked at each digit, so no number overflows
+        n = n * 10 + static_cast<std::uint32_t>(*p - '0');
+        if (n > most) return std::nullopt; // checked at each digit, so no number overflows
     }
-    return static_cast<std::uint16_t>(seed);
+    return n;
+}
+
+// The seed of --print: a decimal number from 0 to 65535, digits only, or nothing.
+std::optional<std::uint16_t> seed_of(const char* text) {
+    const std::optional<std::uint32_t> n = number_of(text, 65535);
+    if (!n) return std::nullopt;
+    return static_cast<std::uint16_t>(*n);
 }
 
 // Refuses an argument: its message with the argument quoted, then the pointer to --help.
@@ -496,19 +503,13 @@ struct Command {
 
 // The most files judged at once: far past the cores of any machine, and so that a number
 // mistyped asks for no more threads, and memory, than a machine gives a process.
-constexpr std::size_t max_jobs = 1024;
+constexpr std::uint32_t max_jobs = 1024;
 
 // The number of --jobs: a decimal number from 1 to max_jobs, digits only, or nothing.
 std::optional<std::size_t> jobs_of(const char* text) {
-    if (*text == '\0') return std::nullopt;
-    std::size_t jobs = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') return std::nullopt;
-        jobs = jobs * 10 + static_cast<std::size_t>(*p - '0');
-        if (jobs > max_jobs) return std::nullopt; // checked at each digit, so none overflows
-    }
-    if (jobs == 0) return std::nullopt;
-    return jobs;
+    const std::optional<std::uint32_t> n = number_of(text, max_jobs);
+    if (!n || *n == 0) return std::nullopt;
+    return *n;
 }
 
 // One job a core, where the system tells how many there are.

@@ -11,10 +11,11 @@ namespace powerlaw {
 namespace {
 
 // The kinds of difference by the names the JSON gives them, in the order of Difference::Kind.
-constexpr const char* kind_names[] = {"missing",  "added",     "changed", "swapped", "replaced",
-                                      "line_end", "cut_short", "ends",    "goes_on", "past_read"};
+constexpr const char* const kind_names[] = {"missing",  "added",    "changed",   "swapped",
+                                            "replaced", "line_end", "cut_short", "ends",
+                                            "goes_on",  "past_read"};
 
-constexpr const char* encoding_names[] = {
+constexpr const char* const encoding_names[] = {
     "plain", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "UTF-16LE without BOM", "UTF-16BE without BOM"};
 static_assert(std::size(encoding_names) == static_cast<std::size_t>(Encoding::utf16be_bare) + 1,
               "a name for every encoding");

@@ -123,6 +123,14 @@ class Browser:
             raise RuntimeError(f"{expression}: {r['exceptionDetails']}")
         return r["result"].get("value")
 
+    def press_enter(self, in_field=False):
+        """Enter pressed and let go, as a keyboard does; in a text field it types its CR too."""
+        typed = {"text": "\r"} if in_field else {}
+        self.page("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter",
+                  windowsVirtualKeyCode=13, **typed)
+        self.page("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter",
+                  windowsVirtualKeyCode=13)
+
     def wait_for(self, expression, what):
         end = time.time() + TIMEOUT
         while time.time() < end:
@@ -220,10 +228,7 @@ def session(url, label, chosen, dropped):
 
         # By keyboard: the last verdict selected with Enter shows its picture and its JSON.
         b.js(f"{VERDICTS}[{len(everything) - 1}].focus()")
-        b.page("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter",
-               windowsVirtualKeyCode=13)
-        b.page("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter",
-               windowsVirtualKeyCode=13)
+        b.press_enter()
         check(f"{label}: Enter selects a verdict, drawn with its JSON",
               b.js(f"{VERDICTS}.at(-1).getAttribute('aria-selected') === 'true' && "
                    "!document.getElementById('view').hidden && "
@@ -236,18 +241,12 @@ def session(url, label, chosen, dropped):
         # first, refused as it refuses it.
         b.js("document.getElementById('seed').focus()")
         b.page("Input.insertText", text="65536")
-        b.page("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter",
-               windowsVirtualKeyCode=13, text="\r")
-        b.page("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter",
-               windowsVirtualKeyCode=13)
+        b.press_enter(in_field=True)
         said = b.js("document.getElementById('status').textContent")
         check(f"{label}: seed 65536 is refused", said == "invalid seed '65536' (0 to 65535)", said)
         b.js("document.getElementById('seed').value = ''")
         b.page("Input.insertText", text="4242")
-        b.page("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter",
-               windowsVirtualKeyCode=13, text="\r")
-        b.page("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter",
-               windowsVirtualKeyCode=13)
+        b.press_enter(in_field=True)
         guid = None
         end = time.time() + TIMEOUT
         while time.time() < end and guid is None:
