@@ -5,7 +5,6 @@
 
 #include "cycle.hpp"
 #include "pair_table.hpp"
-#include "wording.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -500,39 +499,20 @@ std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCount
     return best;
 }
 
-Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& found,
-                             const DrawCounts& counts) {
-    const CountsFound c = seeds_by_counts(counts);
-    if (c.seeds.empty()) {
-        if (const std::optional<TwoRuns> two = two_runs_in_any_order(t, counts)) {
-            Quotes quotes;
-            if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
-            Judgement j{Verdict::changed,
-                        two->a.seed,
-                        two->a.run_lines,
-                        two_runs_together(t, quotes, *two),
-                        "",
-                        t.form};
-            j.alike = {{two->a.seed, two->a.held, {}}};
-            j.alike_count = 1;
-            return j;
-        }
-        return {Verdict::unknown, 0, 0, not_told(found, c), "", t.form};
-    }
-    const InAnyOrder o = compare_in_any_order(t, src, c.seeds.front());
-    Quotes quotes;
-    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
-    Judgement j{Verdict::changed,
-                o.fit.seed,
-                o.fit.run_lines,
-                in_any_order(t, quotes, o),
-                c.seeds.size() > 1 ? alike_in_any_order(c.seeds) : "",
-                t.form};
-    // The seeds as data, each with the file's lines its run holds.
-    for (std::size_t i = 0; i < c.seeds.size() && i < max_listed; ++i)
-        j.alike.push_back({c.seeds[i].seed, c.seeds[i].held, {}});
-    j.alike_count = c.seeds.size();
-    return j;
+DrawCounts draw_counts(const FileLines& t) {
+    DrawCounts count(rand_max + 1, 0);
+    for (std::int32_t i = 0; i < t.lines(); ++i)
+        if (const int k = t.draw(i); k > 0) ++count[static_cast<std::size_t>(k)];
+    return count;
+}
+
+CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCounts& counts) {
+    CountsFit out{seeds_by_counts(counts), {}, {}};
+    if (out.counts.seeds.empty())
+        out.two = two_runs_in_any_order(t, counts);
+    else
+        out.one = compare_in_any_order(t, src, out.counts.seeds.front());
+    return out;
 }
 
 } // namespace powerlaw

@@ -161,4 +161,8 @@ std::int64_t precision_of(const Form& form, const Reading& r) {
     return form.zeros_dropped ? std::max<std::int64_t>(own, form.digits) : own;
 }
 
+bool too_few_digits_for_a_draw(const Form& form) {
+    return form.values && !form.zeros_dropped && form.digits < (form.exponent ? 6 : 5);
+}
+
 } // namespace powerlaw

@@ -35,6 +35,11 @@ struct Form {
     char separator = 0;         // what separates its fields: ',', ';', '\t' or ' ' (blanks)
 };
 
+// Whether a file of this form writes its values with too few digits for one to tell its draw:
+// values 27 millionths apart or more are told by five decimals (six significant digits in
+// exponent form); with fewer, a value fits several draws.
+bool too_few_digits_for_a_draw(const Form& form);
+
 // A line's number as written: the digits on either side of its point, and its exponent.
 struct Reading {
     const char* whole;

@@ -2,7 +2,7 @@
 // from the judgement's plain data, so that what it says is what the words say.
 #pragma once
 
-#include "check.hpp"
+#include "judgement.hpp"
 
 #include <optional>
 #include <string>

@@ -218,9 +218,7 @@ std::string coarse_not_found(const Form& form) {
 }
 
 std::string too_few_digits(const Form& form) {
-    // Values 27 millionths apart or more are told by five decimals (six significant digits in
-    // exponent form); with fewer, a value fits several draws, and is only compared.
-    if (!form.values || form.zeros_dropped || form.digits >= (form.exponent ? 6 : 5)) return "";
+    if (!too_few_digits_for_a_draw(form)) return "";
     const std::string n = num(form.digits);
     if (form.exponent)
         return "its values have " + n + " significant digits, too few to tell the seed";

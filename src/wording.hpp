@@ -2,11 +2,10 @@
 #pragma once
 
 #include "align.hpp"
-#include "any_order.hpp"
 #include "cover.hpp"
+#include "explanation.hpp"
 #include "file_lines.hpp"
 #include "judgement.hpp"
-#include "lag_search.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>

@@ -1,0 +1,25 @@
+// A way of explaining a file, as every way is entered: it reads the file's line table and what
+// the ways before it found, and adds its own findings, as plain data, to the explanation, with
+// the chance of a false finding it allowed itself. judge() tries them in the order of ways().
+#pragma once
+
+#include "explanation.hpp"
+#include "file_lines.hpp"
+
+namespace powerlaw {
+
+struct WayInput {
+    ByteSource& src;        // the file, for a way that reads again the texts it keeps
+    const FileLines* lines; // its line table; none for a way that needs none
+};
+
+struct Way {
+    const char* name; // as docs/checker.md and powerlaw-check(1) name it
+    bool needs_lines; // reads the line table, which is made before the first way that does
+    // Whether it looks at the file, after what the ways before it found.
+    bool (*wanted)(const WayInput& in, const Explanation& before);
+    // Adds its findings to e, and where they settle the file, says as what (e.told).
+    void (*look)(const WayInput& in, Explanation& e);
+};
+
+} // namespace powerlaw

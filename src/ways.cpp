@@ -1,0 +1,128 @@
+// Each way's entry, and the one list of them. A way looks where the ways before it leave the
+// file unsettled, or, for the counts, where the run they lead to aligns with few of its lines.
+#include "ways.hpp"
+
+#include "any_order.hpp"
+#include "coarse_search.hpp"
+#include "in_order.hpp"
+#include "lag_search.hpp"
+#include "own_file.hpp"
+#include "seed_search.hpp"
+
+#include <iterator>
+
+namespace powerlaw {
+
+namespace {
+
+bool unsettled(const WayInput&, const Explanation& e) { return e.told == Told::nothing; }
+
+// The run's own file, byte for byte: one pass, before any table of lines.
+void own_file(const WayInput& in, Explanation& e) {
+    if (const auto seed = own_file_seed(in.src)) e.own_seed = *seed, e.told = Told::own_file;
+}
+
+// Stretches in order, as a run wrote them.
+void stretches(const WayInput& in, Explanation& e) {
+    e.found = find_seeds(*in.lines);
+    e.file_lines = e.found.file_lines;
+    e.chance_spent += chance_allowed;
+    if (e.found.one_line) e.told = Told::one_line;
+    if (e.found.two_lines) e.told = Told::two_lines;
+}
+
+// Coarse values: each fits several draws, and the runs are found from stretches of narrow ones.
+bool coarse_wanted(const WayInput& in, const Explanation& e) {
+    return e.told == Told::nothing && e.found.seeds.empty() &&
+           too_few_digits_for_a_draw(in.lines->form);
+}
+
+void coarse_values(const WayInput& in, Explanation& e) {
+    e.found = find_coarse_seeds(*in.lines);
+    e.coarse = true;
+    e.chance_spent += chance_allowed;
+    if (e.found.seeds.empty()) e.told = Told::coarse_not_found;
+}
+
+// Lines that tell their draw, in the order of their values, that a run's lines in any order
+// but sorted give in fewer than one file in a million: n lines are so, up or down, with a
+// chance of 2 / n!, and 2 / 10! < 10^-6.
+constexpr std::int32_t least_sorted = 10;
+
+// Whether the file's lines that tell their draw are least_sorted or more, in the order of their
+// values, up or down, as sort writes them (a draw's value grows with the draw): a run's lines k
+// apart are not, beyond chance, so the steps are not tried, and the counts are taken at once.
+bool in_value_order(const FileLines& t) {
+    bool up = true, down = true;
+    std::int32_t telling = 0;
+    int before = 0;
+    for (std::int32_t i = 0; i < t.lines() && (up || down); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        ++telling;
+        if (before > 0) up = up && before <= k, down = down && before >= k;
+        before = k;
+    }
+    return (up || down) && telling >= least_sorted;
+}
+
+// Every k-th line of a run, where no lines are in a row.
+bool step_wanted(const WayInput& in, const Explanation& e) {
+    return e.told == Told::nothing && e.found.seeds.empty() && !in_value_order(*in.lines);
+}
+
+void step_k(const WayInput& in, Explanation& e) {
+    e.every_kth = find_lag(*in.lines);
+    e.chance_spent += chance_allowed;
+    if (e.every_kth) e.told = Told::every_kth;
+}
+
+// The runs of the stretches found: several runs' pieces, or the one that leads, aligned.
+bool in_order_wanted(const WayInput&, const Explanation& e) {
+    return e.told == Told::nothing && !e.found.seeds.empty();
+}
+
+void runs_in_order(const WayInput& in, Explanation& e) {
+    tell_in_order(*in.lines, e);
+    e.chance_spent += chance_allowed;
+}
+
+// Counts in any order: where no lines are in a row, or where the run they lead to has fewer
+// than half the file's lines in place.
+bool poorly_aligned(const Explanation& e) {
+    return e.told == Told::aligned && 2 * e.alignment->in_place < e.found.file_lines;
+}
+
+bool counts_wanted(const WayInput&, const Explanation& e) {
+    return (e.told == Told::nothing && e.found.seeds.empty()) || poorly_aligned(e);
+}
+
+void counts_in_any_order(const WayInput& in, Explanation& e) {
+    const CountsFit c = find_in_any_order(*in.lines, in.src, draw_counts(*in.lines));
+    e.chance_spent += chance_allowed;
+    const Told told = c.one ? Told::in_any_order : c.two ? Told::two_runs : Told::not_told;
+    // A file aligned with its run is told by its counts instead, as a whole and not as a list,
+    // where they tell a seed whose run holds twice as many of the file's lines as are in place:
+    // lines of other text around the run's lines in its order are told by the alignment.
+    if (e.told == Told::aligned) {
+        const std::int32_t held = c.one ? c.one->fit.held : c.two ? c.two->a.held : 0;
+        if (told == Told::not_told || 2 * e.alignment->in_place >= held) return;
+    }
+    e.counts = c;
+    e.told = told;
+}
+
+constexpr Way list[] = {
+    {"the run's own file", false, unsettled, own_file},
+    {"stretches in order", true, unsettled, stretches},
+    {"coarse values", true, coarse_wanted, coarse_values},
+    {"every k-th line", true, step_wanted, step_k},
+    {"the runs of the stretches", true, in_order_wanted, runs_in_order},
+    {"counts in any order", true, counts_wanted, counts_in_any_order},
+};
+
+} // namespace
+
+std::span<const Way> ways() { return list; }
+
+} // namespace powerlaw
