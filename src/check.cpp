@@ -141,9 +141,11 @@ void of_counts(const FileLines& t, ByteSource& src, Judgement& j, const Explanat
     }
 }
 
-// The judgement of what the ways found: its verdict, its words and its facts as data, from the
-// file's line table and the lines its words quote, read again from src.
-Judgement judgement_of(const FileLines& t, ByteSource& src, const Explanation& e) {
+// The one builder of a judgement, from what the ways found: its verdict, its words and its
+// facts as data, from the file's line table and the lines its words quote, read again from src.
+Judgement judgement_of(const FileLines* lines, ByteSource& src, const Explanation& e) {
+    if (e.told == Told::own_file) return own_file_judgement(e.own_seed);
+    const FileLines& t = *lines; // made for every way past the first
     Judgement j{Verdict::unknown, 0, 0, "", "", t.form};
     if (e.told == Told::no_lines) {
         j.details = no_lines();
@@ -197,12 +199,12 @@ Judgement judgement_of(const FileLines& t, ByteSource& src, const Explanation& e
 
 Judgement judge(ByteSource& src) {
     Explanation e;
-    std::optional<FileLines> t;
+    std::optional<FileLines> t; // read once, before the first way that needs it
     for (const Way& way : ways()) {
         if (way.needs_lines && !t) {
             if (e.told != Told::nothing) break;
-            src.restart(); // where it cannot go back, it failed to read, and the verdict is not
-                           // given
+            // Where it cannot go back, it failed to read, and the verdict is not given.
+            src.restart();
             t = read_lines(src);
             if (t->rows.empty() && !t->past_read)
                 e.told = Told::no_lines;
@@ -213,8 +215,7 @@ Judgement judge(ByteSource& src) {
         const WayInput in{src, t ? &*t : nullptr};
         if (way.wanted(in, e)) way.look(in, e);
     }
-    if (e.told == Told::own_file) return own_file_judgement(e.own_seed);
-    return judgement_of(*t, src, e);
+    return judgement_of(t ? &*t : nullptr, src, e);
 }
 
 Judgement judge(const char* data, std::size_t size) {

@@ -1,6 +1,6 @@
-// Judging a file: which run of powerlaw wrote it, and how it differs from that run's file. The
-// seed search finds the seeds whose files hold its lines; the one whose file explains most of
-// them is chosen, the file is aligned with that seed's file, and the differences are worded.
+// Judging a file: which runs of powerlaw wrote it, and how it differs from their files. The ways
+// of explaining a file (ways.hpp) are tried in their order, each after what the ones before it
+// found, and one judgement is built from what they found: its words and its facts as data.
 #pragma once
 
 #include "file_lines.hpp"
