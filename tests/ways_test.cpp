@@ -1,0 +1,108 @@
+// Every way in the list is documented under its name, in the list's order, in docs/checker.md
+// (a paragraph each, and how to add one) and in powerlaw-check(1) (a tagged paragraph each).
+#include "ways.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string text_of(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> way_names() {
+    std::vector<std::string> out;
+    for (const powerlaw::Way& w : powerlaw::ways()) out.emplace_back(w.name);
+    return out;
+}
+
+// The section of docs/checker.md that lists the ways: its lines up to the next heading.
+std::vector<std::string> ways_section() {
+    const std::vector<std::string> lines = lines_of(text_of(POWERLAW_CHECKER_DOC));
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("## ", 0) == 0) {
+            if (in) break;
+            in = line == "## The ways, in their order";
+            continue;
+        }
+        if (in) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(Ways, HaveDistinctNamesAndAllButTheFirstReadTheLineTable) {
+    const std::vector<std::string> names = way_names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    // The run's own file is told before any table of lines; every later way reads one.
+    const auto list = powerlaw::ways();
+    EXPECT_FALSE(list.front().needs_lines);
+    for (std::size_t i = 1; i < list.size(); ++i) EXPECT_TRUE(list[i].needs_lines) << list[i].name;
+}
+
+TEST(Ways, EachHasItsParagraphInTheDocsInTheListsOrder) {
+    const std::vector<std::string> section = ways_section();
+    ASSERT_FALSE(section.empty()) << "no section \"The ways, in their order\"";
+    // The list items of the section, each "- **name** (`src/...`): ..." and its lines after.
+    std::vector<std::string> documented;
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const std::string& line = section[i];
+        if (line.rfind("- **", 0) != 0) continue;
+        const std::size_t end = line.find("**", 4);
+        ASSERT_NE(end, std::string::npos) << line;
+        documented.push_back(line.substr(4, end - 4));
+        EXPECT_NE(line.find("(`src/", end), std::string::npos)
+            << documented.back() << ": its paragraph names its file";
+        EXPECT_GT(line.size(), end + 40) << documented.back() << ": a paragraph, not a name";
+    }
+    EXPECT_EQ(documented, way_names());
+}
+
+TEST(Ways, TheDocsSayHowToAddOne) {
+    std::string section;
+    for (const std::string& line : ways_section()) section += line + ' ';
+    const std::size_t at = section.find("**Adding a way**");
+    ASSERT_NE(at, std::string::npos);
+    const std::string how = section.substr(at);
+    for (const char* step :
+         {"one file", "one line in the list", "tests", "paragraph", "src/ways.cpp", "manual page"})
+        EXPECT_NE(how.find(step), std::string::npos) << step;
+}
+
+TEST(Ways, EachHasItsParagraphInTheManualPageInTheListsOrder) {
+    const std::vector<std::string> page = lines_of(text_of(POWERLAW_CHECK_PAGE));
+    std::vector<std::string> tagged; // the ways' tags under VERDICTS, in order
+    bool in = false;
+    for (std::size_t i = 0; i + 2 < page.size(); ++i) {
+        if (page[i].rfind(".SH", 0) == 0) in = page[i] == ".SH VERDICTS";
+        if (!in || page[i] != ".TP" || page[i + 1].rfind(".B \"", 0) != 0) continue;
+        const std::string& tag = page[i + 1];
+        tagged.push_back(tag.substr(4, tag.size() - 5));
+        EXPECT_FALSE(page[i + 2].empty() || page[i + 2][0] == '.')
+            << tagged.back() << ": a paragraph follows its tag";
+    }
+    const std::vector<std::string> names = way_names();
+    ASSERT_GE(tagged.size(), names.size());
+    tagged.resize(names.size()); // the ways' list comes first under VERDICTS
+    EXPECT_EQ(tagged, names);
+}
+
+} // namespace
