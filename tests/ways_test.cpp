@@ -1,5 +1,7 @@
 // Every way in the list is documented under its name, in the list's order, in docs/checker.md
-// (a paragraph each, and how to add one) and in powerlaw-check(1) (a tagged paragraph each).
+// (a paragraph each, and how to add one) and in powerlaw-check(1) (a tagged paragraph each);
+// and no way looks at a file that another has settled, but the counts, as those say.
+#include "file_lines.hpp"
 #include "ways.hpp"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,42 @@ TEST(Ways, HaveDistinctNamesAndAllButTheFirstReadTheLineTable) {
     const auto list = powerlaw::ways();
     EXPECT_FALSE(list.front().needs_lines);
     for (std::size_t i = 1; i < list.size(); ++i) EXPECT_TRUE(list[i].needs_lines) << list[i].name;
+}
+
+TEST(Ways, NoneLooksAtAFileAnotherHasSettled) {
+    // Lines that name no seed's stretch, and no sorted run: any way could look at them.
+    const std::string text = "1.000000\r\n5.000000\r\n2.000000\r\n";
+    powerlaw::MemorySource src(text.data(), text.size());
+    const powerlaw::FileLines t = powerlaw::read_lines(src);
+    const powerlaw::WayInput in{src, &t};
+    using powerlaw::Told;
+    for (const Told told :
+         {Told::own_file, Told::no_lines, Told::not_text, Told::one_line, Told::two_lines,
+          Told::coarse_not_found, Told::pieces, Told::many_runs, Told::whole, Told::every_kth,
+          Told::in_any_order, Told::two_runs, Told::not_told}) {
+        powerlaw::Explanation e;
+        e.told = told;
+        for (const powerlaw::Way& w : powerlaw::ways())
+            EXPECT_FALSE(w.wanted(in, e)) << w.name << " looks after " << static_cast<int>(told);
+    }
+}
+
+TEST(Ways, OnlyTheCountsLookAgainWhereFewerThanHalfTheLinesAreInPlace) {
+    const std::string text = "1.000000\r\n";
+    powerlaw::MemorySource src(text.data(), text.size());
+    const powerlaw::FileLines t = powerlaw::read_lines(src);
+    const powerlaw::WayInput in{src, &t};
+    for (const std::int32_t in_place : {0, 49, 50, 100}) {
+        powerlaw::Explanation e;
+        e.told = powerlaw::Told::aligned;
+        e.found.file_lines = 100;
+        e.found.seeds = {{1, 100, {1, 1}}};
+        e.alignment = powerlaw::Alignment{300000, {}, 1, in_place};
+        for (const powerlaw::Way& w : powerlaw::ways())
+            EXPECT_EQ(w.wanted(in, e),
+                      std::string(w.name) == "counts in any order" && in_place < 50)
+                << w.name << " with " << in_place << " of 100 lines in place";
+    }
 }
 
 TEST(Ways, EachHasItsParagraphInTheDocsInTheListsOrder) {
