@@ -40,7 +40,7 @@ struct CountsFound {
     std::int32_t lines;          // the file's lines of the table
     double chance;               // the lines of those that a run of random draws holds, mean
     double bound; // how far past `chance` one of the 65536 runs goes by chance in fewer than one
-                  // file in a million
+                  // file in counts_share.odds()
 };
 
 // The seeds whose runs hold the most of the file's lines in any order, from `counts`, and the

@@ -224,9 +224,11 @@ Judgement of_several_runs(const FileLines& t, ByteSource& src, Judgement j, cons
 namespace {
 
 // Lines that tell their draw, in the order of their values, that a run's lines in any order
-// but sorted give in fewer than one file in a million: n lines are so, up or down, with a
-// chance of 2 / n!, and 2 / 10! < 10^-6.
+// but sorted give in fewer than one file in chance_odds: n lines are so, up or down, with a
+// chance of 2 / n!, and 2 / 10! < 10^-6. This spends none of the budget, as it names no run:
+// it only spares the steps, and the counts still tell such a file.
 constexpr std::int32_t least_sorted = 10;
+static_assert(2 * chance_odds < 3628800, "2 / 10! is below 1 / chance_odds");
 
 // Whether the file's lines that tell their draw are least_sorted or more, in the order of their
 // values, up or down, as sort writes them (a draw's value grows with the draw): a run's lines k

@@ -346,8 +346,8 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     };
     const Case cases[] = {
         {"5 lines from the middle", 150001, 150005, "", ""},
-        {"3 lines from the middle", 7001, 7003, "", ""},
-        {"3 lines across a draw of 0", zero - 2, zero, "", ""},
+        {"4 lines from the middle", 7001, 7004, "", ""},
+        {"4 lines, a draw of 0 before the last", zero - 3, zero, "", ""},
         {"4 lines across a draw of 0", zero - 2, zero + 1, "", ""},
         {"lines 101 to 200000", 101, 200000, "", ""},
         {"100 lines among 5000 in no run's order", 5001, 5100, lines_of(reversed, 1, 3000),
@@ -840,38 +840,42 @@ std::string lines_from(std::uint32_t state, int lines) {
     return out;
 }
 
-// Twenty six-line pieces: `own` of seed 12345's file (the first from its line 1, then every
+// Eighteen six-line pieces: `own` of seed 12345's file (the first from its line 1, then every
 // 1000th line, so that one run's length holds them all), and the rest from the middle of the
 // files of seeds whose places lie far apart on the cycle, so that each run holds one. A run
-// must hold 4 of 20 pieces to be more than chance (tests/chance_bounds.py): with 3, no seed is
-// named, and the file is pieces of 18 runs at least; with 4, seed 12345 is.
+// must hold 4 of 18 pieces to be more than chance, and 5 of 19 (tests/chance_bounds.py): with
+// 3 of 18, no seed is named, and the file is pieces of 16 runs at least; with 4 of 18, seed
+// 12345 is; with 4 of 19, none is.
 TEST(Judge, PiecesOfSeveralRunsAtTheChanceBound) {
     const std::string file = reference::file_for_seed(12345);
     const std::int64_t own_place = powerlaw::place_of(12345), apart = 2 * reference::draws_per_run;
     std::vector<std::uint16_t> far; // seeds far from each other and from 12345
-    for (std::uint32_t row = 100; far.size() < 20; row += 3001) {
+    for (std::uint32_t row = 100; far.size() < 19; row += 3001) {
         const std::int64_t place = powerlaw::cycle_table.place[row];
         const std::int64_t d =
             (place - own_place + (std::int64_t{3} << 31)) % (std::int64_t{1} << 31);
         if (d > apart && d < (std::int64_t{1} << 31) - apart)
             far.push_back(powerlaw::cycle_table.seed[row]);
     }
-    for (const int own : {3, 4}) {
+    for (const auto& [own, count] : {std::pair{3, 18}, {4, 18}, {4, 19}}) {
         std::string text;
         for (int i = 0; i < own; ++i) text += lines_of(file, 1 + 1000 * i, 6 + 1000 * i);
-        for (int i = 0; i < 20 - own; ++i)
+        for (int i = 0; i < count - own; ++i)
             text += lines_from(state_after(far[static_cast<std::size_t>(i)], 150000), 6);
         powerlaw::MemorySource src(text.data(), text.size());
         const auto p = powerlaw::find_seeds(powerlaw::read_lines(src)).pieces;
-        EXPECT_EQ(p.count, 20) << own;
-        EXPECT_EQ(p.file_lines, 120) << own;
-        EXPECT_EQ(p.runs, 20 - own + 1) << own;
+        EXPECT_EQ(p.count, count) << own;
+        EXPECT_EQ(p.file_lines, 6 * count) << own;
+        EXPECT_EQ(p.runs, count - own + 1) << own;
         EXPECT_EQ(p.most_held, own) << own;
         const auto j = judge(text);
-        if (own == 3) {
+        if (own == 3 || count == 19) {
             EXPECT_EQ(j.verdict, Verdict::unknown);
-            EXPECT_EQ(j.details, "pieces of several runs: 20 pieces, which take at least 18 runs; "
-                                 "the most that one run holds, 3, is within chance");
+            EXPECT_EQ(j.details, "pieces of several runs: " + std::to_string(count) +
+                                     " pieces, which take at least " +
+                                     std::to_string(count - own + 1) +
+                                     " runs; the most that one run holds, " +
+                                     std::to_string(own) + ", is within chance");
         } else {
             EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
             EXPECT_EQ(j.seed, 12345) << j.others;
@@ -942,19 +946,20 @@ TEST(Judge, AFewPiecesAreListedWithTheRunsThatHoldThem) {
     }
 }
 
-// A stretch counts alone at 4 lines in a file of up to 536 lines of the table, and needs 5 in a
-// longer one (32767^2 / (2 * 10^6) = 536.8 places tried): the same 4 lines of seed 12345's
-// file among lines of another run in no run's order, in a file of 536 lines and of 537.
+// A stretch counts alone at 4 lines in a file of up to 134 lines of the table, and needs 5 in a
+// longer one (32767^2 / (2 * 4 * 10^6) = 134.2 places tried, tests/chance_bounds.py): the same
+// 4 lines of seed 12345's file among lines of another run in no run's order, in a file of 134
+// lines and of 135.
 TEST(Judge, AStretchAtTheBoundOfItsLength) {
     const std::string held = lines_of(reference::file_for_seed(12345), 150001, 150004);
     const std::string other = reference::file_for_seed(777);
-    for (const int lines : {536, 537}) {
+    for (const int lines : {134, 135}) {
         const std::string text = edits::reversed(lines_of(other, 1, lines - 4)) + held;
         // Each line of the table is eight characters and CR LF, so the places tried are the
         // lines.
         ASSERT_EQ(text.size(), 10u * static_cast<std::size_t>(lines));
         const auto j = judge(text);
-        if (lines == 536) {
+        if (lines == 134) {
             EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
             const auto seeds = listed(j.others);
             EXPECT_TRUE(j.seed == 12345 || std::find(seeds.begin(), seeds.end(),
@@ -963,7 +968,7 @@ TEST(Judge, AStretchAtTheBoundOfItsLength) {
         } else {
             EXPECT_EQ(j.verdict, Verdict::unknown);
             // The 4 lines are a shorter piece, alone.
-            // The file's 537 lines, in any order, are ones that nearly every run writes.
+            // The file's 135 lines, in any order, are ones that nearly every run writes.
             EXPECT_EQ(j.details, "no run holds 5 of its lines in a row, nor enough shorter "
                                  "pieces close together to tell one; and its values are ones "
                                  "nearly every run writes: no run holds more of them than chance");
