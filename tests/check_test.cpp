@@ -671,11 +671,12 @@ TEST(Judge, TheLastLinesAsTheFirst) {
 struct Ends {
     std::vector<int> first, last;          // by seed
     std::vector<int> second, next_to_last; // the line after the first, the line before the last
+    std::vector<int> third, third_to_last; // and the lines after and before those
 };
 const Ends& ends_of_all_seeds() {
     static const Ends ends = [] {
-        Ends e{std::vector<int>(1u << 16), std::vector<int>(1u << 16), std::vector<int>(1u << 16),
-               std::vector<int>(1u << 16)};
+        const std::vector<int> by_seed(1u << 16);
+        Ends e{by_seed, by_seed, by_seed, by_seed, by_seed, by_seed};
         std::uint32_t a = 1, c = 0, sa = 22695477u, sc = 1u; // the map N times, and 2^i times
         for (std::uint32_t n = reference::draws_per_run; n != 0; n >>= 1) {
             if (n & 1u) a = sa * a, c = sa * c + sc;
@@ -689,12 +690,18 @@ const Ends& ends_of_all_seeds() {
             while (g.next() == 0) {
             }
             e.second[seed] = g.draw();
+            while (g.next() == 0) {
+            }
+            e.third[seed] = g.draw();
             g.state = a * seed + c;
             while (g.draw() == 0) g.back();
             e.last[seed] = g.draw();
             while (g.back() == 0) {
             }
             e.next_to_last[seed] = g.draw();
+            while (g.back() == 0) {
+            }
+            e.third_to_last[seed] = g.draw();
         }
         return e;
     }();
@@ -820,6 +827,65 @@ TEST(Judge, TwoLineFile) {
     EXPECT_EQ(judge(lines_of(file, 1, 1) + cut).details, judge(lines_of(file, 1, 1)).details);
 }
 
+// Three lines are beyond chance only at a seed's ends: any three lines of the table fit some
+// state by chance in 2 / 32767 of files, far more than one in a million, and a whole file
+// counts as a stretch from 4 lines; but they are the first three, or the last three, of some
+// seed's file in 2 * 65536 / 32767^3 = 3.7 * 10^-9 of files (tests/chance_bounds.py). So a
+// file of three lines names the seeds whose file begins or ends with them, from the reference
+// generator's ends of every seed's run, and else no seed; four lines from the middle do.
+TEST(Judge, ThreeLineFile) {
+    const std::string file = reference::file_for_seed(12345);
+    const int L = count_lines(file);
+    const Ends& ends = ends_of_all_seeds();
+    struct Case {
+        const char* what;
+        int first, last; // the lines of seed 12345's file it holds
+        const char* details;
+    };
+    const std::string L3 = std::to_string(L - 3);
+    const Case cases[] = {
+        {"the first three lines", 1, 3, ""},
+        {"the last three lines", L - 2, L, ""},
+        {"three lines from the middle", 150001, 150003,
+         "no run holds 4 of its lines in a row, nor enough shorter pieces close together to "
+         "tell one"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = lines_of(file, c.first, c.last);
+        int k[3];
+        for (int i = 0; i < 3; ++i) k[i] = draw_of(lines_of(file, c.first + i, c.first + i));
+        std::vector<int> at_ends;
+        for (std::size_t s = 0; s < ends.first.size(); ++s)
+            if ((ends.first[s] == k[0] && ends.second[s] == k[1] && ends.third[s] == k[2]) ||
+                (ends.third_to_last[s] == k[0] && ends.next_to_last[s] == k[1] &&
+                 ends.last[s] == k[2]))
+                at_ends.push_back(static_cast<int>(s));
+        const auto j = judge(text);
+        if (c.first > 1 && c.last < L) {
+            EXPECT_TRUE(at_ends.empty()) << c.what;
+            EXPECT_EQ(j.verdict, Verdict::unknown) << c.what;
+            EXPECT_EQ(j.details, c.details) << c.what;
+            continue;
+        }
+        ASSERT_EQ(at_ends, std::vector<int>{12345}) << c.what;
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, 12345) << c.what;
+        EXPECT_EQ(j.others, "") << c.what;
+        EXPECT_EQ(j.details, c.first == 1 ? "ends after line 3 of " + std::to_string(L)
+                                          : "the run's first " + L3 +
+                                                " lines are missing: the file starts at the "
+                                                "run's line " +
+                                                std::to_string(L - 2))
+            << c.what;
+    }
+    // Four lines from the middle are a stretch that counts: the seed is named among those that
+    // hold them alike.
+    const auto j = judge(lines_of(file, 150001, 150004));
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_TRUE(j.seed == 12345 || j.others.find("12345 from its line 150001") != std::string::npos)
+        << j.others;
+}
+
 // The state `steps` steps after `state`: the step's map composed that many times, by repeated
 // squaring, as the reference generator would reach it one step at a time.
 std::uint32_t state_after(std::uint32_t state, std::uint32_t steps) {
@@ -874,8 +940,8 @@ TEST(Judge, PiecesOfSeveralRunsAtTheChanceBound) {
             EXPECT_EQ(j.details, "pieces of several runs: " + std::to_string(count) +
                                      " pieces, which take at least " +
                                      std::to_string(count - own + 1) +
-                                     " runs; the most that one run holds, " +
-                                     std::to_string(own) + ", is within chance");
+                                     " runs; the most that one run holds, " + std::to_string(own) +
+                                     ", is within chance");
         } else {
             EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
             EXPECT_EQ(j.seed, 12345) << j.others;
@@ -910,39 +976,44 @@ TEST(Judge, ManyRunsPiecesNameNoSeed) {
 
 // A few pieces, each a stretch that counts alone but none of one run beyond chance, name no seed
 // and are listed, each with a run that holds it and how many hold it alike: four five-line
-// pieces from the middle of four runs' files, each run's lines as the reference makes them.
+// pieces from the middle of four runs' files, each run's lines as the reference makes them,
+// and four from random places on the cycle.
 TEST(Judge, AFewPiecesAreListedWithTheRunsThatHoldThem) {
-    std::string text;
-    std::vector<std::string> pieces;
-    for (const std::uint16_t seed : {5, 777, 40000, 60001}) {
-        pieces.push_back(lines_of(reference::file_for_seed(seed), 150001, 150005));
-        text += pieces.back();
-    }
-    const auto j = judge(text);
-    EXPECT_EQ(j.verdict, Verdict::unknown);
-    const std::string head = "pieces of several runs: 4 pieces, which take at least 4 runs; the "
-                             "most that one run holds, 1, is within chance: ";
-    ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
-    std::size_t at = head.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        // "lines A to B are seed S's lines C to D (one of K seeds whose runs hold them alike)"
-        const int first = static_cast<int>(5 * i + 1);
-        const std::string lead =
-            "lines " + std::to_string(first) + " to " + std::to_string(first + 4) + " are seed ";
-        ASSERT_EQ(j.details.compare(at, lead.size(), lead), 0) << j.details.substr(at);
-        at += lead.size();
-        const int seed = std::stoi(j.details.substr(at));
-        at = j.details.find("'s lines ", at) + 9;
-        const int run_line = std::stoi(j.details.substr(at));
-        EXPECT_EQ(lines_of(reference::file_for_seed(static_cast<std::uint16_t>(seed)), run_line,
-                           run_line + 4),
-                  pieces[i]);
-        const std::string alike = "(one of " +
-                                  std::to_string(reference::holders(pieces[i], 5).size()) +
-                                  " seeds whose runs hold them alike)";
-        at = j.details.find(" (", at) + 1;
-        EXPECT_EQ(j.details.compare(at, alike.size(), alike), 0) << j.details.substr(at);
-        at += alike.size() + 2;
+    std::vector<std::string> from_runs, from_places;
+    for (const std::uint16_t seed : {5, 777, 40000, 60001})
+        from_runs.push_back(lines_of(reference::file_for_seed(seed), 150001, 150005));
+    for (const std::uint32_t state : {0x1234567u, 0x2BCDEF01u, 0x5A5A5A5Au, 0x76543210u})
+        from_places.push_back(lines_from(state, 5));
+    for (const std::vector<std::string>& pieces : {from_runs, from_places}) {
+        std::string text;
+        for (const std::string& piece : pieces) text += piece;
+        const auto j = judge(text);
+        EXPECT_EQ(j.verdict, Verdict::unknown);
+        const std::string head =
+            "pieces of several runs: 4 pieces, which take at least 4 runs; the "
+            "most that one run holds, 1, is within chance: ";
+        ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
+        std::size_t at = head.size();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            // "lines A to B are seed S's lines C to D (one of K seeds whose runs hold them alike)"
+            const int first = static_cast<int>(5 * i + 1);
+            const std::string lead = "lines " + std::to_string(first) + " to " +
+                                     std::to_string(first + 4) + " are seed ";
+            ASSERT_EQ(j.details.compare(at, lead.size(), lead), 0) << j.details.substr(at);
+            at += lead.size();
+            const int seed = std::stoi(j.details.substr(at));
+            at = j.details.find("'s lines ", at) + 9;
+            const int run_line = std::stoi(j.details.substr(at));
+            EXPECT_EQ(lines_of(reference::file_for_seed(static_cast<std::uint16_t>(seed)), run_line,
+                               run_line + 4),
+                      pieces[i]);
+            const std::string alike = "(one of " +
+                                      std::to_string(reference::holders(pieces[i], 5).size()) +
+                                      " seeds whose runs hold them alike)";
+            at = j.details.find(" (", at) + 1;
+            EXPECT_EQ(j.details.compare(at, alike.size(), alike), 0) << j.details.substr(at);
+            at += alike.size() + 2;
+        }
     }
 }
 

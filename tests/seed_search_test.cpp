@@ -241,9 +241,8 @@ TEST(PiecesNeeded, FromTheCountOfPieces) {
         std::int64_t draws;
         int needed;
     };
-    const Case cases[] = {{1, 6, 3},     {2, 12, 4},   {18, 108, 4},
-                          {19, 114, 5},  {84, 504, 5}, {85, 510, 6},
-                          {20, 120, 5},  {50000, 300000, 33}};
+    const Case cases[] = {{1, 6, 3},    {2, 12, 4},   {18, 108, 4}, {19, 114, 5},
+                          {84, 504, 5}, {85, 510, 6}, {20, 120, 5}, {50000, 300000, 33}};
     for (const auto& c : cases)
         EXPECT_EQ(powerlaw::pieces_needed(c.pieces, c.draws), c.needed) << c.pieces;
 }
