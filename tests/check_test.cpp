@@ -878,6 +878,11 @@ TEST(Judge, ThreeLineFile) {
                                                 std::to_string(L - 2))
             << c.what;
     }
+    // The start of the run's fourth line after them (head -c) takes nothing away: it is that
+    // line, cut short.
+    const auto cut = judge(lines_of(file, 1, 3) + lines_of(file, 4, 4).substr(0, 4));
+    EXPECT_EQ(cut.seed, 12345);
+    EXPECT_EQ(cut.details, "line 4 is cut short");
     // Four lines from the middle are a stretch that counts: the seed is named among those that
     // hold them alike.
     const auto j = judge(lines_of(file, 150001, 150004));
