@@ -47,8 +47,11 @@ inline constexpr ChanceShare counts_apart_share{2};
 // A file of a few lines that is a run's first or last lines (end_lines_needed): the 65536
 // runs, each at its two ends.
 inline constexpr ChanceShare ends_share{2};
+// Runs that hold the same stretches told apart by the rest of the file (weigh, in check.cpp):
+// a run said to hold more of its lines than another.
+inline constexpr ChanceShare alike_share{2};
 // Kept for ways not yet given a share.
-inline constexpr ChanceShare reserve_share{4};
+inline constexpr ChanceShare reserve_share{2};
 
 inline constexpr ChanceShare all_shares[] = {stretch_share,      step_share,   together_share,
                                              pieces_share,       coarse_share, counts_share,

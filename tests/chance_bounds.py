@@ -20,6 +20,7 @@ figures that the tests expect, each rule's boundary with the values just below a
                (tests/coarse_search_test.cpp CoarseBeatsChance)
   counts       the counts in any order: g = ln(65536 odds) in Bernstein's bound, and
                g = ln(odds) for runs told apart by their counts
+  alike        seeds alike on the rest of the file: g = ln(32 odds), the margin sqrt(2 n g)
   pair         the runs that write any two lines of the table in a row, on average: 65536 runs
                of N pairs over 32767^2 pairs, "about 18" (TwoLineFile, wording_test.cpp)
 """
@@ -39,7 +40,8 @@ SHARES = {  # each way's parts of the budget
     "counts": 4,
     "counts apart": 2,
     "ends": 2,
-    "reserve": 4,
+    "alike": 2,
+    "reserve": 2,
 }
 assert sum(SHARES.values()) <= PARTS
 
@@ -138,5 +140,7 @@ if __name__ == "__main__":
         print(f"coarse: lines of {width} draws: {coarse_lines(width)} past the first")
     print(f"counts: g = ln(65536 * {odds('counts')}) = {log(SEEDS * odds('counts')):.4f}, "
           f"apart: g = ln {odds('counts apart')} = {log(odds('counts apart')):.4f}")
+    g = log(32 * odds("alike"))
+    print(f"alike: g = ln(32 * {odds('alike')}) = {g:.4f}, margin {(2 * g) ** 0.5:.3f} sqrt(n)")
     pair = Fraction(SEEDS * N, TABLE**2)
     print(f"pair: runs that write a pair in a row: {float(pair):.4f}, about {round(pair)}")
