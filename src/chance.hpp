@@ -50,12 +50,12 @@ inline constexpr ChanceShare ends_share{2};
 // Runs that hold the same stretches told apart by the rest of the file (weigh, in check.cpp):
 // a run said to hold more of its lines than another.
 inline constexpr ChanceShare alike_share{2};
-// Kept for ways not yet given a share.
+// Kept for ways not yet given a share: a way added takes its parts from here.
 inline constexpr ChanceShare reserve_share{2};
 
-inline constexpr ChanceShare all_shares[] = {stretch_share,      step_share,   together_share,
-                                             pieces_share,       coarse_share, counts_share,
-                                             counts_apart_share, ends_share,   reserve_share};
+inline constexpr ChanceShare all_shares[] = {
+    stretch_share, step_share,         together_share, pieces_share, coarse_share,
+    counts_share,  counts_apart_share, ends_share,     alike_share,  reserve_share};
 
 constexpr bool shares_fit() {
     std::uint64_t sum = 0;
@@ -64,8 +64,10 @@ constexpr bool shares_fit() {
             return false;
         sum += s.parts;
     }
-    return sum <= budget_parts;
+    return sum == budget_parts;
 }
-static_assert(shares_fit(), "the ways' shares of chance add up to the budget at most");
+// Exactly the budget, the reserve with the rest: a share left out of the list, or one added
+// without taking its parts from the reserve, fails here.
+static_assert(shares_fit(), "the ways' shares of chance, and the reserve, add up to the budget");
 
 } // namespace powerlaw

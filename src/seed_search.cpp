@@ -275,6 +275,17 @@ void one_line(Search& search, std::int32_t line, int k) {
 // a stretch.
 constexpr int most_end_lines = 3;
 
+// The least m for which 2 * 65536 / 32767^m <= 1 / odds, the two ends of every seed's run, in
+// integers: a file of fewer is listed at the ends, and one of as many names the seeds there.
+constexpr int least_end_lines() {
+    const std::uint64_t chance = 2 * std::uint64_t{seed_count} * ends_share.odds();
+    int m = 1;
+    for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
+    return m;
+}
+static_assert(least_end_lines() == most_end_lines && most_end_lines < 4,
+              "two lines at a seed's ends are listed, three name it, four are a whole stretch");
+
 // A file of a few lines of the table, draws k[0] to k[n - 1], too few to count as a stretch
 // (about 18 runs write any two lines of the table in a row: 65536 runs of N pairs over 32767^2
 // pairs), looked for as the first n and the last n lines of every seed's file.
@@ -304,13 +315,7 @@ int needed_lines(std::size_t tries, const ChanceShare& share) {
     return m;
 }
 
-int end_lines_needed() {
-    // 2 * 65536 / 32767^m <= 1 / odds, in integers.
-    const std::uint64_t chance = 2 * std::uint64_t{seed_count} * ends_share.odds();
-    int m = 1;
-    for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
-    return m;
-}
+int end_lines_needed() { return least_end_lines(); }
 
 int together_needed(std::size_t distinct) {
     // n places, each anywhere on the cycle: m of them fall within N of the first of them with

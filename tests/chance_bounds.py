@@ -43,7 +43,7 @@ SHARES = {  # each way's parts of the budget
     "alike": 2,
     "reserve": 2,
 }
-assert sum(SHARES.values()) <= PARTS
+assert sum(SHARES.values()) == PARTS  # the reserve with the rest
 
 
 def odds(way):
