@@ -146,8 +146,9 @@ std::vector<int> values_to_weigh(const DrawCounts& counts) {
 // it. Their sum over the values has mean mu and variance v (sums of P(X >= j) and of
 // (2j - 1) P(X >= j) for j up to c); each term lies within b = the largest c of its mean.
 // Bernstein's inequality bounds the chance that one run holds mu + t or more by
-// exp(-t^2 / (2 (v + b t / 3))); that is at most 10^-6 / 65536, for the best of all the seeds
-// in one file in a million, where t = b g / 3 + sqrt((b g / 3)^2 + 2 g v), g = ln(65536 10^6).
+// exp(-t^2 / (2 (v + b t / 3))); that is at most 1 / (65536 odds), for the best of all the
+// seeds in one file in counts_share.odds(), where t = b g / 3 + sqrt((b g / 3)^2 + 2 g v),
+// g = ln(65536 odds).
 struct Chance {
     double mean, bound;
 };
@@ -171,7 +172,7 @@ Chance chance_of(const DrawCounts& counts) {
         variance += square[c] - sum[c] * sum[c];
         b = std::max(b, double(c));
     }
-    const double g = std::log(double{seed_count} * double(chance_odds)), third = b * g / 3;
+    const double g = std::log(double{seed_count} * double(counts_share.odds())), third = b * g / 3;
     return {mean, third + std::sqrt(third * third + 2 * g * variance)};
 }
 
@@ -292,13 +293,13 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     // chance moves them. Two runs a draws apart (a at most N, where they share none) differ
     // only in the 2a draws that one of them makes, each of which moves the differences by 2
     // at most, and by chance about as often as the file and the best run differ, a share e of
-    // their lines: Bernstein's bound for that sum at one in a million, t_a = 2 g / 3 +
-    // sqrt((2 g / 3)^2 + 16 g a e), g = ln 10^6. Nor is a margin more than a, where the file
-    // sides with one run on as many lines as there are draws between them (seeds 0 and 1: one
+    // their lines: Bernstein's bound for that sum at one in counts_apart_share.odds(), t_a =
+    // 2 g / 3 + sqrt((2 g / 3)^2 + 16 g a e), g = ln odds. Nor is a margin more than a, where the
+    // file sides with one run on as many lines as there are draws between them (seeds 0 and 1: one
     // draw), or more than twice the bound on a count (a line held more is one difference
     // fewer on each side).
     const double e = double(differences(best)) / (found.lines + best.run_lines);
-    const double g = std::log(double(chance_odds)), third = 2 * g / 3;
+    const double g = std::log(double(counts_apart_share.odds())), third = 2 * g / 3;
     for (const CountFit& x : fits) {
         const auto a = static_cast<double>(std::min<std::int64_t>(apart(x.seed, best.seed), N));
         const double margin =

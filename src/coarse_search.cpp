@@ -131,7 +131,10 @@ void name_seeds(Found& found) {
 } // namespace
 
 bool coarse_beats_chance(double log2_fit) {
-    return std::log2(double(max_coarse_states)) + log2_fit < std::log2(chance_allowed);
+    // In bits: 26 + log2_fit < -log2(odds). The sum of a stretch's logarithms is never within
+    // rounding of the bound, which is no sum of logarithms of whole widths over 32767.
+    return std::log2(double(max_coarse_states)) + log2_fit <
+           -std::log2(double(coarse_share.odds()));
 }
 
 Found find_coarse_seeds(const FileLines& t) {

@@ -53,7 +53,7 @@ struct CountsFound {
     std::int32_t lines;          // the file's lines of the table
     double chance;               // the lines of those that a run of random draws holds, mean
     double bound; // how far past `chance` one of the 65536 runs goes by chance in fewer than one
-                  // file in a million
+                  // file in counts_share.odds()
 };
 
 // The order of the file's lines that the run holds, each pair of them in a row.
@@ -123,8 +123,8 @@ enum class Told {
 
 struct Explanation {
     Told told = Told::nothing;
-    double chance_spent = 0; // the chance of a false finding each way that looked allowed
-                             // itself, added up
+    std::uint64_t chance_parts = 0; // the parts of the budget for chance (chance.hpp) that
+                                    // the ways that looked spent, added up
     std::uint16_t own_seed = 0;
     std::int32_t file_lines = 0; // the file's lines, the last cut short or not, as the first
                                  // search of stretches counts them

@@ -76,13 +76,16 @@ std::vector<std::int32_t> held_alike(const std::vector<std::int32_t>& file,
     return out;
 }
 
-// Counts of held lines that differ by less than this say nothing: the lines are met by chance
-// about equally often, give or take some times the square root of how many can differ. That is
-// at most the file's lines, and where two runs draw `apart` draws of each other's (runs whose
-// places on the cycle are that close), at most the draws that only one of them makes.
+// Counts of held lines that differ by less than this say nothing: each line that can differ
+// moves the difference by 1 at most, either way, and chance moves the sum of n of them past t
+// in at most exp(-t^2 / 2n) (Hoeffding), so t = sqrt(2 n ln(odds)), odds alike_share's over
+// the most_weighed runs compared. n is at most the file's lines, and where two runs draw `apart`
+// draws of each other's (runs whose places on the cycle are that close), at most the draws
+// that only one of them makes.
 std::int32_t held_margin(std::int32_t file_lines, std::int64_t apart = N) {
     const double differ = static_cast<double>(std::min<std::int64_t>({file_lines, apart, N}));
-    return static_cast<std::int32_t>(4 * std::sqrt(differ)) + 1;
+    const double g = std::log(double(most_weighed) * double(alike_share.odds()));
+    return static_cast<std::int32_t>(std::sqrt(2 * g * differ)) + 1;
 }
 
 // Whether no seed leads on the file's pieces: where no run holds most of the file's lines that

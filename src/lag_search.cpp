@@ -324,7 +324,8 @@ std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int ste
 
 int lag_needed_lines(std::int32_t telling) {
     return needed_lines(static_cast<std::size_t>(std::max(telling, 1)) * lags_tried +
-                        std::size_t{far_pairs} * far_lags_tried);
+                            std::size_t{far_pairs} * far_lags_tried,
+                        step_share);
 }
 
 std::optional<LagFit> find_lag(const FileLines& t) {

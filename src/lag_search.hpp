@@ -26,8 +26,8 @@ constexpr int max_far_lag = 1000, far_pairs = 2;
 constexpr int far_lags_tried = max_far_lag - max_lag;
 
 // The lines a stretch at any lag needs to count, for a file of `telling` lines that tell
-// their draw: needed_lines over the places and the lags the search tries, telling * lags_tried
-// + far_pairs * far_lags_tried.
+// their draw: needed_lines at step_share's odds over the places and the lags the search
+// tries, telling * lags_tried + far_pairs * far_lags_tried.
 int lag_needed_lines(std::int32_t telling);
 
 // The first step, from min_lag, at which some stretch of the file counts (lag_needed_lines),

@@ -64,10 +64,11 @@ Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
     return stretch;
 }
 
-// Whether the stretch is the whole file, but for a last line with no line end.
+// Whether the stretch is the whole file, but for a last line with no line end, and long
+// enough to count as such: one place, where chance gives needed_lines(1) lines.
 bool is_whole_file(const FileLines& t, const Stretch& stretch) {
     const std::int32_t past = stretch.first_line - 1 + stretch.rows;
-    return stretch.first_line == 1 &&
+    return stretch.first_line == 1 && stretch.lines >= needed_lines(1) &&
            (past == t.lines() || (past == t.lines() - 1 && t.rows.back().end() == End::none));
 }
 
@@ -270,43 +271,64 @@ void one_line(Search& search, std::int32_t line, int k) {
     }
 }
 
-// A file of two lines of the table, draws k0 then k: about 18 runs write them in a row (65536
-// runs of N pairs over 32767^2 pairs), so they are looked for as the first two and the last
-// two lines of every seed's file.
-void two_lines(Search& search, int k0, int k) {
+// The most lines a file is looked for as at a seed's ends: past them, a whole file counts as
+// a stretch.
+constexpr int most_end_lines = 3;
+
+// The least m for which 2 * 65536 / 32767^m <= 1 / odds, the two ends of every seed's run, in
+// integers: a file of fewer is listed at the ends, and one of as many names the seeds there.
+constexpr int least_end_lines() {
+    const std::uint64_t chance = 2 * std::uint64_t{seed_count} * ends_share.odds();
+    int m = 1;
+    for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
+    return m;
+}
+static_assert(least_end_lines() == most_end_lines && most_end_lines < 4,
+              "two lines at a seed's ends are listed, three name it, four are a whole stretch");
+
+// A file of a few lines of the table, draws k[0] to k[n - 1], too few to count as a stretch
+// (about 18 runs write any two lines of the table in a row: 65536 runs of N pairs over 32767^2
+// pairs), looked for as the first n and the last n lines of every seed's file.
+void end_lines(Search& search, const int (&k)[most_end_lines], int n) {
     for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
         const auto z = static_cast<std::uint16_t>(seed);
-        const std::uint32_t one = rand_next_line(z), two = rand_next_line(one);
-        const bool first = rand_draw(one) == k0 && rand_draw(two) == k;
-        const std::uint32_t last = last_line_state(z);
-        if (!first && (rand_draw(last) != k || rand_draw(rand_prev_line(last)) != k0)) continue;
-        SeedCount& c = search.fit(z, {1, first ? 1 : run_lines(z) - 1});
-        c.lines = 2;
+        bool first = true, last = true;
+        std::uint32_t s = rand_next_line(z);
+        for (int i = 0; i < n && first; ++i, s = rand_next_line(s)) first = rand_draw(s) == k[i];
+        s = last_line_state(z);
+        for (int i = n - 1; i >= 0 && last; --i, s = rand_prev_line(s)) last = rand_draw(s) == k[i];
+        if (!first && !last) continue;
+        SeedCount& c = search.fit(z, {1, first ? 1 : run_lines(z) - n + 1});
+        c.lines = n;
         (first ? c.has_first : c.has_last) = true;
     }
 }
 
 } // namespace
 
-int needed_lines(std::size_t tries) {
-    // tries * 2 / 32767^(m - 2) <= 10^-6, in integers: tries * 2 * 10^6 <= 32767^(m - 2).
-    const std::uint64_t chance = std::uint64_t{tries} * 2 * chance_odds;
+int needed_lines(std::size_t tries, const ChanceShare& share) {
+    // tries * 2 / 32767^(m - 2) <= 1 / odds, in integers: tries * 2 * odds <= 32767^(m - 2),
+    // which stays below 2^64 for any file read, at every step tried.
+    const std::uint64_t chance = std::uint64_t{tries} * 2 * share.odds();
     int m = 3;
     for (std::uint64_t power = rand_max; power < chance; power *= rand_max) ++m;
     return m;
 }
 
+int end_lines_needed() { return least_end_lines(); }
+
 int together_needed(std::size_t distinct) {
     // n places, each anywhere on the cycle: m of them fall within N of the first of them with
     // a chance below n C(n - 1, m - 1) q^(m - 1), q = N / 2^31. The terms are carried in
     // double, each a product of factors below n; the bound is a union bound, so the m it gives
-    // errs on the side of more.
+    // errs on the side of more. No product is ever exactly the bound (5 divides the odds, and
+    // no power of q's numerator 9375 makes a power of two), so rounding tips none.
     const double n = static_cast<double>(distinct), q = double{N} / double(cycle_length);
+    const double allowed = 1.0 / double(together_share.odds());
     double chance = n;
     int m = 1;
-    for (; chance > chance_allowed && m < static_cast<int>(distinct); ++m)
-        chance *= (n - m) * q / m;
-    return chance > chance_allowed ? static_cast<int>(distinct) + 1 : m;
+    for (; chance > allowed && m < static_cast<int>(distinct); ++m) chance *= (n - m) * q / m;
+    return chance > allowed ? static_cast<int>(distinct) + 1 : m;
 }
 
 int pieces_needed(std::int32_t pieces, std::int64_t draws) {
@@ -319,9 +341,10 @@ int pieces_needed(std::int32_t pieces, std::int64_t draws) {
     p[0] = std::exp(-mean);
     for (int j = 1; j <= top; ++j)
         p[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(j - 1)] * mean / j;
+    const double allowed = 1.0 / double(pieces_share.odds());
     double tail = 0; // P(X >= m)
     int m = top + 1;
-    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < chance_allowed)
+    while (m > 0 && seed_count * (tail + p[static_cast<std::size_t>(m - 1)]) < allowed)
         tail += p[static_cast<std::size_t>(--m)];
     return m;
 }
@@ -374,16 +397,22 @@ Found find_seeds(const FileLines& t) {
     search.keep_shorts_together();
     search.count_lines();
     // One line among other lines is no evidence: nearly every line of the table is some seed's
-    // first or last, so only a file of one line is looked for so, and likewise a file of two.
-    // A last line cut short besides them (head -c) tells no draw, and takes none away.
+    // first or last, so only a file of one line is looked for so, and likewise a file of two or
+    // three, too short to count as a stretch: two are no more than chance at a seed's ends
+    // either, and are listed as such, three are more (end_lines_needed). A last line cut short
+    // besides them (head -c) takes none away: with no line end, it tells no draw for sure.
     std::int32_t whole = n_lines;
-    if (whole > 0 && t.rows.back().end() == End::none && t.draw(whole - 1) <= 0) --whole;
-    if (!any_pair && whole == 1 && t.draw(0) > 0) {
+    if (whole > 0 && t.rows.back().end() == End::none) --whole;
+    int k[most_end_lines] = {};
+    for (std::int32_t i = 0; i < std::min(whole, std::int32_t{most_end_lines}); ++i)
+        k[i] = t.draw(i);
+    if (!any_pair && whole == 1 && k[0] > 0) {
         search.found.one_line = true;
-        one_line(search, 1, t.draw(0));
-    } else if (search.spans.empty() && whole == 2 && t.draw(0) > 0 && t.draw(1) > 0) {
-        search.found.two_lines = true;
-        two_lines(search, t.draw(0), t.draw(1));
+        one_line(search, 1, k[0]);
+    } else if (search.spans.empty() && whole >= 2 && whole <= most_end_lines &&
+               std::all_of(k, k + whole, [](int d) { return d > 0; })) {
+        search.found.two_lines = whole < end_lines_needed();
+        end_lines(search, k, whole);
     }
     search.best_seeds();
     return std::move(search.found);

@@ -4,6 +4,7 @@
 // it, and at which line.
 #pragma once
 
+#include "chance.hpp"
 #include "file_lines.hpp"
 
 #include <cstddef>
@@ -12,27 +13,27 @@
 
 namespace powerlaw {
 
-// Nothing is said that chance gives in more than one file in this many, of lines in no run's
-// order: the one bound every way of finding a seed weighs its evidence against.
-constexpr std::uint64_t chance_odds = 1'000'000;
-constexpr double chance_allowed = 1.0 / double(chance_odds);
-
 // The lines a stretch of the file must have to count alone, for `tries` places it may start
-// at: the least number for which chance would give one in fewer than a million files of lines
-// of the table in no run's order. A pair fits about two states, and each further line fits
-// one in 32767 by chance. A stretch that is the whole file counts at any length.
-int needed_lines(std::size_t tries);
+// at: the least m for which chance would give one in fewer than one in share.odds() files of
+// lines of the table in no run's order, tries * 2 / 32767^(m - 2) <= 1 / share.odds(). A pair
+// fits about two states, and each further line fits one in 32767 by chance. The whole file is
+// one place: needed_lines(1) lines.
+int needed_lines(std::size_t tries, const ChanceShare& share = stretch_share);
+
+// The lines a file of a few lines needs to be told as a run's first or last lines: the least m
+// for which 2 * 65536 / 32767^m <= 1 / ends_share.odds(), the two ends of every seed's run.
+int end_lines_needed();
 
 // Short stretches (3 lines up to `needed`) count together where at least this many of the
 // `distinct` places found lie within one run's length on the cycle: the least m for which
-// chance, `distinct` places anywhere on the cycle of 2^31, would put m of them within N of
-// one another in fewer than one file in a million.
+// n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 1 / together_share.odds(), n = `distinct`, a union
+// bound on m of n places anywhere on the cycle of 2^31 lying within N of the first of them.
 int together_needed(std::size_t distinct);
 
 // The pieces one run must write lines of to be more than chance, for a file of `pieces`
-// pieces of `draws` places in all: the least m for which 65536 P(X >= m) < 10^-6, X a Poisson
-// count of mean (pieces (N - 1) + draws) / 2^31, the pieces that one run meets where each
-// lies anywhere on the cycle.
+// pieces of `draws` places in all: the least m for which 65536 P(X >= m) <
+// 1 / pieces_share.odds(), X a Poisson count of mean (pieces (N - 1) + draws) / 2^31, the
+// pieces that one run meets where each lies anywhere on the cycle.
 int pieces_needed(std::int32_t pieces, std::int64_t draws);
 
 // The stretches of any length that the search keeps in the file's order: one past the pieces a

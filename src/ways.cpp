@@ -26,7 +26,7 @@ void own_file(const WayInput& in, Explanation& e) {
 void stretches(const WayInput& in, Explanation& e) {
     e.found = find_seeds(*in.lines);
     e.file_lines = e.found.file_lines;
-    e.chance_spent += chance_allowed;
+    e.chance_parts += stretch_share.parts + together_share.parts + ends_share.parts;
     if (e.found.one_line) e.told = Told::one_line;
     if (e.found.two_lines) e.told = Told::two_lines;
 }
@@ -40,14 +40,16 @@ bool coarse_wanted(const WayInput& in, const Explanation& e) {
 void coarse_values(const WayInput& in, Explanation& e) {
     e.found = find_coarse_seeds(*in.lines);
     e.coarse = true;
-    e.chance_spent += chance_allowed;
+    e.chance_parts += coarse_share.parts;
     if (e.found.seeds.empty()) e.told = Told::coarse_not_found;
 }
 
 // Lines that tell their draw, in the order of their values, that a run's lines in any order
-// but sorted give in fewer than one file in a million: n lines are so, up or down, with a
-// chance of 2 / n!, and 2 / 10! < 10^-6.
+// but sorted give in fewer than one file in chance_odds: n lines are so, up or down, with a
+// chance of 2 / n!, and 2 / 10! < 10^-6. This spends none of the budget, as it names no run:
+// it only spares the steps, and the counts still tell such a file.
 constexpr std::int32_t least_sorted = 10;
+static_assert(2 * chance_odds < 3628800, "2 / 10! is below 1 / chance_odds");
 
 // Whether the file's lines that tell their draw are least_sorted or more, in the order of their
 // values, up or down, as sort writes them (a draw's value grows with the draw): a run's lines k
@@ -73,7 +75,7 @@ bool step_wanted(const WayInput& in, const Explanation& e) {
 
 void step_k(const WayInput& in, Explanation& e) {
     e.every_kth = find_lag(*in.lines);
-    e.chance_spent += chance_allowed;
+    e.chance_parts += step_share.parts;
     if (e.every_kth) e.told = Told::every_kth;
 }
 
@@ -84,7 +86,7 @@ bool in_order_wanted(const WayInput&, const Explanation& e) {
 
 void runs_in_order(const WayInput& in, Explanation& e) {
     tell_in_order(*in.lines, e);
-    e.chance_spent += chance_allowed;
+    e.chance_parts += pieces_share.parts + alike_share.parts;
 }
 
 // Counts in any order: where no lines are in a row, or where the run they lead to has fewer
@@ -99,7 +101,7 @@ bool counts_wanted(const WayInput&, const Explanation& e) {
 
 void counts_in_any_order(const WayInput& in, Explanation& e) {
     const CountsFit c = find_in_any_order(*in.lines, in.src, draw_counts(*in.lines));
-    e.chance_spent += chance_allowed;
+    e.chance_parts += counts_share.parts + counts_apart_share.parts;
     const Told told = c.one ? Told::in_any_order : c.two ? Told::two_runs : Told::not_told;
     // A file aligned with its run is told by its counts instead, as a whole and not as a list,
     // where they tell a seed whose run holds twice as many of the file's lines as are in place:

@@ -1,74 +1,146 @@
 #!/usr/bin/env python3
-"""The pieces one run must write lines of to be more than chance, worked out in 60-digit
-decimal arithmetic: for a file of P pieces of D places in all, the least m for which
-65536 P(X >= m) < 10^-6, X a Poisson count of mean (P (N - 1) + D) / 2^31, N = 300000.
-Prints the rows that tests/seed_search_test.cpp (PiecesNeeded) and tests/check_test.cpp (the
-pieces of several runs) expect, with the points where m steps up; and likewise for short
-stretches together (TogetherNeeded): with n distinct places, the least m for which
-n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, in exact rational arithmetic. And the runs that
-write any two lines of the table in a row, on average: 65536 runs of N pairs over 32767^2 pairs,
-which tests/check_test.cpp (TwoLineFile) and tests/wording_test.cpp expect as "about 18"."""
-from fractions import Fraction
-from math import comb
+"""Every boundary of the checker's chance rules, worked out from the one budget in exact
+arithmetic (integers and fractions; the Poisson tails in 60-digit decimals), as
+docs/checker.md states the rules. The budget is one file in a million; each way has a share of
+it, `parts` of 64, and may be wrong by chance in one in 64 * 10^6 / parts files. Prints the
+figures that the tests expect, each rule's boundary with the values just below and just above:
+
+  stretches    a stretch in a row: the least m with tries * 2 * odds <= 32767^(m - 2)
+               (tests/seed_search_test.cpp NeededLines, tests/check_test.cpp
+               AStretchAtTheBoundOfItsLength); the whole file is one place
+  ends         a file of a few lines at a seed's first or last lines: the least m with
+               2 * 65536 * odds <= 32767^m (tests/check_test.cpp TwoLineFile, ThreeLineFile)
+  together     short stretches together: the least m with
+               n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 1 / odds (TogetherNeeded)
+  pieces       pieces of several runs: the least m with 65536 P(X >= m) < 1 / odds, X Poisson
+               of mean (P (N - 1) + D) / 2^31 (PiecesNeeded, PiecesOfSeveralRunsAtTheChanceBound)
+  steps        every k-th line: the stretch rule over T * 15 + 2 * 984 tries
+               (tests/lag_test.cpp; tests/lag_chance.py gives the files' figures)
+  coarse       coarse values: the least L with 2^26 (w / 32767)^L < 1 / odds
+               (tests/coarse_search_test.cpp CoarseBeatsChance)
+  counts       the counts in any order: g = ln(65536 odds) in Bernstein's bound, and
+               g = ln(odds) for runs told apart by their counts
+  alike        seeds alike on the rest of the file: g = ln(32 odds), the margin sqrt(2 n g)
+  pair         the runs that write any two lines of the table in a row, on average: 65536 runs
+               of N pairs over 32767^2 pairs, "about 18" (TwoLineFile, wording_test.cpp)
+"""
 from decimal import Decimal, getcontext
+from fractions import Fraction
+from math import comb, log
 
 getcontext().prec = 60
-N, CYCLE, SEEDS = 300000, 2**31, 65536
+N, CYCLE, SEEDS, TABLE = 300000, 2**31, 65536, 32767
+ODDS, PARTS = 10**6, 64
+SHARES = {  # each way's parts of the budget
+    "stretches": 16,
+    "steps": 16,
+    "together": 8,
+    "pieces": 8,
+    "coarse": 4,
+    "counts": 4,
+    "counts apart": 2,
+    "ends": 2,
+    "alike": 2,
+    "reserve": 2,
+}
+assert sum(SHARES.values()) == PARTS  # the reserve with the rest
 
 
-def needed(pieces, draws):
-    mean = (Decimal(pieces) * (N - 1) + Decimal(draws)) / CYCLE
-    terms = [(-mean).exp()]
-    for j in range(1, int(mean) + 400):
-        terms.append(terms[-1] * mean / j)
-    tail, m = Decimal(0), len(terms)
-    while m > 0 and SEEDS * (tail + terms[m - 1]) < Decimal("1e-6"):
-        m -= 1
-        tail += terms[m]
+def odds(way):
+    assert ODDS * PARTS % SHARES[way] == 0
+    return ODDS * PARTS // SHARES[way]
+
+
+def stretch_needed(tries, way="stretches"):
+    m = 3
+    while tries * 2 * odds(way) > TABLE ** (m - 2):
+        m += 1
+    return m
+
+
+def most_tries(m, way="stretches"):
+    """The most tries at which a stretch of m lines still counts."""
+    return TABLE ** (m - 2) // (2 * odds(way))
+
+
+def end_lines_needed():
+    m = 1
+    while 2 * SEEDS * odds("ends") > TABLE**m:
+        m += 1
     return m
 
 
 def together(n):
     q = Fraction(N, CYCLE)
     for m in range(1, n + 1):
-        if n * comb(n - 1, m - 1) * q ** (m - 1) < Fraction(1, 10**6):
+        if n * comb(n - 1, m - 1) * q ** (m - 1) < Fraction(1, odds("together")):
             return m
     return n + 1
 
 
-def runs_per_pair():
-    """The runs that write a given pair of the table's lines in a row, on average, exactly."""
-    return Fraction(SEEDS * N, 32767**2)
+def pieces_needed(pieces, draws):
+    mean = (Decimal(pieces) * (N - 1) + Decimal(draws)) / CYCLE
+    terms = [(-mean).exp()]
+    for j in range(1, int(mean) + 400):
+        terms.append(terms[-1] * mean / j)
+    tail, m = Decimal(0), len(terms)
+    while m > 0 and SEEDS * (tail + terms[m - 1]) < Decimal(1) / odds("pieces"):
+        m -= 1
+        tail += terms[m]
+    return m
+
+
+def step_needed(telling):
+    return stretch_needed(max(telling, 1) * 15 + 2 * 984, "steps")
 
 
 def coarse_lines(width, states=2**26):
     """The further lines of `width` draws each that a stretch of coarse values needs, past the
-    line whose states were tried: the least L with states * (width / 32767)^L < 10^-6."""
+    line whose states were tried."""
     lines = 1
-    while states * Fraction(width, 32767) ** lines >= Fraction(1, 10**6):
+    while states * Fraction(width, TABLE) ** lines >= Fraction(1, odds("coarse")):
         lines += 1
     return lines
 
 
+def steps_up(f, first, last):
+    """The arguments n in first..last at which f(n) differs from f(n - 1), with both values."""
+    out, before = [], f(first)
+    for n in range(first + 1, last + 1):
+        now = f(n)
+        if now != before:
+            out.append((n, before, now))
+            before = now
+    return out
+
+
 if __name__ == "__main__":
-    pair = runs_per_pair()
-    print(f"runs that write a pair in a row: {float(pair):.4f}, about {round(pair)}")
+    for way in SHARES:
+        print(f"share: {way}: {SHARES[way]}/{PARTS}, one in {odds(way)} files")
+    print(f"stretches: the whole file (one place): {stretch_needed(1)} lines")
+    for m in (4, 5):
+        top = most_tries(m)
+        print(f"stretches: {m} lines for {top} tries, {stretch_needed(top + 1)} for {top + 1}")
+    ends = end_lines_needed()
+    print(f"ends: {ends} lines at a seed's end count, {ends - 1} do not: "
+          f"2 * 65536 / 32767^{ends - 1} = {float(Fraction(2 * SEEDS, TABLE ** (ends - 1))):.3g}")
+    for n, before, now in steps_up(together, 1, 3000):
+        print(f"together: {n - 1} places: {before}; {n} places: {now}")
+    for pieces, draws in [(1, 6), (2, 12), (20, 120), (50000, 300000)]:
+        print(f"pieces: {pieces} pieces, {draws} places: {pieces_needed(pieces, draws)}")
+    # Six-place pieces: the counts at which m steps up.
+    for n, before, now in steps_up(lambda p: pieces_needed(p, 6 * p), 1, 200):
+        print(f"pieces: {n - 1} six-line pieces: {before}; {n}: {now}")
+    print(f"steps: 1000 lines that tell their draw: {step_needed(1000)} lines")
+    top = (TABLE**3 // (2 * odds("steps")) - 2 * 984) // 15
+    print(f"steps: 5 lines up to {top} lines that tell their draw, "
+          f"{step_needed(top + 1)} from {top + 1}; a whole run's every 2nd line: "
+          f"{step_needed(150000)}")
     for width in (4, 36, 364, 3641):
         print(f"coarse: lines of {width} draws: {coarse_lines(width)} past the first")
-    last = together(1)
-    for n in range(2, 3000):
-        m = together(n)
-        if m != last:
-            print(f"together: {n - 1} places: {last}; {n} places: {m}")
-            last = m
-    for pieces, draws in [(1, 6), (2, 12), (20, 120), (50000, 300000)]:
-        print(f"{pieces} pieces, {draws} places: {needed(pieces, draws)}")
-    # The counts of six-place pieces at which m steps up, and the count before each.
-    last = needed(1, 6)
-    for p in range(2, 60000):
-        m = needed(p, 6 * p)
-        if m != last:
-            print(f"{p - 1} pieces: {last}; {p} pieces: {m}")
-            last = m
-        if p > 200:
-            break
+    print(f"counts: g = ln(65536 * {odds('counts')}) = {log(SEEDS * odds('counts')):.4f}, "
+          f"apart: g = ln {odds('counts apart')} = {log(odds('counts apart')):.4f}")
+    g = log(32 * odds("alike"))
+    print(f"alike: g = ln(32 * {odds('alike')}) = {g:.4f}, margin {(2 * g) ** 0.5:.3f} sqrt(n)")
+    pair = Fraction(SEEDS * N, TABLE**2)
+    print(f"pair: runs that write a pair in a row: {float(pair):.4f}, about {round(pair)}")

@@ -346,8 +346,8 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     };
     const Case cases[] = {
         {"5 lines from the middle", 150001, 150005, "", ""},
-        {"3 lines from the middle", 7001, 7003, "", ""},
-        {"3 lines across a draw of 0", zero - 2, zero, "", ""},
+        {"4 lines from the middle", 7001, 7004, "", ""},
+        {"4 lines, a draw of 0 before the last", zero - 3, zero, "", ""},
         {"4 lines across a draw of 0", zero - 2, zero + 1, "", ""},
         {"lines 101 to 200000", 101, 200000, "", ""},
         {"100 lines among 5000 in no run's order", 5001, 5100, lines_of(reversed, 1, 3000),
@@ -671,11 +671,12 @@ TEST(Judge, TheLastLinesAsTheFirst) {
 struct Ends {
     std::vector<int> first, last;          // by seed
     std::vector<int> second, next_to_last; // the line after the first, the line before the last
+    std::vector<int> third, third_to_last; // and the lines after and before those
 };
 const Ends& ends_of_all_seeds() {
     static const Ends ends = [] {
-        Ends e{std::vector<int>(1u << 16), std::vector<int>(1u << 16), std::vector<int>(1u << 16),
-               std::vector<int>(1u << 16)};
+        const std::vector<int> by_seed(1u << 16);
+        Ends e{by_seed, by_seed, by_seed, by_seed, by_seed, by_seed};
         std::uint32_t a = 1, c = 0, sa = 22695477u, sc = 1u; // the map N times, and 2^i times
         for (std::uint32_t n = reference::draws_per_run; n != 0; n >>= 1) {
             if (n & 1u) a = sa * a, c = sa * c + sc;
@@ -689,12 +690,18 @@ const Ends& ends_of_all_seeds() {
             while (g.next() == 0) {
             }
             e.second[seed] = g.draw();
+            while (g.next() == 0) {
+            }
+            e.third[seed] = g.draw();
             g.state = a * seed + c;
             while (g.draw() == 0) g.back();
             e.last[seed] = g.draw();
             while (g.back() == 0) {
             }
             e.next_to_last[seed] = g.draw();
+            while (g.back() == 0) {
+            }
+            e.third_to_last[seed] = g.draw();
         }
         return e;
     }();
@@ -820,6 +827,70 @@ TEST(Judge, TwoLineFile) {
     EXPECT_EQ(judge(lines_of(file, 1, 1) + cut).details, judge(lines_of(file, 1, 1)).details);
 }
 
+// Three lines are beyond chance only at a seed's ends: any three lines of the table fit some
+// state by chance in 2 / 32767 of files, far more than one in a million, and a whole file
+// counts as a stretch from 4 lines; but they are the first three, or the last three, of some
+// seed's file in 2 * 65536 / 32767^3 = 3.7 * 10^-9 of files (tests/chance_bounds.py). So a
+// file of three lines names the seeds whose file begins or ends with them, from the reference
+// generator's ends of every seed's run, and else no seed; four lines from the middle do.
+TEST(Judge, ThreeLineFile) {
+    const std::string file = reference::file_for_seed(12345);
+    const int L = count_lines(file);
+    const Ends& ends = ends_of_all_seeds();
+    struct Case {
+        const char* what;
+        int first, last; // the lines of seed 12345's file it holds
+        const char* details;
+    };
+    const std::string L3 = std::to_string(L - 3);
+    const Case cases[] = {
+        {"the first three lines", 1, 3, ""},
+        {"the last three lines", L - 2, L, ""},
+        {"three lines from the middle", 150001, 150003,
+         "no run holds 4 of its lines in a row, nor enough shorter pieces close together to "
+         "tell one"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = lines_of(file, c.first, c.last);
+        int k[3];
+        for (int i = 0; i < 3; ++i) k[i] = draw_of(lines_of(file, c.first + i, c.first + i));
+        std::vector<int> at_ends;
+        for (std::size_t s = 0; s < ends.first.size(); ++s)
+            if ((ends.first[s] == k[0] && ends.second[s] == k[1] && ends.third[s] == k[2]) ||
+                (ends.third_to_last[s] == k[0] && ends.next_to_last[s] == k[1] &&
+                 ends.last[s] == k[2]))
+                at_ends.push_back(static_cast<int>(s));
+        const auto j = judge(text);
+        if (c.first > 1 && c.last < L) {
+            EXPECT_TRUE(at_ends.empty()) << c.what;
+            EXPECT_EQ(j.verdict, Verdict::unknown) << c.what;
+            EXPECT_EQ(j.details, c.details) << c.what;
+            continue;
+        }
+        ASSERT_EQ(at_ends, std::vector<int>{12345}) << c.what;
+        EXPECT_EQ(j.verdict, Verdict::changed) << c.what;
+        EXPECT_EQ(j.seed, 12345) << c.what;
+        EXPECT_EQ(j.others, "") << c.what;
+        EXPECT_EQ(j.details, c.first == 1 ? "ends after line 3 of " + std::to_string(L)
+                                          : "the run's first " + L3 +
+                                                " lines are missing: the file starts at the "
+                                                "run's line " +
+                                                std::to_string(L - 2))
+            << c.what;
+    }
+    // The start of the run's fourth line after them (head -c) takes nothing away: it is that
+    // line, cut short.
+    const auto cut = judge(lines_of(file, 1, 3) + lines_of(file, 4, 4).substr(0, 4));
+    EXPECT_EQ(cut.seed, 12345);
+    EXPECT_EQ(cut.details, "line 4 is cut short");
+    // Four lines from the middle are a stretch that counts: the seed is named among those that
+    // hold them alike.
+    const auto j = judge(lines_of(file, 150001, 150004));
+    EXPECT_EQ(j.verdict, Verdict::changed);
+    EXPECT_TRUE(j.seed == 12345 || j.others.find("12345 from its line 150001") != std::string::npos)
+        << j.others;
+}
+
 // The state `steps` steps after `state`: the step's map composed that many times, by repeated
 // squaring, as the reference generator would reach it one step at a time.
 std::uint32_t state_after(std::uint32_t state, std::uint32_t steps) {
@@ -840,38 +911,42 @@ std::string lines_from(std::uint32_t state, int lines) {
     return out;
 }
 
-// Twenty six-line pieces: `own` of seed 12345's file (the first from its line 1, then every
+// Eighteen six-line pieces: `own` of seed 12345's file (the first from its line 1, then every
 // 1000th line, so that one run's length holds them all), and the rest from the middle of the
 // files of seeds whose places lie far apart on the cycle, so that each run holds one. A run
-// must hold 4 of 20 pieces to be more than chance (tests/chance_bounds.py): with 3, no seed is
-// named, and the file is pieces of 18 runs at least; with 4, seed 12345 is.
+// must hold 4 of 18 pieces to be more than chance, and 5 of 19 (tests/chance_bounds.py): with
+// 3 of 18, no seed is named, and the file is pieces of 16 runs at least; with 4 of 18, seed
+// 12345 is; with 4 of 19, none is.
 TEST(Judge, PiecesOfSeveralRunsAtTheChanceBound) {
     const std::string file = reference::file_for_seed(12345);
     const std::int64_t own_place = powerlaw::place_of(12345), apart = 2 * reference::draws_per_run;
     std::vector<std::uint16_t> far; // seeds far from each other and from 12345
-    for (std::uint32_t row = 100; far.size() < 20; row += 3001) {
+    for (std::uint32_t row = 100; far.size() < 19; row += 3001) {
         const std::int64_t place = powerlaw::cycle_table.place[row];
         const std::int64_t d =
             (place - own_place + (std::int64_t{3} << 31)) % (std::int64_t{1} << 31);
         if (d > apart && d < (std::int64_t{1} << 31) - apart)
             far.push_back(powerlaw::cycle_table.seed[row]);
     }
-    for (const int own : {3, 4}) {
+    for (const auto& [own, count] : {std::pair{3, 18}, {4, 18}, {4, 19}}) {
         std::string text;
         for (int i = 0; i < own; ++i) text += lines_of(file, 1 + 1000 * i, 6 + 1000 * i);
-        for (int i = 0; i < 20 - own; ++i)
+        for (int i = 0; i < count - own; ++i)
             text += lines_from(state_after(far[static_cast<std::size_t>(i)], 150000), 6);
         powerlaw::MemorySource src(text.data(), text.size());
         const auto p = powerlaw::find_seeds(powerlaw::read_lines(src)).pieces;
-        EXPECT_EQ(p.count, 20) << own;
-        EXPECT_EQ(p.file_lines, 120) << own;
-        EXPECT_EQ(p.runs, 20 - own + 1) << own;
+        EXPECT_EQ(p.count, count) << own;
+        EXPECT_EQ(p.file_lines, 6 * count) << own;
+        EXPECT_EQ(p.runs, count - own + 1) << own;
         EXPECT_EQ(p.most_held, own) << own;
         const auto j = judge(text);
-        if (own == 3) {
+        if (own == 3 || count == 19) {
             EXPECT_EQ(j.verdict, Verdict::unknown);
-            EXPECT_EQ(j.details, "pieces of several runs: 20 pieces, which take at least 18 runs; "
-                                 "the most that one run holds, 3, is within chance");
+            EXPECT_EQ(j.details, "pieces of several runs: " + std::to_string(count) +
+                                     " pieces, which take at least " +
+                                     std::to_string(count - own + 1) +
+                                     " runs; the most that one run holds, " + std::to_string(own) +
+                                     ", is within chance");
         } else {
             EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
             EXPECT_EQ(j.seed, 12345) << j.others;
@@ -906,55 +981,61 @@ TEST(Judge, ManyRunsPiecesNameNoSeed) {
 
 // A few pieces, each a stretch that counts alone but none of one run beyond chance, name no seed
 // and are listed, each with a run that holds it and how many hold it alike: four five-line
-// pieces from the middle of four runs' files, each run's lines as the reference makes them.
+// pieces from the middle of four runs' files, each run's lines as the reference makes them,
+// and four from random places on the cycle.
 TEST(Judge, AFewPiecesAreListedWithTheRunsThatHoldThem) {
-    std::string text;
-    std::vector<std::string> pieces;
-    for (const std::uint16_t seed : {5, 777, 40000, 60001}) {
-        pieces.push_back(lines_of(reference::file_for_seed(seed), 150001, 150005));
-        text += pieces.back();
-    }
-    const auto j = judge(text);
-    EXPECT_EQ(j.verdict, Verdict::unknown);
-    const std::string head = "pieces of several runs: 4 pieces, which take at least 4 runs; the "
-                             "most that one run holds, 1, is within chance: ";
-    ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
-    std::size_t at = head.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        // "lines A to B are seed S's lines C to D (one of K seeds whose runs hold them alike)"
-        const int first = static_cast<int>(5 * i + 1);
-        const std::string lead =
-            "lines " + std::to_string(first) + " to " + std::to_string(first + 4) + " are seed ";
-        ASSERT_EQ(j.details.compare(at, lead.size(), lead), 0) << j.details.substr(at);
-        at += lead.size();
-        const int seed = std::stoi(j.details.substr(at));
-        at = j.details.find("'s lines ", at) + 9;
-        const int run_line = std::stoi(j.details.substr(at));
-        EXPECT_EQ(lines_of(reference::file_for_seed(static_cast<std::uint16_t>(seed)), run_line,
-                           run_line + 4),
-                  pieces[i]);
-        const std::string alike = "(one of " +
-                                  std::to_string(reference::holders(pieces[i], 5).size()) +
-                                  " seeds whose runs hold them alike)";
-        at = j.details.find(" (", at) + 1;
-        EXPECT_EQ(j.details.compare(at, alike.size(), alike), 0) << j.details.substr(at);
-        at += alike.size() + 2;
+    std::vector<std::string> from_runs, from_places;
+    for (const std::uint16_t seed : {5, 777, 40000, 60001})
+        from_runs.push_back(lines_of(reference::file_for_seed(seed), 150001, 150005));
+    for (const std::uint32_t state : {0x1234567u, 0x2BCDEF01u, 0x5A5A5A5Au, 0x76543210u})
+        from_places.push_back(lines_from(state, 5));
+    for (const std::vector<std::string>& pieces : {from_runs, from_places}) {
+        std::string text;
+        for (const std::string& piece : pieces) text += piece;
+        const auto j = judge(text);
+        EXPECT_EQ(j.verdict, Verdict::unknown);
+        const std::string head =
+            "pieces of several runs: 4 pieces, which take at least 4 runs; the "
+            "most that one run holds, 1, is within chance: ";
+        ASSERT_EQ(j.details.rfind(head, 0), 0u) << j.details;
+        std::size_t at = head.size();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            // "lines A to B are seed S's lines C to D (one of K seeds whose runs hold them alike)"
+            const int first = static_cast<int>(5 * i + 1);
+            const std::string lead = "lines " + std::to_string(first) + " to " +
+                                     std::to_string(first + 4) + " are seed ";
+            ASSERT_EQ(j.details.compare(at, lead.size(), lead), 0) << j.details.substr(at);
+            at += lead.size();
+            const int seed = std::stoi(j.details.substr(at));
+            at = j.details.find("'s lines ", at) + 9;
+            const int run_line = std::stoi(j.details.substr(at));
+            EXPECT_EQ(lines_of(reference::file_for_seed(static_cast<std::uint16_t>(seed)), run_line,
+                               run_line + 4),
+                      pieces[i]);
+            const std::string alike = "(one of " +
+                                      std::to_string(reference::holders(pieces[i], 5).size()) +
+                                      " seeds whose runs hold them alike)";
+            at = j.details.find(" (", at) + 1;
+            EXPECT_EQ(j.details.compare(at, alike.size(), alike), 0) << j.details.substr(at);
+            at += alike.size() + 2;
+        }
     }
 }
 
-// A stretch counts alone at 4 lines in a file of up to 536 lines of the table, and needs 5 in a
-// longer one (32767^2 / (2 * 10^6) = 536.8 places tried): the same 4 lines of seed 12345's
-// file among lines of another run in no run's order, in a file of 536 lines and of 537.
+// A stretch counts alone at 4 lines in a file of up to 134 lines of the table, and needs 5 in a
+// longer one (32767^2 / (2 * 4 * 10^6) = 134.2 places tried, tests/chance_bounds.py): the same
+// 4 lines of seed 12345's file among lines of another run in no run's order, in a file of 134
+// lines and of 135.
 TEST(Judge, AStretchAtTheBoundOfItsLength) {
     const std::string held = lines_of(reference::file_for_seed(12345), 150001, 150004);
     const std::string other = reference::file_for_seed(777);
-    for (const int lines : {536, 537}) {
+    for (const int lines : {134, 135}) {
         const std::string text = edits::reversed(lines_of(other, 1, lines - 4)) + held;
         // Each line of the table is eight characters and CR LF, so the places tried are the
         // lines.
         ASSERT_EQ(text.size(), 10u * static_cast<std::size_t>(lines));
         const auto j = judge(text);
-        if (lines == 536) {
+        if (lines == 134) {
             EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
             const auto seeds = listed(j.others);
             EXPECT_TRUE(j.seed == 12345 || std::find(seeds.begin(), seeds.end(),
@@ -963,7 +1044,7 @@ TEST(Judge, AStretchAtTheBoundOfItsLength) {
         } else {
             EXPECT_EQ(j.verdict, Verdict::unknown);
             // The 4 lines are a shorter piece, alone.
-            // The file's 537 lines, in any order, are ones that nearly every run writes.
+            // The file's 135 lines, in any order, are ones that nearly every run writes.
             EXPECT_EQ(j.details, "no run holds 5 of its lines in a row, nor enough shorter "
                                  "pieces close together to tell one; and its values are ones "
                                  "nearly every run writes: no run holds more of them than chance");

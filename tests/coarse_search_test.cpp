@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-// A stretch of coarse values counts where 2^26 (w / 32767)^L < 10^-6, for L further lines of w
+// A stretch of coarse values counts where 2^26 (w / 32767)^L < 1 / (16 * 10^6), its share of the
+// budget, for L further lines of w
 // draws each: the least such L, as tests/chance_bounds.py works it out exactly, counts, and one
 // line fewer does not. Widths of a line at 2 decimals near 10 (4) and near 1 (364), and at 1
 // decimal near 10 (36) and near 1 (3641).
@@ -12,7 +13,7 @@ TEST(CoarseBeatsChance, AtTheLeastLinesThatCount) {
     struct Case {
         int width, lines;
     };
-    const Case cases[] = {{4, 4}, {36, 5}, {364, 8}, {3641, 15}};
+    const Case cases[] = {{4, 4}, {36, 6}, {364, 8}, {3641, 16}};
     for (const Case& c : cases) {
         const double line = std::log2(c.width / 32767.0);
         EXPECT_TRUE(powerlaw::coarse_beats_chance(c.lines * line)) << c.width;

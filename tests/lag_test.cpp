@@ -3,6 +3,7 @@
 // the run's lines it starts and ends at, from how the file was made.
 #include "check.hpp"
 #include "file_edits.hpp"
+#include "lag_search.hpp"
 #include "reference.hpp"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,18 @@ TEST(EveryKthLine, NamesLinesLostAndLinesOutOfPattern) {
         EXPECT_EQ(j.seed, 777) << c.what;
         EXPECT_EQ(j.details, c.details) << c.what;
     }
+}
+
+// The lines a stretch at some step needs, just below and just above where it steps up from 5
+// to 6: (T * 15 + 2 * 984) * 2 * 4 * 10^6 <= 32767^3 up to T = 293045 (tests/chance_bounds.py),
+// past a whole run's every 2nd line (150000); and for a file of 1000 lines, 5.
+TEST(EveryKthLine, LinesNeededAtTheBound) {
+    const struct {
+        std::int32_t telling;
+        int needed;
+    } cases[] = {{1, 5}, {1000, 5}, {150000, 5}, {293045, 5}, {293046, 6}, {600000, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(powerlaw::lag_needed_lines(c.telling), c.needed) << c.telling;
 }
 
 // A short stretch at a step among 1000 lines of no run's order counts where it has the lines

@@ -61,7 +61,7 @@ TEST(SeedSearch, FindsEverySeedThatHoldsAStretchAndWhere) {
     };
     const Case cases[] = {
         {"5 lines from the middle", 150001, 150005},
-        {"3 lines across a draw of 0", zero - 2, zero},
+        {"4 lines, a draw of 0 before the last", zero - 3, zero},
         {"4 lines across a draw of 0", zero - 2, zero + 1},
         {"lines 101 to 200000", 101, 200000},
     };
@@ -204,26 +204,31 @@ TEST(PairStates, EveryStateThatDrawsAPair) {
     }
 }
 
-// The lines a stretch needs: the least m with tries * 2 * 10^6 <= 32767^(m - 2).
+// The lines a stretch needs: the least m with tries * 2 * odds <= 32767^(m - 2), odds = 4 * 10^6
+// for a stretch in a row, just below and just above each step as tests/chance_bounds.py works
+// them out: 32767^2 / (8 * 10^6) = 134.2, 32767^3 / (8 * 10^6) = 4397643.3.
 TEST(NeededLines, FromTheNumberOfTries) {
     struct Case {
         std::size_t tries;
         int needed;
     };
-    // 32767^2 = 1073676289, and 1073676289 / (2 * 10^6) = 536.8.
-    const Case cases[] = {{1, 4}, {536, 4}, {537, 5}, {330000, 5}, {366667, 5}};
+    const Case cases[] = {{1, 4}, {134, 4}, {135, 5}, {4397643, 5}, {4397644, 6}};
     for (const auto& c : cases) EXPECT_EQ(powerlaw::needed_lines(c.tries), c.needed) << c.tries;
+    // A file of two or three lines is looked for at every seed's ends: 2 * 65536 / 32767^m is
+    // 1.2 * 10^-4 for two, 3.7 * 10^-9 for three, against one in 3.2 * 10^7.
+    EXPECT_EQ(powerlaw::end_lines_needed(), 3);
 }
 
-// Short stretches together: the least m with n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 10^-6, at
-// the counts of places where it steps up, as tests/chance_bounds.py works them out exactly.
+// Short stretches together: the least m with n C(n - 1, m - 1) (N / 2^31)^(m - 1) < 1 / (8 *
+// 10^6), at the counts of places where it steps up, as tests/chance_bounds.py works them out
+// exactly.
 TEST(TogetherNeeded, FromTheCountOfPlaces) {
     struct Case {
         std::size_t distinct;
         int needed;
     };
-    const Case cases[] = {{1, 2},  {2, 3},   {5, 3},   {6, 4},     {40, 4},
-                          {41, 5}, {146, 5}, {147, 6}, {2667, 10}, {2668, 11}};
+    const Case cases[] = {{1, 2},  {3, 3},  {4, 4},   {24, 4},    {25, 5},
+                          {97, 5}, {98, 6}, {258, 6}, {2167, 10}, {2168, 11}};
     for (const auto& c : cases)
         EXPECT_EQ(powerlaw::together_needed(c.distinct), c.needed) << c.distinct;
 }
@@ -236,9 +241,8 @@ TEST(PiecesNeeded, FromTheCountOfPieces) {
         std::int64_t draws;
         int needed;
     };
-    const Case cases[] = {{1, 6, 3},     {2, 12, 3},         {3, 18, 3},   {4, 24, 4},
-                          {20, 120, 4},  {31, 186, 4},       {32, 192, 5}, {128, 768, 5},
-                          {129, 774, 6}, {50000, 300000, 32}};
+    const Case cases[] = {{1, 6, 3},    {2, 12, 4},   {18, 108, 4}, {19, 114, 5},
+                          {84, 504, 5}, {85, 510, 6}, {20, 120, 5}, {50000, 300000, 33}};
     for (const auto& c : cases)
         EXPECT_EQ(powerlaw::pieces_needed(c.pieces, c.draws), c.needed) << c.pieces;
 }

@@ -1,12 +1,16 @@
 // Every way in the list is documented under its name, in the list's order, in docs/checker.md
 // (a paragraph each, and how to add one) and in powerlaw-check(1) (a tagged paragraph each);
 // and no way looks at a file that another has settled, but the counts, as those say.
+#include "chance.hpp"
 #include "file_lines.hpp"
+#include "reference.hpp"
 #include "ways.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -75,6 +79,37 @@ TEST(Ways, NoneLooksAtAFileAnotherHasSettled) {
         e.told = told;
         for (const powerlaw::Way& w : powerlaw::ways())
             EXPECT_FALSE(w.wanted(in, e)) << w.name << " looks after " << static_cast<int>(told);
+    }
+}
+
+// Whatever ways a file goes through, the chance they spend adds up to the one budget at most:
+// files that stop at each way, and files that none settles.
+TEST(Ways, SpendNoMoreThanTheBudgetOfChance) {
+    const std::string run = reference::file_for_seed(4242);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.size();) {
+        const std::size_t end = run.find('\n', at) + 1;
+        lines.push_back(run.substr(at, end - at)), at = end;
+    }
+    std::mt19937 g(7); // any order will do: the shuffle only makes the lines leave the run's
+    std::string every_third, shuffled, random_lines, rounded;
+    for (std::size_t i = 0; i < lines.size(); i += 3) every_third += lines[i];
+    std::vector<std::string> mixed(lines.begin(), lines.begin() + 20000);
+    std::shuffle(mixed.begin(), mixed.end(), g);
+    for (const std::string& l : mixed) shuffled += l;
+    for (int i = 0; i < 2000; ++i)
+        random_lines += reference::lines().line(static_cast<int>(g() % 32767 + 1));
+    for (std::size_t i = 0; i < 5000; ++i) rounded += lines[i].substr(0, 4) + "\r\n";
+    for (const std::string* text : std::initializer_list<const std::string*>{
+             &run, &every_third, &shuffled, &random_lines, &rounded}) {
+        powerlaw::MemorySource src(text->data(), text->size());
+        powerlaw::Explanation e;
+        const powerlaw::FileLines t = powerlaw::read_lines(src);
+        const powerlaw::WayInput in{src, &t};
+        for (const powerlaw::Way& w : powerlaw::ways().subspan(1))
+            if (w.wanted(in, e)) w.look(in, e);
+        EXPECT_GT(e.chance_parts, 0u);
+        EXPECT_LE(e.chance_parts, powerlaw::budget_parts) << text->size() << " bytes";
     }
 }
 
