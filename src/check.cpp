@@ -6,6 +6,7 @@
 #include "cover.hpp"
 #include "cycle.hpp"
 #include "lag_search.hpp"
+#include "mixture.hpp"
 #include "own_file.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
@@ -336,7 +337,15 @@ Judgement judge(ByteSource& src) {
         if (!in_value_order(t))
             if (std::optional<Judgement> lag = judge_lag(t, src))
                 return with_facts(std::move(*lag), j);
-        return with_facts(judge_in_any_order(t, src, found, draw_counts(t)), j);
+        const DrawCounts counts = draw_counts(t);
+        Judgement o = judge_in_any_order(t, src, found, counts);
+        // Where no one run holds all but one in a thousand of its lines, they may be several
+        // runs' lines together; past a run's lines, two whole runs are told as such first.
+        if (t.telling > N ? o.verdict == Verdict::unknown
+                          : 1000 * std::int64_t{held_by(o)} < 999 * std::int64_t{t.telling})
+            if (std::optional<Judgement> m = judge_mixture(t, src, counts))
+                return with_facts(std::move(*m), j);
+        return with_facts(std::move(o), j);
     }
     // Long pieces of several runs are each evidence alone: the file is told as them.
     if (const Cover c = find_cover(found); c.count > 0)

@@ -453,6 +453,32 @@ std::string two_runs_together(const FileLines& t, const Quotes& quotes, const Tw
     return joined(clauses);
 }
 
+std::string runs_together(const FileLines& t, const Quotes& quotes, const Mixture& m) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = "holds the lines of " + num(static_cast<std::int64_t>(m.runs.size())) +
+                      " runs together, " +
+                      std::string(m.sorted     ? "sorted"
+                                  : m.reversed ? "sorted in reverse"
+                                               : "in another order") +
+                      ": ";
+    for (std::size_t i = 0; i < m.runs.size(); ++i) {
+        const MixedRun& r = m.runs[i];
+        const std::int32_t held = r.last_line - r.first_line + 1;
+        if (i > 0) out += i + 1 == m.runs.size() ? " and " : ", ";
+        out += num(held) + " of seed " + num(r.seed) + "'s ";
+        out += held == r.run_lines ? num(r.run_lines) + (i == 0 ? " lines" : "")
+                                   : "lines " + num(r.first_line) + " to " + num(r.last_line);
+        if (r.alike > 0)
+            out += " (one of " + num(r.alike + 1) + " seeds whose runs hold them alike)";
+    }
+    if (m.others > 0)
+        out += "; " + count_text(m.others, " other line", " other lines") +
+               (m.runs.size() == 2 ? " in neither" : " in none of them");
+    clauses.push_back(out);
+    if (t.past_read) clauses.push_back(past_read_text(t));
+    return joined(clauses);
+}
+
 std::string not_told(const Found& found, const CountsFound& counts) {
     std::string why = not_found(found);
     if (counts.lines <= found.needed) return why;

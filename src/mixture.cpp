@@ -1,0 +1,419 @@
+// Several runs' lines together in any order, from the file's counts of draws. Each round screens
+// every seed on the counts not yet explained, walks the few nearest, and takes the run whose span
+// of lines those counts hold the longest; its span's counts are then taken away, and the next
+// round looks at what is left.
+#include "mixture.hpp"
+
+#include "cycle.hpp"
+#include "wording.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+namespace powerlaw {
+
+namespace {
+
+// Seeds walked each round, from each of the two scores of the screen (below): as many as the
+// search by counts of one run counts whole, where the run sought is among the first few.
+constexpr std::size_t walked = 16;
+
+// The lines of each end of a part found that are not taken off the counts left until every part
+// is found: a part found while other runs' lines are still counted goes on past its own lines
+// as long as those hold its values too, some hundreds of lines in a file that holds each value
+// 9 times (it stops at the first value none of them has left, e^-6 of the values in such a
+// file), and the next run's lines would break where it took their copies. Once all are found,
+// its ends are cut back where they hold more lines of a value than the file does.
+constexpr std::int32_t end_margin = 4096;
+
+// Each run's lines in order, by draw, as it writes them.
+void lines_of_run(std::uint16_t seed, std::vector<std::uint16_t>& lines) {
+    lines.clear();
+    std::uint32_t s = seed;
+    for (std::int32_t d = 0; d < N; ++d)
+        if (const int k = rand_draw(s = rand_next(s)); k != 0)
+            lines.push_back(static_cast<std::uint16_t>(k));
+}
+
+// The longest span of `lines` whose counts by draw lie within `left`, lines first to end - 1:
+// two pointers over the lines, each line met twice; `in` is room for the span's counts, all 0
+// before and after.
+struct Span {
+    std::int32_t first = 0, end = 0;
+    std::int32_t lines() const { return end - first; }
+};
+Span longest_within(const std::vector<std::uint16_t>& lines, const DrawCounts& left,
+                    std::vector<std::int32_t>& in) {
+    Span best;
+    const auto n = static_cast<std::int32_t>(lines.size());
+    std::int32_t end = 0;
+    for (std::int32_t first = 0; first < n; ++first) {
+        while (end < n && in[lines[static_cast<std::size_t>(end)]] <
+                              left[lines[static_cast<std::size_t>(end)]])
+            ++in[lines[static_cast<std::size_t>(end++)]];
+        if (end - first > best.lines()) best = {first, end};
+        if (end == first)
+            ++end; // this line is held by none of the counts left: the next span starts after it
+        else
+            --in[lines[static_cast<std::size_t>(first)]];
+    }
+    return best;
+}
+
+// The seeds nearest the counts left on the values weighed, each seed's counts of them in
+// `of_seed` (a value's counts one row): the `walked` least of the sums of |c - r| and of
+// |c - f r|, as the search for one run screens them, f the share of a run's lines left.
+std::vector<std::uint16_t> nearest(const std::vector<int>& values,
+                                   const std::vector<std::vector<std::uint8_t>>& of_seed,
+                                   const DrawCounts& left) {
+    std::int64_t lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += left[k];
+    const double share = double(lines) / double(N);
+    std::vector<double> as_is(seed_count, 0), scaled(seed_count, 0);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        const double c = left[static_cast<std::size_t>(values[v])];
+        for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
+            const double r = of_seed[v][seed];
+            as_is[seed] += std::abs(c - r), scaled[seed] += std::abs(c - share * r);
+        }
+    }
+    std::vector<std::uint16_t> out;
+    for (const std::vector<double>* score : {&as_is, &scaled}) {
+        std::vector<std::uint16_t> order(seed_count);
+        std::iota(order.begin(), order.end(), std::uint16_t{0});
+        std::partial_sort(order.begin(), order.begin() + walked, order.end(),
+                          [&](std::uint16_t x, std::uint16_t y) {
+                              return (*score)[x] < (*score)[y] ||
+                                     ((*score)[x] == (*score)[y] && x < y);
+                          });
+        for (std::size_t i = 0; i < walked; ++i)
+            if (std::find(out.begin(), out.end(), order[i]) == out.end()) out.push_back(order[i]);
+    }
+    return out;
+}
+
+// A span of the cycle whose lines the file holds: its lines near each end, where it may reach
+// past the span of its runs' lines that the file holds, each with its place, outermost first;
+// the lines between them are taken off the counts left.
+struct Part {
+    std::uint16_t seed;       // the run it was found in
+    std::int64_t first_place; // of its lines, unwrapped as the run's start is
+    std::int64_t last_place;
+    std::int32_t lines; // all of them, the ends' included
+    struct End {
+        std::vector<std::uint16_t> draw;
+        std::vector<std::int64_t> place;
+        std::size_t cut = 0; // the lines of it cut off so far
+    } low, high;
+};
+
+// Steps from `state` at `place` one place on (or back), to the next place that writes a line.
+struct Walker {
+    std::uint32_t state;
+    std::int64_t place;
+    int next_line(bool forward) {
+        for (;;) {
+            state = forward ? rand_next(state) : rand_prev(state);
+            place += forward ? 1 : -1;
+            if (const int k = rand_draw(state); k != 0) return k;
+        }
+    }
+};
+
+// The part of the cycle around a run's lines `s` (draws `lines`, of the run from `start`) that
+// the counts left hold: the span itself, grown a line at a time at each end in turn while the
+// counts left hold the next line's value, along the cycle and not only the run, as the lines
+// held may go on in another run's. At most a run's length past each end.
+Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Span s,
+                 const DrawCounts& left, std::vector<std::int32_t>& in) {
+    const std::int64_t start = run_of(seed).start;
+    // The places of the span's first and last lines: the run walked to them.
+    std::uint32_t state = seed;
+    std::int64_t first = 0, last = 0;
+    for (std::int32_t d = 1, line = 0; d <= N && line < s.end; ++d)
+        if (rand_draw(state = rand_next(state)) != 0) {
+            if (line == s.first) first = start + d;
+            if (++line == s.end) last = start + d;
+        }
+    for (std::int32_t i = s.first; i < s.end; ++i) ++in[lines[static_cast<std::size_t>(i)]];
+    Walker down{state_at(first), first}, up{state_at(last), last};
+    std::vector<std::uint16_t> below, above;
+    std::vector<std::int64_t> below_at, above_at;
+    bool more_down = true, more_up = true;
+    while (more_down || more_up) {
+        if (more_down) {
+            Walker w = down;
+            const int k = w.next_line(false);
+            more_down = in[static_cast<std::size_t>(k)] < left[static_cast<std::size_t>(k)] &&
+                        first - w.place <= N;
+            if (more_down)
+                ++in[static_cast<std::size_t>(k)], down = w,
+                                                   below.push_back(static_cast<std::uint16_t>(k)),
+                                                   below_at.push_back(w.place);
+        }
+        if (more_up) {
+            Walker w = up;
+            const int k = w.next_line(true);
+            more_up = in[static_cast<std::size_t>(k)] < left[static_cast<std::size_t>(k)] &&
+                      w.place - last <= N;
+            if (more_up)
+                ++in[static_cast<std::size_t>(k)], up = w,
+                                                   above.push_back(static_cast<std::uint16_t>(k)),
+                                                   above_at.push_back(w.place);
+        }
+    }
+    Part p{seed,     down.place,
+           up.place, s.lines() + static_cast<std::int32_t>(below.size() + above.size()),
+           {},       {}};
+    // The ends: a margin of lines from each, outermost first, from the lines grown and then
+    // the span's own.
+    const auto n = static_cast<std::size_t>(p.lines);
+    const std::size_t margin = std::min<std::size_t>(end_margin, n / 4);
+    const auto line_at_index = [&](std::size_t i, std::uint16_t& k, std::int64_t& place) {
+        // The room's line i, from its first: grown below, then the span's, then grown above.
+        if (i < below.size()) {
+            k = below[below.size() - 1 - i], place = below_at[below.size() - 1 - i];
+            return;
+        }
+        i -= below.size();
+        if (i < static_cast<std::size_t>(s.lines())) {
+            k = lines[static_cast<std::size_t>(s.first) + i], place = -1;
+            return;
+        }
+        i -= static_cast<std::size_t>(s.lines());
+        k = above[i], place = above_at[i];
+    };
+    // Places of the span's own lines near its ends, stepped from its first and last.
+    Walker from_first{state_at(first), first}, from_last{state_at(last), last};
+    for (std::size_t i = 0; i < margin; ++i) {
+        std::uint16_t k;
+        std::int64_t place;
+        line_at_index(i, k, place);
+        if (place < 0)
+            place = i == below.size() ? first : (from_first.next_line(true), from_first.place);
+        p.low.draw.push_back(k), p.low.place.push_back(place);
+    }
+    for (std::size_t i = 0; i < margin; ++i) {
+        std::uint16_t k;
+        std::int64_t place;
+        line_at_index(n - 1 - i, k, place);
+        if (place < 0)
+            place = i == above.size() ? last : (from_last.next_line(false), from_last.place);
+        p.high.draw.push_back(k), p.high.place.push_back(place);
+    }
+    // The counts of the span and its growth back to 0.
+    for (std::int32_t i = s.first; i < s.end; ++i) --in[lines[static_cast<std::size_t>(i)]];
+    for (const std::uint16_t k : below) --in[k];
+    for (const std::uint16_t k : above) --in[k];
+    return p;
+}
+
+// Whether the places lo..hi meet a part's.
+bool meets(const std::vector<Part>& parts, std::int64_t lo, std::int64_t hi) {
+    return std::any_of(parts.begin(), parts.end(), [&](const Part& p) {
+        const std::int64_t from = steps_from(p.first_place, lo), to = steps_from(p.first_place, hi);
+        const std::int64_t length = p.last_place - p.first_place;
+        return from <= length || to <= length || from > to;
+    });
+}
+
+// Cuts each part's ends back a line at a time, each in turn, where more lines of the parts are
+// of the line's value than the file holds: lines past the end of a part's own, which the
+// counts of other runs' lines held until those were found. `over` is that excess for each
+// value. First only where `ahead` lines in a row from the end are all in excess, as past an
+// end nearly every line is and within one few are: a line of the part's own is not cut for
+// another part's line of its value; then line by line.
+void cut_ends(std::vector<Part>& parts, std::vector<std::int32_t>& over) {
+    const auto excess = [&](const Part::End& e, std::size_t ahead) {
+        if (e.cut + ahead > e.draw.size()) return false;
+        for (std::size_t i = e.cut; i < e.cut + ahead; ++i)
+            if (over[e.draw[i]] <= 0) return false;
+        return true;
+    };
+    for (const std::size_t ahead : {std::size_t{8}, std::size_t{1}})
+        for (bool cut = true; cut;) {
+            cut = false;
+            for (Part& p : parts)
+                for (Part::End* e : {&p.low, &p.high})
+                    if (excess(*e, ahead)) --over[e->draw[e->cut++]], --p.lines, cut = true;
+        }
+    for (Part& p : parts) {
+        if (p.low.cut > 0)
+            p.first_place = p.low.cut < p.low.place.size() ? p.low.place[p.low.cut] : p.first_place;
+        if (p.high.cut > 0)
+            p.last_place =
+                p.high.cut < p.high.place.size() ? p.high.place[p.high.cut] : p.last_place;
+    }
+}
+
+// The run named for a part: of the runs that hold all its lines, those whose first or last
+// line it holds the most of, the one it was found in where that is one of them.
+MixedRun named(const Part& p) {
+    struct Holder {
+        RunIn in;
+        int ends;
+    };
+    std::vector<Holder> holders;
+    std::int32_t most_lines = 0;
+    for_each_run_in(p.first_place, p.last_place, [&](const RunIn& in) {
+        most_lines = std::max(most_lines, in.lines);
+        holders.push_back({in, int{in.has_first} + int{in.has_last}});
+    });
+    std::erase_if(holders, [&](const Holder& h) { return h.in.lines < most_lines; });
+    int most = 0;
+    for (const Holder& h : holders) most = std::max(most, h.ends);
+    std::erase_if(holders, [&](const Holder& h) { return h.ends < most; });
+    auto h = std::find_if(holders.begin(), holders.end(),
+                          [&](const Holder& x) { return x.in.seed == p.seed; });
+    if (h == holders.end()) h = holders.begin();
+    return {h->in.seed, h->in.first_line, h->in.first_line + h->in.lines - 1, run_lines(h->in.seed),
+            static_cast<std::int32_t>(holders.size()) - 1};
+}
+
+} // namespace
+
+std::int32_t least_mixed_span(const DrawCounts& left) {
+    // A run of random draws writes L lines in a row, each of the rand_max values alike: L balls
+    // in rand_max bins. Their counts all lie within the file's c is an event that fewer balls
+    // only make likelier, so its chance is at most twice that of independent Poisson counts of
+    // mean L / rand_max (Mitzenmacher and Upfal, Probability and Computing, corollary 5.11):
+    // 2 prod over the values of P(X <= c). Over every seed, every first line of its run, and
+    // every run a mixture adds, that is below one in a million where
+    // ln(2 prod P(X <= c)) <= -ln(seed_count N most_mixed_runs 10^6). Values of more than
+    // `terms` lines are left out of the product, which only makes it larger.
+    constexpr int terms = 64;
+    std::vector<std::int64_t> of_count(terms + 1, 0); // the values of each count
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (left[k] <= terms) ++of_count[static_cast<std::size_t>(left[k])];
+    const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
+                                     double(most_mixed_runs) * double(chance_odds));
+    const auto log_chance = [&](std::int32_t lines) {
+        const double lambda = double(lines) / rand_max;
+        // P(X > c) for c = 0..terms, from the top down: the sum of P(X = j) past c, to j =
+        // 2 terms + lambda's tail, far past where any term counts.
+        std::vector<double> p(3 * terms + 1);
+        p[0] = std::exp(-lambda);
+        for (std::size_t j = 1; j < p.size(); ++j) p[j] = p[j - 1] * lambda / double(j);
+        double above = 0, sum = 0;
+        std::vector<double> tail(terms + 1);
+        for (std::size_t j = p.size() - 1; j > 0; --j) {
+            above += p[j];
+            if (j - 1 <= terms) tail[j - 1] = above;
+        }
+        for (int c = 0; c <= terms; ++c)
+            sum += double(of_count[static_cast<std::size_t>(c)]) *
+                   std::log1p(-tail[static_cast<std::size_t>(c)]);
+        return sum;
+    };
+    if (log_chance(N) > allowed) return N + 1;
+    std::int32_t lo = 1, hi = N; // log_chance(hi) <= allowed, and it falls as the span grows
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (log_chance(mid) <= allowed)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
+    const std::vector<int> values = values_to_weigh(counts);
+    if (values.empty()) return std::nullopt;
+    // Each seed's counts of them, a byte each: no run draws a value more than 35 times.
+    std::vector<std::vector<std::uint8_t>> of_seed;
+    for (const int v : values) {
+        const std::vector<std::uint16_t> c = run_counts_of(v);
+        of_seed.emplace_back(c.begin(), c.end());
+    }
+    DrawCounts left = counts;
+    std::vector<Part> parts;
+    std::vector<std::uint16_t> lines;
+    std::vector<std::int32_t> in(rand_max + 1, 0);
+    while (parts.size() < most_mixed_runs) {
+        const std::int32_t least = least_mixed_span(left);
+        // The runs nearest, longest span first; the first whose span meets no part found.
+        struct Tried {
+            std::uint16_t seed;
+            Span span;
+        };
+        std::vector<Tried> tried;
+        for (const std::uint16_t seed : nearest(values, of_seed, left)) {
+            lines_of_run(seed, lines);
+            tried.push_back({seed, longest_within(lines, left, in)});
+        }
+        std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
+            return x.span.lines() > y.span.lines();
+        });
+        std::optional<Part> part;
+        for (const Tried& x : tried) {
+            if (x.span.lines() < least) break;
+            lines_of_run(x.seed, lines);
+            Part p = part_around(x.seed, lines, x.span, left, in);
+            if (meets(parts, p.first_place, p.last_place)) continue;
+            part = std::move(p);
+            break;
+        }
+        if (!part) break;
+        // Its lines but its ends are taken off the counts left. Lines near the ends may be
+        // other runs' lines of the same values, not yet found.
+        const std::int64_t cut_first =
+            part->low.place.empty() ? part->first_place : part->low.place.back() + 1;
+        const std::int64_t cut_last =
+            part->high.place.empty() ? part->last_place : part->high.place.back() - 1;
+        Walker w{state_at(cut_first - 1), cut_first - 1};
+        while (true) {
+            const int k = w.next_line(true);
+            if (w.place > cut_last) break;
+            --left[static_cast<std::size_t>(k)];
+        }
+        parts.push_back(std::move(*part));
+    }
+    if (parts.size() < 2) return std::nullopt;
+    // The ends, all the parts found: where more of their lines are of a value than the file
+    // holds, they reach past their own lines.
+    std::vector<std::int32_t> over(rand_max + 1, 0);
+    for (std::size_t k = 1; k <= rand_max; ++k) over[k] = -left[k];
+    for (const Part& p : parts)
+        for (const Part::End* e : {&p.low, &p.high})
+            for (const std::uint16_t k : e->draw) ++over[k];
+    cut_ends(parts, over);
+    Mixture m{{}, 0, false, false};
+    std::int32_t lines_held = 0;
+    for (const Part& p : parts) {
+        const MixedRun r = named(p);
+        lines_held += r.last_line - r.first_line + 1;
+        m.runs.push_back(r);
+    }
+    std::sort(m.runs.begin(), m.runs.end(),
+              [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
+    m.others = t.lines() - (t.form.header ? 1 : 0) - lines_held;
+    std::int64_t up = 0, down = 0, pairs = 0;
+    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
+        prev = k;
+    }
+    m.sorted = 100 * up >= 99 * pairs;
+    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+    return m;
+}
+
+std::optional<Judgement> judge_mixture(const FileLines& t, ByteSource& src,
+                                       const DrawCounts& counts) {
+    const std::optional<Mixture> m = find_mixture(t, counts);
+    if (!m) return std::nullopt;
+    Quotes quotes;
+    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
+    const MixedRun& first = m->runs.front();
+    Judgement j{
+        Verdict::changed, first.seed, first.run_lines, runs_together(t, quotes, *m), "", t.form};
+    j.alike = {{first.seed, first.last_line - first.first_line + 1, {}}};
+    j.alike_count = 1;
+    return j;
+}
+
+} // namespace powerlaw
