@@ -248,6 +248,30 @@ void cut_ends(std::vector<Part>& parts, std::vector<std::int32_t>& over) {
     }
 }
 
+// Parts of one span of the cycle with a few lines between them, which the file lacks, are
+// one: a line lost from a run's lines in a mixture breaks its span where no other run's lines
+// hold a line of its value. Two parts that are other runs' lie as close by chance about once in
+// 2^31 / most_lost pairs.
+constexpr std::int64_t most_lost = 64;
+void merge_near(std::vector<Part>& parts) {
+    for (Part& p : parts) {
+        const std::int64_t length = p.last_place - p.first_place;
+        p.first_place = steps_from(0, p.first_place), p.last_place = p.first_place + length;
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const Part& x, const Part& y) { return x.first_place < y.first_place; });
+    std::vector<Part> out;
+    for (Part& p : parts) {
+        if (!out.empty() && p.first_place > out.back().last_place &&
+            p.first_place - out.back().last_place <= most_lost) {
+            out.back().last_place = p.last_place, out.back().lines += p.lines;
+            continue;
+        }
+        out.push_back(std::move(p));
+    }
+    parts = std::move(out);
+}
+
 // The run named for a part: of the runs that hold all its lines, those whose first or last
 // line it holds the most of, the one it was found in where that is one of them.
 MixedRun named(const Part& p) {
@@ -268,7 +292,11 @@ MixedRun named(const Part& p) {
     auto h = std::find_if(holders.begin(), holders.end(),
                           [&](const Holder& x) { return x.in.seed == p.seed; });
     if (h == holders.end()) h = holders.begin();
-    return {h->in.seed, h->in.first_line, h->in.first_line + h->in.lines - 1, run_lines(h->in.seed),
+    return {h->in.seed,
+            p.lines,
+            h->in.first_line,
+            h->in.first_line + h->in.lines - 1,
+            run_lines(h->in.seed),
             static_cast<std::int32_t>(holders.size()) - 1};
 }
 
@@ -334,6 +362,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<std::int32_t> in(rand_max + 1, 0);
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
+        if (std::accumulate(left.begin(), left.end(), std::int64_t{0}) < least) break;
         // The runs nearest, longest span first; the first whose span meets no part found.
         struct Tried {
             std::uint16_t seed;
@@ -380,11 +409,12 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         for (const Part::End* e : {&p.low, &p.high})
             for (const std::uint16_t k : e->draw) ++over[k];
     cut_ends(parts, over);
+    merge_near(parts);
     Mixture m{{}, 0, false, false};
     std::int32_t lines_held = 0;
     for (const Part& p : parts) {
         const MixedRun r = named(p);
-        lines_held += r.last_line - r.first_line + 1;
+        lines_held += r.held;
         m.runs.push_back(r);
     }
     std::sort(m.runs.begin(), m.runs.end(),
@@ -411,7 +441,7 @@ std::optional<Judgement> judge_mixture(const FileLines& t, ByteSource& src,
     const MixedRun& first = m->runs.front();
     Judgement j{
         Verdict::changed, first.seed, first.run_lines, runs_together(t, quotes, *m), "", t.form};
-    j.alike = {{first.seed, first.last_line - first.first_line + 1, {}}};
+    j.alike = {{first.seed, first.held, {}}};
     j.alike_count = 1;
     return j;
 }

@@ -18,9 +18,10 @@ namespace powerlaw {
 // The most runs a mixture names: each added run spends a share of the file's chance.
 constexpr std::size_t most_mixed_runs = 8;
 
-// One run's lines in a mixture: its lines first_line to last_line, all held by the file.
+// One run's lines in a mixture: `held` of its lines first_line to last_line.
 struct MixedRun {
     std::uint16_t seed;
+    std::int32_t held;
     std::int32_t first_line, last_line; // counting from 1
     std::int32_t run_lines;             // the lines of its file
     std::int32_t alike;                 // the seeds whose runs hold the same lines as well
