@@ -28,6 +28,11 @@ constexpr std::size_t walked = 16;
 // its ends are cut back where they hold more lines of a value than the file does.
 constexpr std::int32_t end_margin = 4096;
 
+// The lines of a part that the file may lack: a run's lines in a mixture with a few lost or
+// changed, each a line the others' lines may hold no copy of, are one part, not pieces too
+// short to count. Its share of chance: least_mixed_span.
+constexpr std::int32_t lost_lines = 8;
+
 // Each run's lines in order, by draw, as it writes them.
 void lines_of_run(std::uint16_t seed, std::vector<std::uint16_t>& lines) {
     lines.clear();
@@ -37,27 +42,32 @@ void lines_of_run(std::uint16_t seed, std::vector<std::uint16_t>& lines) {
             lines.push_back(static_cast<std::uint16_t>(k));
 }
 
-// The longest span of `lines` whose counts by draw lie within `left`, lines first to end - 1:
-// two pointers over the lines, each line met twice; `in` is room for the span's counts, all 0
-// before and after.
+// The longest span of `lines` whose counts by draw lie within `left` but for at most
+// lost_lines of its lines, lines first to end - 1: two pointers over the lines, each line met
+// twice; `in` is room for the span's counts, all 0 before and after.
 struct Span {
     std::int32_t first = 0, end = 0;
+    std::int32_t lacking = 0; // its lines that `left` does not hold
     std::int32_t lines() const { return end - first; }
 };
 Span longest_within(const std::vector<std::uint16_t>& lines, const DrawCounts& left,
                     std::vector<std::int32_t>& in) {
     Span best;
     const auto n = static_cast<std::int32_t>(lines.size());
-    std::int32_t end = 0;
+    const auto line = [&](std::int32_t i) { return lines[static_cast<std::size_t>(i)]; };
+    std::int32_t end = 0, lacking = 0;
     for (std::int32_t first = 0; first < n; ++first) {
-        while (end < n && in[lines[static_cast<std::size_t>(end)]] <
-                              left[lines[static_cast<std::size_t>(end)]])
-            ++in[lines[static_cast<std::size_t>(end++)]];
-        if (end - first > best.lines()) best = {first, end};
-        if (end == first)
-            ++end; // this line is held by none of the counts left: the next span starts after it
-        else
-            --in[lines[static_cast<std::size_t>(first)]];
+        for (; end < n; ++end) {
+            const bool lacks = in[line(end)] >= left[line(end)];
+            if (lacking + lacks > lost_lines) break;
+            lacking += lacks, ++in[line(end)];
+        }
+        if (end - first > best.lines()) best = {first, end, lacking};
+        if (end == first) {
+            ++end; // this line alone lacks more than may be lacked: the next span starts after it
+            continue;
+        }
+        lacking -= --in[line(first)] >= left[line(first)];
     }
     return best;
 }
@@ -69,11 +79,11 @@ std::vector<std::uint16_t> nearest(const std::vector<int>& values,
                                    const std::vector<std::vector<std::uint8_t>>& of_seed,
                                    const DrawCounts& left) {
     std::int64_t lines = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) lines += left[k];
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, left[k]);
     const double share = double(lines) / double(N);
     std::vector<double> as_is(seed_count, 0), scaled(seed_count, 0);
     for (std::size_t v = 0; v < values.size(); ++v) {
-        const double c = left[static_cast<std::size_t>(values[v])];
+        const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
         for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
             const double r = of_seed[v][seed];
             as_is[seed] += std::abs(c - r), scaled[seed] += std::abs(c - share * r);
@@ -101,7 +111,8 @@ struct Part {
     std::uint16_t seed;       // the run it was found in
     std::int64_t first_place; // of its lines, unwrapped as the run's start is
     std::int64_t last_place;
-    std::int32_t lines; // all of them, the ends' included
+    std::int32_t lines;   // all of them, the ends' included
+    std::int32_t lacking; // those the counts left did not hold when it was found
     struct End {
         std::vector<std::uint16_t> draw;
         std::vector<std::int64_t> place;
@@ -142,12 +153,17 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
     std::vector<std::uint16_t> below, above;
     std::vector<std::int64_t> below_at, above_at;
     bool more_down = true, more_up = true;
+    const std::int32_t lacking = s.lacking;
+    // Whether the next line, of value k, is held: past the span, none is lacked, as a span's
+    // end is where it is lacked.
+    const auto held = [&](int k) {
+        return in[static_cast<std::size_t>(k)] < left[static_cast<std::size_t>(k)];
+    };
     while (more_down || more_up) {
         if (more_down) {
             Walker w = down;
             const int k = w.next_line(false);
-            more_down = in[static_cast<std::size_t>(k)] < left[static_cast<std::size_t>(k)] &&
-                        first - w.place <= N;
+            more_down = first - w.place <= N && held(k);
             if (more_down)
                 ++in[static_cast<std::size_t>(k)], down = w,
                                                    below.push_back(static_cast<std::uint16_t>(k)),
@@ -156,8 +172,7 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
         if (more_up) {
             Walker w = up;
             const int k = w.next_line(true);
-            more_up = in[static_cast<std::size_t>(k)] < left[static_cast<std::size_t>(k)] &&
-                      w.place - last <= N;
+            more_up = w.place - last <= N && held(k);
             if (more_up)
                 ++in[static_cast<std::size_t>(k)], up = w,
                                                    above.push_back(static_cast<std::uint16_t>(k)),
@@ -166,7 +181,8 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
     }
     Part p{seed,     down.place,
            up.place, s.lines() + static_cast<std::int32_t>(below.size() + above.size()),
-           {},       {}};
+           lacking,  {},
+           {}};
     // The ends: a margin of lines from each, outermost first, from the lines grown and then
     // the span's own.
     const auto n = static_cast<std::size_t>(p.lines);
@@ -304,36 +320,42 @@ MixedRun named(const Part& p) {
 
 std::int32_t least_mixed_span(const DrawCounts& left) {
     // A run of random draws writes L lines in a row, each of the rand_max values alike: L balls
-    // in rand_max bins. Their counts all lie within the file's c is an event that fewer balls
-    // only make likelier, so its chance is at most twice that of independent Poisson counts of
-    // mean L / rand_max (Mitzenmacher and Upfal, Probability and Computing, corollary 5.11):
-    // 2 prod over the values of P(X <= c). Over every seed, every first line of its run, and
-    // every run a mixture adds, that is below one in a million where
-    // ln(2 prod P(X <= c)) <= -ln(seed_count N most_mixed_runs 10^6). Values of more than
-    // `terms` lines are left out of the product, which only makes it larger.
+    // in rand_max bins, X_v of value v. That they lack at most lost_lines of the file's c_v,
+    // sum over v of Y_v = max(0, X_v - c_v) <= lost_lines, is an event that fewer balls only
+    // make likelier, so its chance is at most twice that with independent Poisson X_v of mean
+    // L / rand_max (Mitzenmacher and Upfal, Probability and Computing, corollary 5.11), and by
+    // Chernoff's bound at most 2 e^(s lost_lines) prod over v of E e^(-s Y_v) for any s > 0,
+    // the least over the s of `tried`. Over every seed, every first line of its run, and
+    // every run a mixture adds, that is below one in a million where its logarithm is at most
+    // -ln(seed_count N most_mixed_runs 10^6). Values of more than `terms` lines are left out of
+    // the product (each factor is at most 1), which only makes it larger. tests/mixture_chance.py
+    // works the same bound out in 60-digit decimals.
     constexpr int terms = 64;
+    constexpr double tried[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
     std::vector<std::int64_t> of_count(terms + 1, 0); // the values of each count
     for (std::size_t k = 1; k <= rand_max; ++k)
-        if (left[k] <= terms) ++of_count[static_cast<std::size_t>(left[k])];
+        if (left[k] <= terms) ++of_count[static_cast<std::size_t>(std::max(0, left[k]))];
     const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
                                      double(most_mixed_runs) * double(chance_odds));
     const auto log_chance = [&](std::int32_t lines) {
         const double lambda = double(lines) / rand_max;
-        // P(X > c) for c = 0..terms, from the top down: the sum of P(X = j) past c, to j =
-        // 2 terms + lambda's tail, far past where any term counts.
-        std::vector<double> p(3 * terms + 1);
+        std::vector<double> p(3 * terms + 1); // P(X = j), far past where any term counts
         p[0] = std::exp(-lambda);
         for (std::size_t j = 1; j < p.size(); ++j) p[j] = p[j - 1] * lambda / double(j);
-        double above = 0, sum = 0;
-        std::vector<double> tail(terms + 1);
-        for (std::size_t j = p.size() - 1; j > 0; --j) {
-            above += p[j];
-            if (j - 1 <= terms) tail[j - 1] = above;
+        double least = 0;
+        for (const double s : tried) {
+            double sum = s * lost_lines;
+            for (int c = 0; c <= terms; ++c) {
+                if (of_count[static_cast<std::size_t>(c)] == 0) continue;
+                // 1 - E e^(-s Y): the sum over j > c of P(X = j) (1 - e^(-s (j - c))).
+                double below_one = 0;
+                for (std::size_t j = p.size() - 1; j > static_cast<std::size_t>(c); --j)
+                    below_one += p[j] * -std::expm1(-s * double(j - static_cast<std::size_t>(c)));
+                sum += double(of_count[static_cast<std::size_t>(c)]) * std::log1p(-below_one);
+            }
+            least = std::min(least, sum);
         }
-        for (int c = 0; c <= terms; ++c)
-            sum += double(of_count[static_cast<std::size_t>(c)]) *
-                   std::log1p(-tail[static_cast<std::size_t>(c)]);
-        return sum;
+        return least;
     };
     if (log_chance(N) > allowed) return N + 1;
     std::int32_t lo = 1, hi = N; // log_chance(hi) <= allowed, and it falls as the span grows
@@ -362,7 +384,9 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<std::int32_t> in(rand_max + 1, 0);
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
-        if (std::accumulate(left.begin(), left.end(), std::int64_t{0}) < least) break;
+        std::int64_t lines_left = 0;
+        for (std::size_t k = 1; k <= rand_max; ++k) lines_left += std::max(0, left[k]);
+        if (lines_left < least) break;
         // The runs nearest, longest span first; the first whose span meets no part found.
         struct Tried {
             std::uint16_t seed;
@@ -409,9 +433,12 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         for (const Part::End* e : {&p.low, &p.high})
             for (const std::uint16_t k : e->draw) ++over[k];
     cut_ends(parts, over);
+    // Lines of a value that the parts hold more of than the file are lines the file lacks,
+    // which the counts alone do not place where two of the runs write that value.
+    Mixture m{{}, 0, 0, false, false};
+    for (std::size_t k = 1; k <= rand_max; ++k) m.missing += std::max(0, over[k]);
     merge_near(parts);
-    Mixture m{{}, 0, false, false};
-    std::int32_t lines_held = 0;
+    std::int32_t lines_held = -m.missing;
     for (const Part& p : parts) {
         const MixedRun r = named(p);
         lines_held += r.held;

@@ -18,7 +18,8 @@ namespace powerlaw {
 // The most runs a mixture names: each added run spends a share of the file's chance.
 constexpr std::size_t most_mixed_runs = 8;
 
-// One run's lines in a mixture: `held` of its lines first_line to last_line.
+// One run's lines in a mixture: `held` of its lines first_line to last_line, all of them but
+// for the mixture's lines missing.
 struct MixedRun {
     std::uint16_t seed;
     std::int32_t held;
@@ -29,6 +30,7 @@ struct MixedRun {
 
 struct Mixture {
     std::vector<MixedRun> runs; // the lower seed first
+    std::int32_t missing;       // of those lines, the ones the file lacks
     std::int32_t others;        // the file's lines that none of them holds, a header aside
     bool sorted, reversed;      // all but one in a hundred of its lines in a row go up (or down)
 };

@@ -471,6 +471,9 @@ std::string runs_together(const FileLines& t, const Quotes& quotes, const Mixtur
         if (r.alike > 0)
             out += " (one of " + num(r.alike + 1) + " seeds whose runs hold them alike)";
     }
+    if (m.missing > 0)
+        out +=
+            "; " + count_text(m.missing, " of those lines is", " of those lines are") + " missing";
     if (m.others > 0)
         out += "; " + count_text(m.others, " other line", " other lines") +
                (m.runs.size() == 2 ? " in neither" : " in none of them");
