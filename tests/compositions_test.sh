@@ -114,6 +114,30 @@ add "two runs shuffled together" \
   "cat a b | python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'" \
   "CHANGED seed 1234: $(printf "$two" "in another order")"
 
+# Several runs' lines together in any order, as a mixture: the first 100000 lines of three runs
+# sorted, with a line that no run wrote put in, or with one of a run's lines lost (the counts
+# alone do not say which run's, as other runs write its value too); a run's first 100000 lines
+# and another's first 50000 shuffled; a run's last 40000 lines and another's first 60000 sorted
+# in reverse. Each run is named with its lines, the lower seed first.
+shuffled="python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'"
+l5=$(wc -l <s5)
+three="holds the lines of 3 runs together, sorted: 100000 of seed 5's lines 1 to 100000, 100000 of seed 1234's lines 1 to 100000 and 100000 of seed 26176's lines 1 to 100000"
+add "three runs' first 100000 lines sorted together" \
+  "{ head -n 100000 a; head -n 100000 b; head -n 100000 s5; } | LC_ALL=C sort -n" \
+  "CHANGED seed 5: $three"
+add "three runs' first 100000 lines and a line of other text, sorted together" \
+  "{ head -n 100000 a; head -n 100000 b; head -n 100000 s5; echo total; } | LC_ALL=C sort -n" \
+  "CHANGED seed 5: $three; 1 other line in none of them"
+add "three runs' first 100000 lines, one lost, sorted together" \
+  "{ head -n 100000 a | sed 5000d; head -n 100000 b; head -n 100000 s5; } | LC_ALL=C sort -n" \
+  "CHANGED seed 5: $three; 1 of those lines is missing"
+add "a run's first 100000 lines and another's first 50000, shuffled together" \
+  "{ head -n 100000 a; head -n 50000 b; } | $shuffled" \
+  "CHANGED seed 1234: holds the lines of 2 runs together, in another order: 50000 of seed 1234's lines 1 to 50000 and 100000 of seed 26176's lines 1 to 100000"
+add "a run's last 40000 lines and another's first 60000, sorted in reverse together" \
+  "{ tail -n 40000 s5; head -n 60000 b; } | LC_ALL=C sort -gr" \
+  "CHANGED seed 5: holds the lines of 2 runs together, sorted in reverse: 40000 of seed 5's lines $((l5 - 39999)) to $l5 and 60000 of seed 1234's lines 1 to 60000"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
