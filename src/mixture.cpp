@@ -50,24 +50,24 @@ struct Span {
     std::int32_t lacking = 0; // its lines that `left` does not hold
     std::int32_t lines() const { return end - first; }
 };
-Span longest_within(const std::vector<std::uint16_t>& lines, const DrawCounts& left,
-                    std::vector<std::int32_t>& in) {
+Span longest_within(const std::vector<std::uint16_t>& lines, std::vector<std::int16_t>& slack) {
+    // slack: the counts left less the span's, one small array for the walk to keep near.
     Span best;
     const auto n = static_cast<std::int32_t>(lines.size());
     const auto line = [&](std::int32_t i) { return lines[static_cast<std::size_t>(i)]; };
     std::int32_t end = 0, lacking = 0;
     for (std::int32_t first = 0; first < n; ++first) {
         for (; end < n; ++end) {
-            const bool lacks = in[line(end)] >= left[line(end)];
+            const bool lacks = slack[line(end)] <= 0;
             if (lacking + lacks > lost_lines) break;
-            lacking += lacks, ++in[line(end)];
+            lacking += lacks, --slack[line(end)];
         }
         if (end - first > best.lines()) best = {first, end, lacking};
         if (end == first) {
             ++end; // this line alone lacks more than may be lacked: the next span starts after it
             continue;
         }
-        lacking -= --in[line(first)] >= left[line(first)];
+        lacking -= ++slack[line(first)] <= 0;
     }
     return best;
 }
@@ -384,8 +384,11 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<std::int32_t> in(rand_max + 1, 0);
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
+        // Where the lines left, but those near the parts' ends, are fewer, none is a part.
         std::int64_t lines_left = 0;
         for (std::size_t k = 1; k <= rand_max; ++k) lines_left += std::max(0, left[k]);
+        for (const Part& p : parts)
+            lines_left -= std::int64_t(p.low.draw.size() + p.high.draw.size());
         if (lines_left < least) break;
         // The runs nearest, longest span first; the first whose span meets no part found.
         struct Tried {
@@ -393,9 +396,12 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             Span span;
         };
         std::vector<Tried> tried;
+        std::vector<std::int16_t> slack(rand_max + 1);
+        for (std::size_t k = 1; k <= rand_max; ++k)
+            slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         for (const std::uint16_t seed : nearest(values, of_seed, left)) {
             lines_of_run(seed, lines);
-            tried.push_back({seed, longest_within(lines, left, in)});
+            tried.push_back({seed, longest_within(lines, slack)});
         }
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
