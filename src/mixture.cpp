@@ -25,7 +25,7 @@ constexpr std::size_t walked = 16;
 // as long as those hold its values too, some hundreds of lines in a file that holds each value
 // 9 times (it stops at the first value none of them has left, e^-6 of the values in such a
 // file), and the next run's lines would break where it took their copies. Once all are found,
-// its ends are cut back where they hold more lines of a value than the file does.
+// the parts are settled with each other (settle).
 constexpr std::int32_t end_margin = 4096;
 
 // The lines of a part that the file may lack: a run's lines in a mixture with a few lost or
@@ -235,57 +235,99 @@ bool meets(const std::vector<Part>& parts, std::int64_t lo, std::int64_t hi) {
     });
 }
 
-// Cuts each part's ends back a line at a time, each in turn, where more lines of the parts are
-// of the line's value than the file holds: lines past the end of a part's own, which the
-// counts of other runs' lines held until those were found. `over` is that excess for each
-// value. First only where `ahead` lines in a row from the end are all in excess, as past an
-// end nearly every line is and within one few are: a line of the part's own is not cut for
-// another part's line of its value; then line by line.
-void cut_ends(std::vector<Part>& parts, std::vector<std::int32_t>& over) {
-    const auto excess = [&](const Part::End& e, std::size_t ahead) {
-        if (e.cut + ahead > e.draw.size()) return false;
-        for (std::size_t i = e.cut; i < e.cut + ahead; ++i)
-            if (over[e.draw[i]] <= 0) return false;
-        return true;
-    };
-    for (const std::size_t ahead : {std::size_t{8}, std::size_t{1}})
-        for (bool cut = true; cut;) {
-            cut = false;
-            for (Part& p : parts)
-                for (Part::End* e : {&p.low, &p.high})
-                    if (excess(*e, ahead)) --over[e->draw[e->cut++]], --p.lines, cut = true;
-        }
-    for (Part& p : parts) {
-        if (p.low.cut > 0)
-            p.first_place = p.low.cut < p.low.place.size() ? p.low.place[p.low.cut] : p.first_place;
-        if (p.high.cut > 0)
-            p.last_place =
-                p.high.cut < p.high.place.size() ? p.high.place[p.high.cut] : p.last_place;
-    }
-}
-
 // Parts of one span of the cycle with a few lines between them, which the file lacks, are
 // one: a line lost from a run's lines in a mixture breaks its span where no other run's lines
 // hold a line of its value. Two parts that are other runs' lie as close by chance about once in
 // 2^31 / most_lost pairs.
 constexpr std::int64_t most_lost = 64;
-void merge_near(std::vector<Part>& parts) {
-    for (Part& p : parts) {
-        const std::int64_t length = p.last_place - p.first_place;
-        p.first_place = steps_from(0, p.first_place), p.last_place = p.first_place + length;
-    }
-    std::sort(parts.begin(), parts.end(),
-              [](const Part& x, const Part& y) { return x.first_place < y.first_place; });
-    std::vector<Part> out;
-    for (Part& p : parts) {
-        if (!out.empty() && p.first_place > out.back().last_place &&
-            p.first_place - out.back().last_place <= most_lost) {
-            out.back().last_place = p.last_place, out.back().lines += p.lines;
-            continue;
+// Takes the lines at places first..last off `left` (by -1) or gives them back (by +1).
+void take(DrawCounts& left, std::int64_t first, std::int64_t last, int by) {
+    Walker w{state_at(first - 1), first - 1};
+    for (int k = w.next_line(true); w.place <= last; k = w.next_line(true))
+        left[static_cast<std::size_t>(k)] += by;
+}
+
+// The span of the cycle grown from place `from` both ways, a line at a time at each end in
+// turn, while `left` holds the next line's value or fewer than lost_lines are lacked, and at
+// most a run's length; its lines taken off `left`. Its ends are then cut back while their
+// values are lacked: a span lacks lines within it, not past its ends.
+void grow(Part& p, DrawCounts& left, std::int64_t from) {
+    Walker down{state_at(from), from}, up{state_at(from - 1), from - 1};
+    std::int64_t lo = from, hi = from - 1;
+    std::int32_t lines = 0, lacking = 0;
+    const auto takes = [&](int k) {
+        auto& c = left[static_cast<std::size_t>(k)];
+        if (c <= 0 && lacking == lost_lines) return false;
+        lacking += c <= 0, --c, ++lines;
+        return true;
+    };
+    for (bool more_down = true, more_up = true; more_down || more_up;) {
+        if (more_down) {
+            Walker w = down;
+            const int k = w.next_line(false);
+            if ((more_down = hi - w.place < N && takes(k))) down = w, lo = w.place;
         }
-        out.push_back(std::move(p));
+        if (more_up) {
+            Walker w = up;
+            const int k = w.next_line(true);
+            if ((more_up = w.place - lo < N && takes(k))) up = w, hi = w.place;
+        }
     }
-    parts = std::move(out);
+    // The ends cut back past lines lacked.
+    for (Walker w{state_at(lo), lo};
+         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+        ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
+        w.next_line(true), lo = w.place;
+    }
+    for (Walker w{state_at(hi), hi};
+         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+        ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
+        w.next_line(false), hi = w.place;
+    }
+    p.first_place = lo, p.last_place = hi, p.lines = lines;
+}
+
+// The parts found settled with each other: each in turn given back and grown again from its
+// middle, against what the others hold, a few times over, as a part found before another
+// reached past its own lines onto the other's copies of their values; parts that then meet, or
+// lie a few places apart, are one. Until none moves, or `most_settled` times.
+constexpr int most_settled = 6;
+void settle(std::vector<Part>& parts, DrawCounts& left) {
+    // At first each holds the lines taken off as it was found: all but its ends.
+    for (Part& p : parts) {
+        if (!p.low.place.empty()) p.first_place = p.low.place.back() + 1;
+        if (!p.high.place.empty()) p.last_place = p.high.place.back() - 1;
+    }
+    for (int round = 0; round < most_settled; ++round) {
+        bool moved = false;
+        for (Part& p : parts) {
+            const Part was = p;
+            take(left, p.first_place, p.last_place, +1);
+            grow(p, left, p.first_place + (p.last_place - p.first_place) / 2);
+            moved = moved || p.first_place != was.first_place || p.last_place != was.last_place;
+        }
+        for (Part& p : parts) {
+            const std::int64_t length = p.last_place - p.first_place;
+            p.first_place = steps_from(0, p.first_place), p.last_place = p.first_place + length;
+        }
+        std::sort(parts.begin(), parts.end(),
+                  [](const Part& x, const Part& y) { return x.first_place < y.first_place; });
+        std::vector<Part> out;
+        for (Part& p : parts) {
+            if (!out.empty() && p.first_place - out.back().last_place <= most_lost) {
+                Part& q = out.back();
+                take(left, q.first_place, q.last_place, +1);
+                take(left, p.first_place, p.last_place, +1);
+                const std::int64_t last = std::max(q.last_place, p.last_place);
+                grow(q, left, q.first_place + (last - q.first_place) / 2);
+                moved = true;
+                continue;
+            }
+            out.push_back(std::move(p));
+        }
+        parts = std::move(out);
+        if (!moved) break;
+    }
 }
 
 // The run named for a part: of the runs that hold all its lines, those whose first or last
@@ -431,19 +473,11 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         parts.push_back(std::move(*part));
     }
     if (parts.size() < 2) return std::nullopt;
-    // The ends, all the parts found: where more of their lines are of a value than the file
-    // holds, they reach past their own lines.
-    std::vector<std::int32_t> over(rand_max + 1, 0);
-    for (std::size_t k = 1; k <= rand_max; ++k) over[k] = -left[k];
-    for (const Part& p : parts)
-        for (const Part::End* e : {&p.low, &p.high})
-            for (const std::uint16_t k : e->draw) ++over[k];
-    cut_ends(parts, over);
+    settle(parts, left);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.
     Mixture m{{}, 0, 0, false, false};
-    for (std::size_t k = 1; k <= rand_max; ++k) m.missing += std::max(0, over[k]);
-    merge_near(parts);
+    for (std::size_t k = 1; k <= rand_max; ++k) m.missing += std::max(0, -left[k]);
     std::int32_t lines_held = -m.missing;
     for (const Part& p : parts) {
         const MixedRun r = named(p);
