@@ -59,8 +59,9 @@ for from in 200001 1 100001; do
 done
 add "pieces of 4 runs in another order" "{ $make}" "$want, and 4 more pieces of 4 runs"
 
-# Every k-th line past 16, as a run thinned to plot (past 1000 too, in a file that short): awk 'NR % k == 0' from the run's line k
-# to its last multiple of k, and sed -n 'F~kp' from its line F.
+# Every k-th line past 16, as a run thinned to plot (past 1000 too, in a file that short):
+# awk 'NR % k == 0' from the run's line k to its last multiple of k, and sed -n 'F~kp' from its
+# line F.
 for k in 20 33 100 1000 2000; do
   case $k in 1?? | 1???) ord=${k}th ;; *1) ord=${k}st ;; *2) ord=${k}nd ;; *3) ord=${k}rd ;; *) ord=${k}th ;; esac
   add "every ${ord} line" "awk 'NR % $k == 0' a" \
