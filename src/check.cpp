@@ -8,6 +8,7 @@
 #include "lag_search.hpp"
 #include "mixture.hpp"
 #include "own_file.hpp"
+#include "reversed.hpp"
 #include "seed_search.hpp"
 #include "wording.hpp"
 
@@ -309,7 +310,7 @@ Judgement judge(ByteSource& src) {
     // Most files checked are a run's own: told in one pass, before any table of lines.
     if (const auto seed = own_file_seed(src)) return own_file_judgement(*seed);
     src.restart(); // where it cannot go back, it failed to read, and the verdict is not given
-    const FileLines t = read_lines(src);
+    FileLines t = read_lines(src); // its rows are reversed and put back by one way
     if (t.rows.empty() && !t.past_read) {
         Judgement j{Verdict::unknown, 0, 0, no_lines(), "", t.form};
         j.file_lines = 0;
@@ -347,6 +348,9 @@ Judgement judge(ByteSource& src) {
                 return with_facts(std::move(*m), j);
         return with_facts(std::move(o), j);
     }
+    // A run's lines in reverse order after lines in order: the pieces of both.
+    if (const std::optional<Cover> c = cover_with_reversed(t, found))
+        return of_several_runs(t, src, std::move(j), *c);
     // Long pieces of several runs are each evidence alone: the file is told as them.
     if (const Cover c = find_cover(found); c.count > 0)
         return of_several_runs(t, src, std::move(j), c);

@@ -265,6 +265,7 @@ std::string piece_list(const std::vector<CoverPiece>& pieces) {
         out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +
                num(p.file_line + p.file_lines - 1) + " are seed " + num(p.seed) + "'s lines " +
                num(p.run_line) + " to " + num(p.run_line + p.run_lines - 1);
+        if (p.reversed) out += ", in reverse order";
         if (p.alike > 0)
             out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
     }

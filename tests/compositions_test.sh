@@ -139,6 +139,13 @@ add "a run's last 40000 lines and another's first 60000, sorted in reverse toget
   "{ tail -n 40000 s5; head -n 60000 b; } | LC_ALL=C sort -gr" \
   "CHANGED seed 5: holds the lines of 2 runs together, sorted in reverse: 40000 of seed 5's lines $((l5 - 39999)) to $l5 and 60000 of seed 1234's lines 1 to 60000"
 
+# A run followed by itself reversed, and a run followed by another's reversed: each piece
+# named with its lines, the reversed one as such.
+add "a run followed by itself reversed" "{ cat a; tac a; }" \
+  "CHANGED seed 26176: it is 2 pieces of one run: lines 1 to $la are seed 26176's lines 1 to $la; lines $((la + 1)) to $((2 * la)) are seed 26176's lines 1 to $la, in reverse order"
+add "a run followed by another reversed" "{ cat b; tac a; }" \
+  "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
