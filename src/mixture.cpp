@@ -332,7 +332,7 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
 
 // The run named for a part: of the runs that hold all its lines, those whose first or last
 // line it holds the most of, the one it was found in where that is one of them.
-MixedRun named(const Part& p) {
+std::optional<MixedRun> named(const Part& p) {
     struct Holder {
         RunIn in;
         int ends;
@@ -347,15 +347,16 @@ MixedRun named(const Part& p) {
     int most = 0;
     for (const Holder& h : holders) most = std::max(most, h.ends);
     std::erase_if(holders, [&](const Holder& h) { return h.ends < most; });
+    if (holders.empty()) return std::nullopt; // places that no run draws, between two seeds
     auto h = std::find_if(holders.begin(), holders.end(),
                           [&](const Holder& x) { return x.in.seed == p.seed; });
     if (h == holders.end()) h = holders.begin();
-    return {h->in.seed,
-            p.lines,
-            h->in.first_line,
-            h->in.first_line + h->in.lines - 1,
-            run_lines(h->in.seed),
-            static_cast<std::int32_t>(holders.size()) - 1};
+    return MixedRun{h->in.seed,
+                    p.lines,
+                    h->in.first_line,
+                    h->in.first_line + h->in.lines - 1,
+                    run_lines(h->in.seed),
+                    static_cast<std::int32_t>(holders.size()) - 1};
 }
 
 } // namespace
@@ -480,10 +481,9 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     for (std::size_t k = 1; k <= rand_max; ++k) m.missing += std::max(0, -left[k]);
     std::int32_t lines_held = -m.missing;
     for (const Part& p : parts) {
-        const MixedRun r = named(p);
-        lines_held += r.held;
-        m.runs.push_back(r);
+        if (const std::optional<MixedRun> r = named(p)) lines_held += r->held, m.runs.push_back(*r);
     }
+    if (m.runs.size() < 2) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
               [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
     m.others = t.lines() - (t.form.header ? 1 : 0) - lines_held;
