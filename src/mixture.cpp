@@ -330,6 +330,54 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
     }
 }
 
+// Parts that one run's lines all hold are that run's, with the lines between them lost: the
+// fewest runs are named. A run's lines with some changed, in any order, break where a line of
+// a value lost is one more than the others' lines can stand for (lost_lines), and are still
+// one run's file. Parts of two runs lie within a run's length of each other on the cycle by
+// chance about once in 2^31 / (2 N) pairs.
+// Whether a run's first line lies at `place` (first) or its last (not first).
+bool run_end_at(std::int64_t place, bool first) {
+    bool found = false;
+    for_each_run_in(place, place, [&](const RunIn& in) {
+        found = found || (first ? in.has_first : in.has_last);
+    });
+    return found;
+}
+
+// Whether one run holds the lines of parts a and b, unless where they face each other one of
+// them meets a run's end: a part that starts at a run's first line, or ends at its last, is
+// that run's (a place other lines meet about once in 300000).
+bool one_run_holds(const Part& a, const Part& b) {
+    // b's places unwrapped on a's turn of the cycle, then the lower part first.
+    const std::int64_t from = steps_from(a.first_place, b.first_place);
+    const std::int64_t b_first =
+        from <= cycle_length / 2 ? a.first_place + from : a.first_place - (cycle_length - from);
+    const std::int64_t b_last = b_first + (b.last_place - b.first_place);
+    const bool a_low = a.first_place <= b_first;
+    const std::int64_t lo = std::min(a.first_place, b_first), hi = std::max(a.last_place, b_last);
+    if (hi - lo >= N) return false;
+    if (run_end_at(a_low ? a.last_place : b_last, false) ||
+        run_end_at(a_low ? b_first : a.first_place, true))
+        return false;
+    bool held = false;
+    for_each_run_over(
+        lo, hi, [&](const RunOver& r) { held = held || (r.start < lo && r.start + N >= hi); });
+    return held;
+}
+
+void one_run_each(std::vector<Part>& parts) {
+    std::vector<Part> out;
+    for (Part& p : parts) {
+        if (!out.empty() && one_run_holds(out.back(), p)) {
+            Part& q = out.back();
+            q.last_place = std::max(q.last_place, p.last_place), q.lines += p.lines;
+            continue;
+        }
+        out.push_back(std::move(p));
+    }
+    parts = std::move(out);
+}
+
 // The run named for a part: of the runs that hold all its lines, those whose first or last
 // line it holds the most of, the one it was found in where that is one of them.
 std::optional<MixedRun> named(const Part& p) {
@@ -471,17 +519,26 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             if (w.place > cut_last) break;
             --left[static_cast<std::size_t>(k)];
         }
+        // A part that one run holds with a part found before is more of that run's lines, as a
+        // run's lines with some changed break into: the runs found are all there are.
+        const bool same_run = std::any_of(parts.begin(), parts.end(),
+                                          [&](const Part& q) { return one_run_holds(q, *part); });
         parts.push_back(std::move(*part));
+        if (same_run) break;
     }
     if (parts.size() < 2) return std::nullopt;
     settle(parts, left);
+    one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.
     Mixture m{{}, 0, 0, false, false};
     for (std::size_t k = 1; k <= rand_max; ++k) m.missing += std::max(0, -left[k]);
     std::int32_t lines_held = -m.missing;
     for (const Part& p : parts) {
-        if (const std::optional<MixedRun> r = named(p)) lines_held += r->held, m.runs.push_back(*r);
+        if (const std::optional<MixedRun> r = named(p)) {
+            lines_held += r->held, m.runs.push_back(*r);
+            m.missing += r->last_line - r->first_line + 1 - r->held; // lost between its parts
+        }
     }
     if (m.runs.size() < 2) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),

@@ -4,7 +4,14 @@
 // lines a part may lack.
 #include "mixture.hpp"
 
+#include "check.hpp"
+#include "file_edits.hpp"
+#include "reference.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +25,21 @@ TEST(LeastMixedSpan, IsTheBoundWorkedOutExactly) {
         const powerlaw::DrawCounts counts(powerlaw::rand_max + 1, row.each);
         EXPECT_EQ(powerlaw::least_mixed_span(counts), row.least) << row.each << " lines a value";
     }
+}
+
+// A run's lines sorted, one in 500 of them changed to another run's line there: a file that
+// one run holds but for those, as it breaks into spans at the lines lost wherever no other line
+// holds their values. It is that run's, not several runs' together.
+TEST(Mixture, OneRunWithLinesChangedIsNoMixture) {
+    const std::vector<std::string> own = edits::split(reference::file_for_seed(26176));
+    const std::vector<std::string> other = edits::split(reference::file_for_seed(1234));
+    std::string file;
+    for (std::size_t i = 0; i < own.size(); ++i) file += (i + 1) % 500 == 0 ? other[i] : own[i];
+    const std::string sorted = edits::sorted(file);
+    const powerlaw::Judgement j = powerlaw::judge(sorted.data(), sorted.size());
+    EXPECT_EQ(j.verdict, powerlaw::Verdict::changed);
+    EXPECT_EQ(j.seed, 26176);
+    EXPECT_EQ(j.details.find("runs together"), std::string::npos) << j.details;
 }
 
 } // namespace
