@@ -114,6 +114,38 @@ template <typename F> void for_each_count(const std::vector<std::uint32_t>& plac
     }
 }
 
+} // namespace
+
+// The values the screen compares: the values_weighed that the file holds most often, those of
+// as many lines spread evenly over the range of values. A run of random draws holds that many
+// lines of a value seldom (a run draws each value about 9 times, and the file's most common
+// ones 18 times or more where it holds a whole run), so each of them sets the seed's run apart
+// from most others; a file that holds some of each of a run's values holds most copies of
+// its most common ones; and lines changed to one value throughout take one of them.
+std::vector<int> values_to_weigh(const DrawCounts& counts) {
+    std::vector<std::int32_t> held; // the counts of the values the file holds
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (counts[k] > 0) held.push_back(counts[k]);
+    std::vector<int> out;
+    if (held.empty()) return out;
+    const std::size_t n = std::min(values_weighed, held.size());
+    std::nth_element(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(n - 1), held.end(),
+                     std::greater<>());
+    const std::int32_t least = held[n - 1]; // the count of the last value taken
+    std::vector<int> at_least;
+    for (int k = 1; k <= rand_max; ++k) {
+        const std::int32_t c = counts[static_cast<std::size_t>(k)];
+        if (c > least) out.push_back(k);
+        if (c == least) at_least.push_back(k);
+    }
+    const std::size_t rest = n - out.size();
+    for (std::size_t i = 0; i < rest; ++i)
+        out.push_back(at_least[(2 * i + 1) * at_least.size() / (2 * rest)]);
+    return out;
+}
+
+namespace {
+
 // The chance that the counts are weighed against: a run of random draws draws each value X
 // times, X Poisson with mean lambda = N / 32768, and holds min(c, X) of the file's c lines of
 // it. Their sum over the values has mean mu and variance v (sums of P(X >= j) and of
@@ -236,34 +268,6 @@ std::vector<std::uint16_t> run_counts_of(int draw) {
         by_seed[cycle_table.seed[i]] = static_cast<std::uint16_t>(r);
     });
     return by_seed;
-}
-
-// The values_weighed that the file holds most often, those of
-// as many lines spread evenly over the range of values. A run of random draws holds that many
-// lines of a value seldom (a run draws each value about 9 times, and the file's most common
-// ones 18 times or more where it holds a whole run), so each of them sets the seed's run apart
-// from most others; a file that holds some of each of a run's values holds most copies of
-// its most common ones; and lines changed to one value throughout take one of them.
-std::vector<int> values_to_weigh(const DrawCounts& counts) {
-    std::vector<std::int32_t> held; // the counts of the values the file holds
-    for (std::size_t k = 1; k <= rand_max; ++k)
-        if (counts[k] > 0) held.push_back(counts[k]);
-    std::vector<int> out;
-    if (held.empty()) return out;
-    const std::size_t n = std::min(values_weighed, held.size());
-    std::nth_element(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(n - 1), held.end(),
-                     std::greater<>());
-    const std::int32_t least = held[n - 1]; // the count of the last value taken
-    std::vector<int> at_least;
-    for (int k = 1; k <= rand_max; ++k) {
-        const std::int32_t c = counts[static_cast<std::size_t>(k)];
-        if (c > least) out.push_back(k);
-        if (c == least) at_least.push_back(k);
-    }
-    const std::size_t rest = n - out.size();
-    for (std::size_t i = 0; i < rest; ++i)
-        out.push_back(at_least[(2 * i + 1) * at_least.size() / (2 * rest)]);
-    return out;
 }
 
 CountsFound seeds_by_counts(const DrawCounts& counts) {
