@@ -113,6 +113,8 @@ template <typename F> void for_each_count(const std::vector<std::uint32_t>& plac
     }
 }
 
+} // namespace
+
 // The values the screen compares: the values_weighed that the file holds most often, those of
 // as many lines spread evenly over the range of values. A run of random draws holds that many
 // lines of a value seldom (a run draws each value about 9 times, and the file's most common
@@ -140,6 +142,8 @@ std::vector<int> values_to_weigh(const DrawCounts& counts) {
         out.push_back(at_least[(2 * i + 1) * at_least.size() / (2 * rest)]);
     return out;
 }
+
+namespace {
 
 // The chance that the counts are weighed against: a run of random draws draws each value X
 // times, X Poisson with mean lambda = N / 32768, and holds min(c, X) of the file's c lines of

@@ -22,6 +22,10 @@ using DrawCounts = std::vector<std::int32_t>;
 // that draw, their places on the cycle sorted, met in one sweep with the seeds' places.
 std::vector<std::uint16_t> run_counts_of(int draw);
 
+// The values whose counts single out a run: the 16 that the file holds most often, those of
+// as many lines spread evenly over the range of values; fewer where the file holds fewer.
+std::vector<int> values_to_weigh(const DrawCounts& counts);
+
 // The file's lines that `seed`'s run holds anywhere, given the file's counts by draw: the two
 // as multisets of draws, each of the run's lines matched to at most one, in one pass over it.
 std::int32_t held_by_run(const DrawCounts& counts, std::uint16_t seed);

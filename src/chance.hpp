@@ -50,12 +50,15 @@ inline constexpr ChanceShare ends_share{2};
 // Runs that hold the same stretches told apart by the rest of the file (weigh, in check.cpp):
 // a run said to hold more of its lines than another.
 inline constexpr ChanceShare alike_share{2};
-// Kept for ways not yet given a share: a way added takes its parts from here.
-inline constexpr ChanceShare reserve_share{2};
+// The search again over the file's lines last first (cover_with_reversed): its pieces.
+inline constexpr ChanceShare reversed_share{1};
+// Several runs together in any order (least_mixed_span): each run a mixture adds. A way added
+// takes its parts from the others' shares.
+inline constexpr ChanceShare mixture_share{1};
 
 inline constexpr ChanceShare all_shares[] = {
-    stretch_share, step_share,         together_share, pieces_share, coarse_share,
-    counts_share,  counts_apart_share, ends_share,     alike_share,  reserve_share};
+    stretch_share,      step_share, together_share, pieces_share,   coarse_share, counts_share,
+    counts_apart_share, ends_share, alike_share,    reversed_share, mixture_share};
 
 constexpr bool shares_fit() {
     std::uint64_t sum = 0;
@@ -66,8 +69,8 @@ constexpr bool shares_fit() {
     }
     return sum == budget_parts;
 }
-// Exactly the budget, the reserve with the rest: a share left out of the list, or one added
-// without taking its parts from the reserve, fails here.
-static_assert(shares_fit(), "the ways' shares of chance, and the reserve, add up to the budget");
+// Exactly the budget: a share left out of the list, or one added without taking its parts from
+// the others, fails here.
+static_assert(shares_fit(), "the ways' shares of chance add up to the budget");
 
 } // namespace powerlaw

@@ -141,6 +141,17 @@ void of_counts(const FileLines& t, ByteSource& src, Judgement& j, const Explanat
     }
 }
 
+// Several runs' lines together in any order: the first run named as the seed, with the file's
+// lines it holds.
+void of_mixture(const FileLines& t, ByteSource& src, Judgement& j, const Mixture& m) {
+    const MixedRun& first = m.runs.front();
+    j.verdict = Verdict::changed;
+    j.seed = first.seed, j.lines = first.run_lines;
+    j.details = runs_together(t, header_quote(t, src), m);
+    j.alike = {{first.seed, first.held, {}}};
+    j.alike_count = 1;
+}
+
 // The one builder of a judgement, from what the ways found: its verdict, its words and its
 // facts as data, from the file's line table and the lines its words quote, read again from src.
 Judgement judgement_of(const FileLines* lines, ByteSource& src, const Explanation& e) {
@@ -185,6 +196,9 @@ Judgement judgement_of(const FileLines* lines, ByteSource& src, const Explanatio
     case Told::two_runs:
     case Told::not_told:
         of_counts(t, src, j, e);
+        break;
+    case Told::mixture:
+        of_mixture(t, src, j, *e.mixture);
         break;
     case Told::nothing:
     case Told::own_file:

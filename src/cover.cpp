@@ -91,22 +91,16 @@ std::vector<CoverPiece> pieces_of_stretches(const std::vector<Stretch>& stretche
 }
 
 Cover find_cover(const Found& found) {
-    Cover c;
     const std::vector<CoverPiece> all =
         pieces_of_stretches(found.stretches, found.seeds.front().seed);
     const std::int32_t least = std::max(found.needed, found.file_lines / piece_share);
     std::vector<CoverPiece> large;
     for (const CoverPiece& p : all)
         if (p.file_lines >= least) merge_into(large, p);
-    std::vector<std::uint16_t> seeds, first_seeds;
-    for (std::size_t i = 0; i < large.size(); ++i) {
-        seeds.push_back(large[i].seed);
-        if (i < max_pieces_named) first_seeds.push_back(large[i].seed);
-    }
-    for (auto* v : {&seeds, &first_seeds}) {
-        std::sort(v->begin(), v->end());
-        v->erase(std::unique(v->begin(), v->end()), v->end());
-    }
+    std::vector<std::uint16_t> seeds;
+    for (const CoverPiece& p : large) seeds.push_back(p.seed);
+    std::sort(seeds.begin(), seeds.end());
+    seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
     // One run's lines held twice, as cat of a run's file with itself, are two pieces too.
     bool again = false;
     for (std::size_t i = 0; i < large.size(); ++i)
@@ -114,7 +108,16 @@ Cover find_cover(const Found& found) {
             again |= large[k].seed == large[i].seed &&
                      large[i].run_line < large[k].run_line + large[k].run_lines &&
                      large[k].run_line < large[i].run_line + large[i].run_lines;
-    if (seeds.size() < 2 && !again) return c;
+    if (seeds.size() < 2 && !again) return Cover{};
+    return cover_of(std::move(large));
+}
+
+Cover cover_of(std::vector<CoverPiece> large) {
+    Cover c;
+    std::vector<std::uint16_t> seeds;
+    for (const CoverPiece& p : large) seeds.push_back(p.seed);
+    std::sort(seeds.begin(), seeds.end());
+    seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
     c.count = static_cast<std::int32_t>(large.size());
     c.runs = static_cast<std::int32_t>(seeds.size());
     for (const CoverPiece& p : large) c.file_lines += p.file_lines;

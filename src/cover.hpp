@@ -15,6 +15,7 @@ struct CoverPiece {
     std::uint16_t seed;
     std::int32_t run_line, run_lines; // counting from 1
     std::int32_t alike;               // the seeds whose runs hold the piece as well, besides seed
+    bool reversed = false;            // the file's lines are the run's last first, as tac writes
 };
 
 // Pieces named in full; past them, how many more there are and of how many runs.
@@ -41,6 +42,9 @@ constexpr std::int32_t piece_share = 100;
 // stretch that counts alone, so the chance rules of the search hold for each. Linear in the
 // stretches, as each meets a few runs, twice: once to weigh the seeds, once to choose.
 Cover find_cover(const Found& found);
+
+// The cover of the pieces given, in the file's order, as find_cover tells them.
+Cover cover_of(std::vector<CoverPiece> pieces);
 
 // The pieces of the stretches given, each of the fewest runs that hold them all, as find_cover
 // gives them to each stretch, and merged where one goes on from the one before; `best` is the

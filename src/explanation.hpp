@@ -102,6 +102,26 @@ struct CountsFit {
     std::optional<TwoRuns> two;
 };
 
+// The most runs a mixture names: each added run spends a share of the file's chance.
+constexpr std::size_t most_mixed_runs = 8;
+
+// One run's lines in a mixture: `held` of its lines first_line to last_line, all of them but
+// for the mixture's lines missing.
+struct MixedRun {
+    std::uint16_t seed;
+    std::int32_t held;
+    std::int32_t first_line, last_line; // counting from 1
+    std::int32_t run_lines;             // the lines of its file
+    std::int32_t alike;                 // the seeds whose runs hold the same lines as well
+};
+
+struct Mixture {
+    std::vector<MixedRun> runs; // the lower seed first
+    std::int32_t missing;       // of those lines, the ones the file lacks
+    std::int32_t others;        // the file's lines that none of them holds, a header aside
+    bool sorted, reversed;      // all but one in a hundred of its lines in a row go up (or down)
+};
+
 // What the file is told as: the way that settled it, and which of its findings.
 enum class Told {
     nothing,          // no way has settled it yet
@@ -118,6 +138,7 @@ enum class Told {
     every_kth,        // every k-th line of a run (every_kth)
     in_any_order,     // a run's lines in any order (counts.one)
     two_runs,         // two runs' lines together in any order (counts.two)
+    mixture,          // several runs' lines together in any order (mixture)
     not_told,         // no run holds the lines in order or by counts beyond chance (counts)
 };
 
@@ -136,6 +157,7 @@ struct Explanation {
     std::optional<Alignment> alignment{}; // of found.seeds.front(), weighed among found.seeds
     std::optional<LagFit> every_kth{};
     std::optional<CountsFit> counts{};
+    std::optional<Mixture> mixture{};
 };
 
 } // namespace powerlaw

@@ -93,6 +93,7 @@ std::string piece_object(const CoverPiece& p) {
     field(out, "run_line", number(p.run_line));
     field(out, "run_lines", number(p.run_lines));
     field(out, "alike", number(p.alike));
+    field(out, "reversed", boolean(p.reversed));
     return out += '}';
 }
 

@@ -322,9 +322,15 @@ std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int ste
 
 } // namespace
 
+int far_lag_limit(std::int32_t telling) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(2 * std::int64_t{N} / std::max(telling, 1), max_far_lag, N / 4));
+}
+
 int lag_needed_lines(std::int32_t telling) {
     return needed_lines(static_cast<std::size_t>(std::max(telling, 1)) * lags_tried +
-                            std::size_t{far_pairs} * far_lags_tried,
+                            std::size_t{far_pairs} *
+                                static_cast<std::size_t>(far_lag_limit(telling) - max_lag),
                         step_share);
 }
 
@@ -339,7 +345,7 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     // A file with fewer lines that tell their draw than a stretch needs holds none.
     const std::vector<std::int32_t> pairs =
         t.telling >= needed ? far_pairs_of(t) : std::vector<std::int32_t>{};
-    for (int step = max_lag + 1; step <= max_far_lag; ++step)
+    for (int step = max_lag + 1, last = far_lag_limit(t.telling); step <= last; ++step)
         for (const std::int32_t a : pairs)
             if (far_stretch_at(t, a, step, needed)) {
                 table.build(step);

@@ -17,17 +17,22 @@ namespace powerlaw {
 constexpr int min_lag = 2, max_lag = 16;
 constexpr int lags_tried = max_lag - min_lag + 1;
 
-// Past them, every k-th line up to every max_far_lag-th, as a run thinned by 100 or by 1000 to
-// plot: at each, only far_pairs pairs of the file's lines (its first, and the first from its
-// middle on) are tried, the few states of its first line's draw that fit the second found
+// Past them, every k-th line up to every far_lag_limit-th, as a run thinned by 100, by 1000 or
+// more to plot: at each, only far_pairs pairs of the file's lines (its first, and the first from
+// its middle on) are tried, the few states of its first line's draw that fit the second found
 // directly, and the whole search is made at the first step at which one gives a stretch that
 // counts.
 constexpr int max_far_lag = 1000, far_pairs = 2;
-constexpr int far_lags_tried = max_far_lag - max_lag;
+
+// The last step tried for a file of `telling` lines that tell their draw: 1000, or past it as
+// far as a run's every k-th line gives twice as many lines (N / k), so that a file of a run's
+// every k-th line, some lines of other text among them, is tried at its k; and at most
+// N / 4, past which a run has fewer than 5 lines at that step, as many as a stretch needs.
+int far_lag_limit(std::int32_t telling);
 
 // The lines a stretch at any lag needs to count, for a file of `telling` lines that tell
 // their draw: needed_lines at step_share's odds over the places and the lags the search
-// tries, telling * lags_tried + far_pairs * far_lags_tried.
+// tries, telling * lags_tried + far_pairs * (far_lag_limit(telling) - max_lag).
 int lag_needed_lines(std::int32_t telling);
 
 // The first step, from min_lag, at which some stretch of the file counts (lag_needed_lines),

@@ -9,8 +9,9 @@
 namespace powerlaw {
 
 struct WayInput {
-    ByteSource& src;        // the file, for a way that reads again the texts it keeps
-    const FileLines* lines; // its line table; none for a way that needs none
+    ByteSource& src;  // the file, for a way that reads again the texts it keeps
+    FileLines* lines; // its line table; none for a way that needs none. A way may reorder its
+                      // rows while it looks (the search in reverse), and puts them back
 };
 
 struct Way {

@@ -6,10 +6,14 @@
 #include "coarse_search.hpp"
 #include "in_order.hpp"
 #include "lag_search.hpp"
+#include "mixture.hpp"
 #include "own_file.hpp"
+#include "reversed.hpp"
 #include "seed_search.hpp"
 
+#include <cstdint>
 #include <iterator>
+#include <optional>
 
 namespace powerlaw {
 
@@ -79,11 +83,19 @@ void step_k(const WayInput& in, Explanation& e) {
     if (e.every_kth) e.told = Told::every_kth;
 }
 
-// The runs of the stretches found: several runs' pieces, or the one that leads, aligned.
-bool in_order_wanted(const WayInput&, const Explanation& e) {
+// Pieces in reverse order as well as in order (a run followed by itself reversed): the search
+// again over the rows last first, where the pieces in order leave lines unexplained.
+bool stretches_wanted(const WayInput&, const Explanation& e) {
     return e.told == Told::nothing && !e.found.seeds.empty();
 }
 
+void reversed_pieces(const WayInput& in, Explanation& e) {
+    e.chance_parts += reversed_share.parts;
+    if (std::optional<Cover> c = cover_with_reversed(*in.lines, e.found))
+        e.cover = std::move(*c), e.told = Told::pieces;
+}
+
+// The runs of the stretches found: several runs' pieces, or the one that leads, aligned.
 void runs_in_order(const WayInput& in, Explanation& e) {
     tell_in_order(*in.lines, e);
     e.chance_parts += pieces_share.parts + alike_share.parts;
@@ -114,13 +126,35 @@ void counts_in_any_order(const WayInput& in, Explanation& e) {
     e.told = told;
 }
 
+// Several runs' lines together in any order: where the counts name no run, or one that holds
+// fewer than all but one in a thousand of the file's lines. Past a run's lines, two whole runs
+// are told as such first.
+bool mixture_wanted(const WayInput& in, const Explanation& e) {
+    if (!e.counts || !e.found.seeds.empty() ||
+        (e.told != Told::in_any_order && e.told != Told::two_runs && e.told != Told::not_told))
+        return false;
+    const CountsFit& c = *e.counts;
+    const std::int32_t held = c.one ? c.one->fit.held : c.two ? c.two->a.held : 0;
+    const std::int32_t telling = in.lines->telling;
+    return telling > N ? e.told == Told::not_told
+                       : 1000 * std::int64_t{held} < 999 * std::int64_t{telling};
+}
+
+void runs_together(const WayInput& in, Explanation& e) {
+    e.chance_parts += mixture_share.parts;
+    if (std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines)))
+        e.mixture = std::move(*m), e.told = Told::mixture;
+}
+
 constexpr Way list[] = {
     {"the run's own file", false, unsettled, own_file},
     {"stretches in order", true, unsettled, stretches},
     {"coarse values", true, coarse_wanted, coarse_values},
     {"every k-th line", true, step_wanted, step_k},
-    {"the runs of the stretches", true, in_order_wanted, runs_in_order},
+    {"pieces in reverse order", true, stretches_wanted, reversed_pieces},
+    {"the runs of the stretches", true, stretches_wanted, runs_in_order},
     {"counts in any order", true, counts_wanted, counts_in_any_order},
+    {"several runs in any order", true, mixture_wanted, runs_together},
 };
 
 } // namespace

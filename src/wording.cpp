@@ -263,6 +263,7 @@ std::string piece_list(const std::vector<CoverPiece>& pieces) {
         out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +
                num(p.file_line + p.file_lines - 1) + " are seed " + num(p.seed) + "'s lines " +
                num(p.run_line) + " to " + num(p.run_line + p.run_lines - 1);
+        if (p.reversed) out += ", in reverse order";
         if (p.alike > 0)
             out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
     }
@@ -446,6 +447,35 @@ std::string two_runs_together(const FileLines& t, const Quotes& quotes, const Tw
                       num(two.b.seed) + "'s " + num(two.b.run_lines);
     if (two.others > 0)
         out += "; " + count_text(two.others, " other line", " other lines") + " in neither";
+    clauses.push_back(out);
+    if (t.past_read) clauses.push_back(past_read_text(t));
+    return joined(clauses);
+}
+
+std::string runs_together(const FileLines& t, const Quotes& quotes, const Mixture& m) {
+    std::vector<std::string> clauses = lead(t, quotes);
+    std::string out = "holds the lines of " + num(static_cast<std::int64_t>(m.runs.size())) +
+                      " runs together, " +
+                      std::string(m.sorted     ? "sorted"
+                                  : m.reversed ? "sorted in reverse"
+                                               : "in another order") +
+                      ": ";
+    for (std::size_t i = 0; i < m.runs.size(); ++i) {
+        const MixedRun& r = m.runs[i];
+        if (i > 0) out += i + 1 == m.runs.size() ? " and " : ", ";
+        out += num(r.held) + " of seed " + num(r.seed) + "'s ";
+        out += r.first_line == 1 && r.last_line == r.run_lines
+                   ? num(r.run_lines) + (i == 0 ? " lines" : "")
+                   : "lines " + num(r.first_line) + " to " + num(r.last_line);
+        if (r.alike > 0)
+            out += " (one of " + num(r.alike + 1) + " seeds whose runs hold them alike)";
+    }
+    if (m.missing > 0)
+        out +=
+            "; " + count_text(m.missing, " of those lines is", " of those lines are") + " missing";
+    if (m.others > 0)
+        out += "; " + count_text(m.others, " other line", " other lines") +
+               (m.runs.size() == 2 ? " in neither" : " in none of them");
     clauses.push_back(out);
     if (t.past_read) clauses.push_back(past_read_text(t));
     return joined(clauses);

@@ -80,6 +80,11 @@ std::string not_told(const Found& found, const CountsFound& counts);
 // holds, in which order, and its lines that neither holds, led as describe leads.
 std::string two_runs_together(const FileLines& t, const Quotes& quotes, const TwoRuns& two);
 
+// A file of several runs' lines together in any order: how many of each run's lines it holds,
+// which of its lines where it holds some, in which order, and its lines that none holds, led as
+// describe leads.
+std::string runs_together(const FileLines& t, const Quotes& quotes, const Mixture& m);
+
 // A file of every k-th line of a run: the step, the run's lines of the first and last lines
 // held, then how many lines of that pattern between them it lacks and how many of the file's
 // lines are not in it (a header aside), with the first of each; led as describe leads.

@@ -41,9 +41,10 @@ SHARES = {  # each way's parts of the budget
     "counts apart": 2,
     "ends": 2,
     "alike": 2,
-    "reserve": 2,
+    "reversed": 1,
+    "mixture": 1,
 }
-assert sum(SHARES.values()) == PARTS  # the reserve with the rest
+assert sum(SHARES.values()) == PARTS
 
 
 def odds(way):

@@ -123,9 +123,11 @@ for (name, what), o in zip(cases, objects):
         want = found(name, "CHANGED", o.get("details"), n, [], alike=held(150000),
                      piece_count=2,
                      pieces=[{"file_line": 1, "file_lines": 150000, "seed": 26176,
-                              "run_line": 1, "run_lines": 150000, "alike": 0},
+                              "run_line": 1, "run_lines": 150000, "alike": 0,
+                              "reversed": False},
                              {"file_line": 150001, "file_lines": n - 150000, "seed": 4242,
-                              "run_line": 150001, "run_lines": n - 150000, "alike": 0}])
+                              "run_line": 150001, "run_lines": n - 150000, "alike": 0,
+                              "reversed": False}])
     elif what in ("utf16le", "utf16le-bare", "comma"):
         form = dict(PLAIN_FORM, values=True, comma=True) if what == "comma" else PLAIN_FORM
         encoding = {"utf16le": "UTF-16LE", "utf16le-bare": "UTF-16LE without BOM"}

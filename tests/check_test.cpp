@@ -336,8 +336,8 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     const std::string file = reference::file_for_seed(12345);
     const int zero = line_after_zero(file, 12345);
     ASSERT_GT(zero, 0);
-    // Lines of the table, in no run's order.
-    const std::string reversed = edits::reversed(lines_of(reference::file_for_seed(777), 1, 5000));
+    // Lines of the table, in no run's order (a run's lines last first are a piece of it too).
+    const std::string no_order = edits::shuffled(lines_of(reference::file_for_seed(777), 1, 5000));
     struct Case {
         const char* what;
         int first, last;   // the lines of seed 12345's file held
@@ -350,8 +350,8 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
         {"4 lines, a draw of 0 before the last", zero - 3, zero, "", ""},
         {"4 lines across a draw of 0", zero - 2, zero + 1, "", ""},
         {"lines 101 to 200000", 101, 200000, "", ""},
-        {"100 lines among 5000 in no run's order", 5001, 5100, lines_of(reversed, 1, 3000),
-         lines_of(reversed, 3001, 5000)},
+        {"100 lines among 5000 in no run's order", 5001, 5100, lines_of(no_order, 1, 3000),
+         lines_of(no_order, 3001, 5000)},
     };
     for (const auto& c : cases) {
         const std::string held = lines_of(file, c.first, c.last);

@@ -59,9 +59,10 @@ for from in 200001 1 100001; do
 done
 add "pieces of 4 runs in another order" "{ $make}" "$want, and 4 more pieces of 4 runs"
 
-# Every k-th line past 16, as a run thinned to plot: awk 'NR % k == 0' from the run's line k
-# to its last multiple of k, and sed -n 'F~kp' from its line F.
-for k in 20 33 100 1000; do
+# Every k-th line past 16, as a run thinned to plot (past 1000 too, in a file that short):
+# awk 'NR % k == 0' from the run's line k to its last multiple of k, and sed -n 'F~kp' from its
+# line F.
+for k in 20 33 100 1000 2000; do
   case $k in 1?? | 1???) ord=${k}th ;; *1) ord=${k}st ;; *2) ord=${k}nd ;; *3) ord=${k}rd ;; *) ord=${k}th ;; esac
   add "every ${ord} line" "awk 'NR % $k == 0' a" \
     "CHANGED seed 26176: holds every $ord line of the run, from its line $k to its line $((la / k * k))"
@@ -113,6 +114,37 @@ add "two runs sorted together" "cat a b | LC_ALL=C sort -n" "CHANGED seed 1234: 
 add "two runs shuffled together" \
   "cat a b | python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'" \
   "CHANGED seed 1234: $(printf "$two" "in another order")"
+
+# Several runs' lines together in any order, as a mixture: the first 100000 lines of three runs
+# sorted, with a line that no run wrote put in, or with one of a run's lines lost (the counts
+# alone do not say which run's, as other runs write its value too); a run's first 100000 lines
+# and another's first 50000 shuffled; a run's last 40000 lines and another's first 60000 sorted
+# in reverse. Each run is named with its lines, the lower seed first.
+shuffled="python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'"
+l5=$(wc -l <s5)
+three="holds the lines of 3 runs together, sorted: 100000 of seed 5's lines 1 to 100000, 100000 of seed 1234's lines 1 to 100000 and 100000 of seed 26176's lines 1 to 100000"
+add "three runs' first 100000 lines sorted together" \
+  "{ head -n 100000 a; head -n 100000 b; head -n 100000 s5; } | LC_ALL=C sort -n" \
+  "CHANGED seed 5: $three"
+add "three runs' first 100000 lines and a line of other text, sorted together" \
+  "{ head -n 100000 a; head -n 100000 b; head -n 100000 s5; echo total; } | LC_ALL=C sort -n" \
+  "CHANGED seed 5: $three; 1 other line in none of them"
+add "three runs' first 100000 lines, one lost, sorted together" \
+  "{ head -n 100000 a | sed 5000d; head -n 100000 b; head -n 100000 s5; } | LC_ALL=C sort -n" \
+  "CHANGED seed 5: $three; 1 of those lines is missing"
+add "a run's first 100000 lines and another's first 50000, shuffled together" \
+  "{ head -n 100000 a; head -n 50000 b; } | $shuffled" \
+  "CHANGED seed 1234: holds the lines of 2 runs together, in another order: 50000 of seed 1234's lines 1 to 50000 and 100000 of seed 26176's lines 1 to 100000"
+add "a run's last 40000 lines and another's first 60000, sorted in reverse together" \
+  "{ tail -n 40000 s5; head -n 60000 b; } | LC_ALL=C sort -gr" \
+  "CHANGED seed 5: holds the lines of 2 runs together, sorted in reverse: 40000 of seed 5's lines $((l5 - 39999)) to $l5 and 60000 of seed 1234's lines 1 to 60000"
+
+# A run followed by itself reversed, and a run followed by another's reversed: each piece
+# named with its lines, the reversed one as such.
+add "a run followed by itself reversed" "{ cat a; tac a; }" \
+  "CHANGED seed 26176: it is 2 pieces of one run: lines 1 to $la are seed 26176's lines 1 to $la; lines $((la + 1)) to $((2 * la)) are seed 26176's lines 1 to $la, in reverse order"
+add "a run followed by another reversed" "{ cat b; tac a; }" \
+  "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
 
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"

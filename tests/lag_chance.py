@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """The lines a stretch of every k-th line must have to count, in exact integer arithmetic: the
-least m for which (T * 15 + 2 * 984) * 2 / 32767^(m - 2) <= 1 / (4 * 10^6), the steps' share
+least m for which (T * 15 + 2 * F) * 2 / 32767^(m - 2) <= 1 / (4 * 10^6), the steps' share
 of the budget (16 parts of 64 of one in a million, tests/chance_bounds.py), for a file of T
 lines that tell their draw (each a place a stretch may start at, at each of the 15 steps 2 to
-16 tried, and two places at each of the 984 steps 17 to 1000; a pair of lines fits about two
-states, each further line one in 32767). Prints the figures that tests/lag_test.cpp
-(ChanceRule, LinesNeededAtTheBound) expects for its files of 1000 lines of no run and m of one,
-and the file sizes at which m steps up."""
+16 tried, and two places at each of the F far steps from 17 to K, K = 2 * 300000 // T within
+1000 to 75000: F is 984 for a file of 600 lines or more; a pair of lines fits about two states,
+each further line one in 32767). Prints the figures that tests/lag_test.cpp (ChanceRule,
+LinesNeededAtTheBound) expects for its files of 1000 lines of no run and m of one, and the file
+sizes at which m steps up."""
 
 ODDS = 4 * 10**6
 
 
+def far_steps(telling):
+    return min(max(2 * 300000 // max(telling, 1), 1000), 300000 // 4) - 16
+
+
 def needed(telling):
     m = 3
-    while (telling * 15 + 2 * 984) * 2 * ODDS > 32767 ** (m - 2):
+    while (telling * 15 + 2 * far_steps(telling)) * 2 * ODDS > 32767 ** (m - 2):
         m += 1
     return m
 

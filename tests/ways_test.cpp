@@ -68,13 +68,13 @@ TEST(Ways, NoneLooksAtAFileAnotherHasSettled) {
     // Lines that name no seed's stretch, and no sorted run: any way could look at them.
     const std::string text = "1.000000\r\n5.000000\r\n2.000000\r\n";
     powerlaw::MemorySource src(text.data(), text.size());
-    const powerlaw::FileLines t = powerlaw::read_lines(src);
+    powerlaw::FileLines t = powerlaw::read_lines(src);
     const powerlaw::WayInput in{src, &t};
     using powerlaw::Told;
     for (const Told told :
          {Told::own_file, Told::no_lines, Told::not_text, Told::one_line, Told::two_lines,
           Told::coarse_not_found, Told::pieces, Told::many_runs, Told::whole, Told::every_kth,
-          Told::in_any_order, Told::two_runs, Told::not_told}) {
+          Told::in_any_order, Told::two_runs, Told::not_told, Told::mixture}) {
         powerlaw::Explanation e;
         e.told = told;
         for (const powerlaw::Way& w : powerlaw::ways())
@@ -104,7 +104,7 @@ TEST(Ways, SpendNoMoreThanTheBudgetOfChance) {
              &run, &every_third, &shuffled, &random_lines, &rounded}) {
         powerlaw::MemorySource src(text->data(), text->size());
         powerlaw::Explanation e;
-        const powerlaw::FileLines t = powerlaw::read_lines(src);
+        powerlaw::FileLines t = powerlaw::read_lines(src);
         const powerlaw::WayInput in{src, &t};
         for (const powerlaw::Way& w : powerlaw::ways().subspan(1))
             if (w.wanted(in, e)) w.look(in, e);
@@ -116,7 +116,7 @@ TEST(Ways, SpendNoMoreThanTheBudgetOfChance) {
 TEST(Ways, OnlyTheCountsLookAgainWhereFewerThanHalfTheLinesAreInPlace) {
     const std::string text = "1.000000\r\n";
     powerlaw::MemorySource src(text.data(), text.size());
-    const powerlaw::FileLines t = powerlaw::read_lines(src);
+    powerlaw::FileLines t = powerlaw::read_lines(src);
     const powerlaw::WayInput in{src, &t};
     for (const std::int32_t in_place : {0, 49, 50, 100}) {
         powerlaw::Explanation e;

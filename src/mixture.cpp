@@ -1,0 +1,558 @@
+// Several runs' lines together in any order, from the file's counts of draws. Each round screens
+// every seed on the counts not yet explained, walks the few nearest, and takes the run whose span
+// of lines those counts hold the longest; its span's counts are then taken away, and the next
+// round looks at what is left.
+#include "mixture.hpp"
+
+#include "cycle.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+namespace powerlaw {
+
+namespace {
+
+// Seeds walked each round, from each of the two scores of the screen (below): as many as the
+// search by counts of one run counts whole, where the run sought is among the first few.
+constexpr std::size_t walked = 16;
+
+// The lines of each end of a part found that are not taken off the counts left until every part
+// is found: a part found while other runs' lines are still counted goes on past its own lines
+// as long as those hold its values too, some hundreds of lines in a file that holds each value
+// 9 times (it stops at the first value none of them has left, e^-6 of the values in such a
+// file), and the next run's lines would break where it took their copies. Once all are found,
+// the parts are settled with each other (settle).
+constexpr std::int32_t end_margin = 4096;
+
+// The lines of a part that the file may lack: a run's lines in a mixture with a few lost or
+// changed, each a line the others' lines may hold no copy of, are one part, not pieces too
+// short to count. Its share of chance: least_mixed_span.
+constexpr std::int32_t lost_lines = 8;
+
+// Each run's lines in order, by draw, as it writes them.
+void lines_of_run(std::uint16_t seed, std::vector<std::uint16_t>& lines) {
+    lines.clear();
+    std::uint32_t s = seed;
+    for (std::int32_t d = 0; d < N; ++d)
+        if (const int k = rand_draw(s = rand_next(s)); k != 0)
+            lines.push_back(static_cast<std::uint16_t>(k));
+}
+
+// The longest span of `lines` whose counts by draw lie within `left` but for at most
+// lost_lines of its lines, lines first to end - 1: two pointers over the lines, each line met
+// twice; `in` is room for the span's counts, all 0 before and after.
+struct Span {
+    std::int32_t first = 0, end = 0;
+    std::int32_t lacking = 0; // its lines that `left` does not hold
+    std::int32_t lines() const { return end - first; }
+};
+Span longest_within(const std::vector<std::uint16_t>& lines, std::vector<std::int16_t>& slack) {
+    // slack: the counts left less the span's, one small array for the walk to keep near.
+    Span best;
+    const auto n = static_cast<std::int32_t>(lines.size());
+    const auto line = [&](std::int32_t i) { return lines[static_cast<std::size_t>(i)]; };
+    std::int32_t end = 0, lacking = 0;
+    for (std::int32_t first = 0; first < n; ++first) {
+        for (; end < n; ++end) {
+            const bool lacks = slack[line(end)] <= 0;
+            if (lacking + lacks > lost_lines) break;
+            lacking += lacks, --slack[line(end)];
+        }
+        if (end - first > best.lines()) best = {first, end, lacking};
+        if (end == first) {
+            ++end; // this line alone lacks more than may be lacked: the next span starts after it
+            continue;
+        }
+        lacking -= ++slack[line(first)] <= 0;
+    }
+    return best;
+}
+
+// The seeds nearest the counts left on the values weighed, each seed's counts of them in
+// `of_seed` (a value's counts one row): the `walked` least of the sums of |c - r| and of
+// |c - f r|, as the search for one run screens them, f the share of a run's lines left.
+std::vector<std::uint16_t> nearest(const std::vector<int>& values,
+                                   const std::vector<std::vector<std::uint8_t>>& of_seed,
+                                   const DrawCounts& left) {
+    std::int64_t lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, left[k]);
+    const double share = double(lines) / double(N);
+    std::vector<double> as_is(seed_count, 0), scaled(seed_count, 0);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
+        for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
+            const double r = of_seed[v][seed];
+            as_is[seed] += std::abs(c - r), scaled[seed] += std::abs(c - share * r);
+        }
+    }
+    std::vector<std::uint16_t> out;
+    for (const std::vector<double>* score : {&as_is, &scaled}) {
+        std::vector<std::uint16_t> order(seed_count);
+        std::iota(order.begin(), order.end(), std::uint16_t{0});
+        std::partial_sort(order.begin(), order.begin() + walked, order.end(),
+                          [&](std::uint16_t x, std::uint16_t y) {
+                              return (*score)[x] < (*score)[y] ||
+                                     ((*score)[x] == (*score)[y] && x < y);
+                          });
+        for (std::size_t i = 0; i < walked; ++i)
+            if (std::find(out.begin(), out.end(), order[i]) == out.end()) out.push_back(order[i]);
+    }
+    return out;
+}
+
+// A span of the cycle whose lines the file holds: its lines near each end, where it may reach
+// past the span of its runs' lines that the file holds, each with its place, outermost first;
+// the lines between them are taken off the counts left.
+struct Part {
+    std::uint16_t seed;       // the run it was found in
+    std::int64_t first_place; // of its lines, unwrapped as the run's start is
+    std::int64_t last_place;
+    std::int32_t lines;   // all of them, the ends' included
+    std::int32_t lacking; // those the counts left did not hold when it was found
+    struct End {
+        std::vector<std::uint16_t> draw;
+        std::vector<std::int64_t> place;
+        std::size_t cut = 0; // the lines of it cut off so far
+    } low, high;
+};
+
+// Steps from `state` at `place` one place on (or back), to the next place that writes a line.
+struct Walker {
+    std::uint32_t state;
+    std::int64_t place;
+    int next_line(bool forward) {
+        for (;;) {
+            state = forward ? rand_next(state) : rand_prev(state);
+            place += forward ? 1 : -1;
+            if (const int k = rand_draw(state); k != 0) return k;
+        }
+    }
+};
+
+// The part of the cycle around a run's lines `s` (draws `lines`, of the run from `start`) that
+// the counts left hold: the span itself, grown a line at a time at each end in turn while the
+// counts left hold the next line's value, along the cycle and not only the run, as the lines
+// held may go on in another run's. At most a run's length past each end.
+Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Span s,
+                 const DrawCounts& left, std::vector<std::int32_t>& in) {
+    const std::int64_t start = run_of(seed).start;
+    // The places of the span's first and last lines: the run walked to them.
+    std::uint32_t state = seed;
+    std::int64_t first = 0, last = 0;
+    for (std::int32_t d = 1, line = 0; d <= N && line < s.end; ++d)
+        if (rand_draw(state = rand_next(state)) != 0) {
+            if (line == s.first) first = start + d;
+            if (++line == s.end) last = start + d;
+        }
+    for (std::int32_t i = s.first; i < s.end; ++i) ++in[lines[static_cast<std::size_t>(i)]];
+    Walker down{state_at(first), first}, up{state_at(last), last};
+    std::vector<std::uint16_t> below, above;
+    std::vector<std::int64_t> below_at, above_at;
+    bool more_down = true, more_up = true;
+    const std::int32_t lacking = s.lacking;
+    // Whether the next line, of value k, is held: past the span, none is lacked, as a span's
+    // end is where it is lacked.
+    const auto held = [&](int k) {
+        return in[static_cast<std::size_t>(k)] < left[static_cast<std::size_t>(k)];
+    };
+    while (more_down || more_up) {
+        if (more_down) {
+            Walker w = down;
+            const int k = w.next_line(false);
+            more_down = first - w.place <= N && held(k);
+            if (more_down)
+                ++in[static_cast<std::size_t>(k)], down = w,
+                                                   below.push_back(static_cast<std::uint16_t>(k)),
+                                                   below_at.push_back(w.place);
+        }
+        if (more_up) {
+            Walker w = up;
+            const int k = w.next_line(true);
+            more_up = w.place - last <= N && held(k);
+            if (more_up)
+                ++in[static_cast<std::size_t>(k)], up = w,
+                                                   above.push_back(static_cast<std::uint16_t>(k)),
+                                                   above_at.push_back(w.place);
+        }
+    }
+    Part p{seed,     down.place,
+           up.place, s.lines() + static_cast<std::int32_t>(below.size() + above.size()),
+           lacking,  {},
+           {}};
+    // The ends: a margin of lines from each, outermost first, from the lines grown and then
+    // the span's own.
+    const auto n = static_cast<std::size_t>(p.lines);
+    const std::size_t margin = std::min<std::size_t>(end_margin, n / 4);
+    const auto line_at_index = [&](std::size_t i, std::uint16_t& k, std::int64_t& place) {
+        // The room's line i, from its first: grown below, then the span's, then grown above.
+        if (i < below.size()) {
+            k = below[below.size() - 1 - i], place = below_at[below.size() - 1 - i];
+            return;
+        }
+        i -= below.size();
+        if (i < static_cast<std::size_t>(s.lines())) {
+            k = lines[static_cast<std::size_t>(s.first) + i], place = -1;
+            return;
+        }
+        i -= static_cast<std::size_t>(s.lines());
+        k = above[i], place = above_at[i];
+    };
+    // Places of the span's own lines near its ends, stepped from its first and last.
+    Walker from_first{state_at(first), first}, from_last{state_at(last), last};
+    for (std::size_t i = 0; i < margin; ++i) {
+        std::uint16_t k;
+        std::int64_t place;
+        line_at_index(i, k, place);
+        if (place < 0)
+            place = i == below.size() ? first : (from_first.next_line(true), from_first.place);
+        p.low.draw.push_back(k), p.low.place.push_back(place);
+    }
+    for (std::size_t i = 0; i < margin; ++i) {
+        std::uint16_t k;
+        std::int64_t place;
+        line_at_index(n - 1 - i, k, place);
+        if (place < 0)
+            place = i == above.size() ? last : (from_last.next_line(false), from_last.place);
+        p.high.draw.push_back(k), p.high.place.push_back(place);
+    }
+    // The counts of the span and its growth back to 0.
+    for (std::int32_t i = s.first; i < s.end; ++i) --in[lines[static_cast<std::size_t>(i)]];
+    for (const std::uint16_t k : below) --in[k];
+    for (const std::uint16_t k : above) --in[k];
+    return p;
+}
+
+// Whether the places lo..hi meet a part's.
+bool meets(const std::vector<Part>& parts, std::int64_t lo, std::int64_t hi) {
+    return std::any_of(parts.begin(), parts.end(), [&](const Part& p) {
+        const std::int64_t from = steps_from(p.first_place, lo), to = steps_from(p.first_place, hi);
+        const std::int64_t length = p.last_place - p.first_place;
+        return from <= length || to <= length || from > to;
+    });
+}
+
+// Parts of one span of the cycle with a few lines between them, which the file lacks, are
+// one: a line lost from a run's lines in a mixture breaks its span where no other run's lines
+// hold a line of its value. Two parts that are other runs' lie as close by chance about once in
+// 2^31 / most_lost pairs.
+constexpr std::int64_t most_lost = 64;
+// Takes the lines at places first..last off `left` (by -1) or gives them back (by +1).
+void take(DrawCounts& left, std::int64_t first, std::int64_t last, int by) {
+    Walker w{state_at(first - 1), first - 1};
+    for (int k = w.next_line(true); w.place <= last; k = w.next_line(true))
+        left[static_cast<std::size_t>(k)] += by;
+}
+
+// The span of the cycle grown from place `from` both ways, a line at a time at each end in
+// turn, while `left` holds the next line's value or fewer than lost_lines are lacked, and at
+// most a run's length; its lines taken off `left`. Its ends are then cut back while their
+// values are lacked: a span lacks lines within it, not past its ends.
+void grow(Part& p, DrawCounts& left, std::int64_t from) {
+    Walker down{state_at(from), from}, up{state_at(from - 1), from - 1};
+    std::int64_t lo = from, hi = from - 1;
+    std::int32_t lines = 0, lacking = 0;
+    const auto takes = [&](int k) {
+        auto& c = left[static_cast<std::size_t>(k)];
+        if (c <= 0 && lacking == lost_lines) return false;
+        lacking += c <= 0, --c, ++lines;
+        return true;
+    };
+    for (bool more_down = true, more_up = true; more_down || more_up;) {
+        if (more_down) {
+            Walker w = down;
+            const int k = w.next_line(false);
+            if ((more_down = hi - w.place < N && takes(k))) down = w, lo = w.place;
+        }
+        if (more_up) {
+            Walker w = up;
+            const int k = w.next_line(true);
+            if ((more_up = w.place - lo < N && takes(k))) up = w, hi = w.place;
+        }
+    }
+    // The ends cut back past lines lacked.
+    for (Walker w{state_at(lo), lo};
+         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+        ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
+        w.next_line(true), lo = w.place;
+    }
+    for (Walker w{state_at(hi), hi};
+         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+        ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
+        w.next_line(false), hi = w.place;
+    }
+    p.first_place = lo, p.last_place = hi, p.lines = lines;
+}
+
+// The parts found settled with each other: each in turn given back and grown again from its
+// middle, against what the others hold, a few times over, as a part found before another
+// reached past its own lines onto the other's copies of their values; parts that then meet, or
+// lie a few places apart, are one. Until none moves, or `most_settled` times.
+constexpr int most_settled = 6;
+void settle(std::vector<Part>& parts, DrawCounts& left) {
+    // At first each holds the lines taken off as it was found: all but its ends.
+    for (Part& p : parts) {
+        if (!p.low.place.empty()) p.first_place = p.low.place.back() + 1;
+        if (!p.high.place.empty()) p.last_place = p.high.place.back() - 1;
+    }
+    for (int round = 0; round < most_settled; ++round) {
+        bool moved = false;
+        for (Part& p : parts) {
+            const Part was = p;
+            take(left, p.first_place, p.last_place, +1);
+            grow(p, left, p.first_place + (p.last_place - p.first_place) / 2);
+            moved = moved || p.first_place != was.first_place || p.last_place != was.last_place;
+        }
+        for (Part& p : parts) {
+            const std::int64_t length = p.last_place - p.first_place;
+            p.first_place = steps_from(0, p.first_place), p.last_place = p.first_place + length;
+        }
+        std::sort(parts.begin(), parts.end(),
+                  [](const Part& x, const Part& y) { return x.first_place < y.first_place; });
+        std::vector<Part> out;
+        for (Part& p : parts) {
+            if (!out.empty() && p.first_place - out.back().last_place <= most_lost) {
+                Part& q = out.back();
+                take(left, q.first_place, q.last_place, +1);
+                take(left, p.first_place, p.last_place, +1);
+                const std::int64_t last = std::max(q.last_place, p.last_place);
+                grow(q, left, q.first_place + (last - q.first_place) / 2);
+                moved = true;
+                continue;
+            }
+            out.push_back(std::move(p));
+        }
+        parts = std::move(out);
+        if (!moved) break;
+    }
+}
+
+// Parts that one run's lines all hold are that run's, with the lines between them lost: the
+// fewest runs are named. A run's lines with some changed, in any order, break where a line of
+// a value lost is one more than the others' lines can stand for (lost_lines), and are still
+// one run's file. Parts of two runs lie within a run's length of each other on the cycle by
+// chance about once in 2^31 / (2 N) pairs.
+// Whether a run's first line lies at `place` (first) or its last (not first).
+bool run_end_at(std::int64_t place, bool first) {
+    bool found = false;
+    for_each_run_in(place, place, [&](const RunIn& in) {
+        found = found || (first ? in.has_first : in.has_last);
+    });
+    return found;
+}
+
+// Whether one run holds the lines of parts a and b, unless where they face each other one of
+// them meets a run's end: a part that starts at a run's first line, or ends at its last, is
+// that run's (a place other lines meet about once in 300000).
+bool one_run_holds(const Part& a, const Part& b) {
+    // b's places unwrapped on a's turn of the cycle, then the lower part first.
+    const std::int64_t from = steps_from(a.first_place, b.first_place);
+    const std::int64_t b_first =
+        from <= cycle_length / 2 ? a.first_place + from : a.first_place - (cycle_length - from);
+    const std::int64_t b_last = b_first + (b.last_place - b.first_place);
+    const bool a_low = a.first_place <= b_first;
+    const std::int64_t lo = std::min(a.first_place, b_first), hi = std::max(a.last_place, b_last);
+    if (hi - lo >= N) return false;
+    if (run_end_at(a_low ? a.last_place : b_last, false) ||
+        run_end_at(a_low ? b_first : a.first_place, true))
+        return false;
+    bool held = false;
+    for_each_run_over(
+        lo, hi, [&](const RunOver& r) { held = held || (r.start < lo && r.start + N >= hi); });
+    return held;
+}
+
+void one_run_each(std::vector<Part>& parts) {
+    std::vector<Part> out;
+    for (Part& p : parts) {
+        if (!out.empty() && one_run_holds(out.back(), p)) {
+            Part& q = out.back();
+            q.last_place = std::max(q.last_place, p.last_place), q.lines += p.lines;
+            continue;
+        }
+        out.push_back(std::move(p));
+    }
+    parts = std::move(out);
+}
+
+// The run named for a part: of the runs that hold all its lines, those whose first or last
+// line it holds the most of, the one it was found in where that is one of them.
+std::optional<MixedRun> named(const Part& p) {
+    struct Holder {
+        RunIn in;
+        int ends;
+    };
+    std::vector<Holder> holders;
+    std::int32_t most_lines = 0;
+    for_each_run_in(p.first_place, p.last_place, [&](const RunIn& in) {
+        most_lines = std::max(most_lines, in.lines);
+        holders.push_back({in, int{in.has_first} + int{in.has_last}});
+    });
+    std::erase_if(holders, [&](const Holder& h) { return h.in.lines < most_lines; });
+    int most = 0;
+    for (const Holder& h : holders) most = std::max(most, h.ends);
+    std::erase_if(holders, [&](const Holder& h) { return h.ends < most; });
+    if (holders.empty()) return std::nullopt; // places that no run draws, between two seeds
+    auto h = std::find_if(holders.begin(), holders.end(),
+                          [&](const Holder& x) { return x.in.seed == p.seed; });
+    if (h == holders.end()) h = holders.begin();
+    return MixedRun{h->in.seed,
+                    p.lines,
+                    h->in.first_line,
+                    h->in.first_line + h->in.lines - 1,
+                    run_lines(h->in.seed),
+                    static_cast<std::int32_t>(holders.size()) - 1};
+}
+
+} // namespace
+
+std::int32_t least_mixed_span(const DrawCounts& left) {
+    // A run of random draws writes L lines in a row, each of the rand_max values alike: L balls
+    // in rand_max bins, X_v of value v. That they lack at most lost_lines of the file's c_v,
+    // sum over v of Y_v = max(0, X_v - c_v) <= lost_lines, is an event that fewer balls only
+    // make likelier, so its chance is at most twice that with independent Poisson X_v of mean
+    // L / rand_max (Mitzenmacher and Upfal, Probability and Computing, corollary 5.11), and by
+    // Chernoff's bound at most 2 e^(s lost_lines) prod over v of E e^(-s Y_v) for any s > 0,
+    // the least over the s of `tried`. Over every seed, every first line of its run, and
+    // every run a mixture adds, that is below its share, one in mixture_share.odds(), where its
+    // logarithm is at most -ln(seed_count N most_mixed_runs odds). Values of more than `terms`
+    // lines are left out of the product (each factor is at most 1), which only makes it larger.
+    // tests/mixture_chance.py works the same bound out in 60-digit decimals.
+    constexpr int terms = 64;
+    constexpr double tried[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+    std::vector<std::int64_t> of_count(terms + 1, 0); // the values of each count
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (left[k] <= terms) ++of_count[static_cast<std::size_t>(std::max(0, left[k]))];
+    const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
+                                     double(most_mixed_runs) * double(mixture_share.odds()));
+    const auto log_chance = [&](std::int32_t lines) {
+        const double lambda = double(lines) / rand_max;
+        std::vector<double> p(3 * terms + 1); // P(X = j), far past where any term counts
+        p[0] = std::exp(-lambda);
+        for (std::size_t j = 1; j < p.size(); ++j) p[j] = p[j - 1] * lambda / double(j);
+        double least = 0;
+        for (const double s : tried) {
+            double sum = s * lost_lines;
+            for (int c = 0; c <= terms; ++c) {
+                if (of_count[static_cast<std::size_t>(c)] == 0) continue;
+                // 1 - E e^(-s Y): the sum over j > c of P(X = j) (1 - e^(-s (j - c))).
+                double below_one = 0;
+                for (std::size_t j = p.size() - 1; j > static_cast<std::size_t>(c); --j)
+                    below_one += p[j] * -std::expm1(-s * double(j - static_cast<std::size_t>(c)));
+                sum += double(of_count[static_cast<std::size_t>(c)]) * std::log1p(-below_one);
+            }
+            least = std::min(least, sum);
+        }
+        return least;
+    };
+    if (log_chance(N) > allowed) return N + 1;
+    std::int32_t lo = 1, hi = N; // log_chance(hi) <= allowed, and it falls as the span grows
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (log_chance(mid) <= allowed)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
+    const std::vector<int> values = values_to_weigh(counts);
+    if (values.empty()) return std::nullopt;
+    // Each seed's counts of them, a byte each: no run draws a value more than 35 times.
+    std::vector<std::vector<std::uint8_t>> of_seed;
+    for (const int v : values) {
+        const std::vector<std::uint16_t> c = run_counts_of(v);
+        of_seed.emplace_back(c.begin(), c.end());
+    }
+    DrawCounts left = counts;
+    std::vector<Part> parts;
+    std::vector<std::uint16_t> lines;
+    std::vector<std::int32_t> in(rand_max + 1, 0);
+    while (parts.size() < most_mixed_runs) {
+        const std::int32_t least = least_mixed_span(left);
+        // Where the lines left, but those near the parts' ends, are fewer, none is a part.
+        std::int64_t lines_left = 0;
+        for (std::size_t k = 1; k <= rand_max; ++k) lines_left += std::max(0, left[k]);
+        for (const Part& p : parts)
+            lines_left -= std::int64_t(p.low.draw.size() + p.high.draw.size());
+        if (lines_left < least) break;
+        // The runs nearest, longest span first; the first whose span meets no part found.
+        struct Tried {
+            std::uint16_t seed;
+            Span span;
+        };
+        std::vector<Tried> tried;
+        std::vector<std::int16_t> slack(rand_max + 1);
+        for (std::size_t k = 1; k <= rand_max; ++k)
+            slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
+        for (const std::uint16_t seed : nearest(values, of_seed, left)) {
+            lines_of_run(seed, lines);
+            tried.push_back({seed, longest_within(lines, slack)});
+        }
+        std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
+            return x.span.lines() > y.span.lines();
+        });
+        std::optional<Part> part;
+        for (const Tried& x : tried) {
+            if (x.span.lines() < least) break;
+            lines_of_run(x.seed, lines);
+            Part p = part_around(x.seed, lines, x.span, left, in);
+            if (meets(parts, p.first_place, p.last_place)) continue;
+            part = std::move(p);
+            break;
+        }
+        if (!part) break;
+        // Its lines but its ends are taken off the counts left. Lines near the ends may be
+        // other runs' lines of the same values, not yet found.
+        const std::int64_t cut_first =
+            part->low.place.empty() ? part->first_place : part->low.place.back() + 1;
+        const std::int64_t cut_last =
+            part->high.place.empty() ? part->last_place : part->high.place.back() - 1;
+        Walker w{state_at(cut_first - 1), cut_first - 1};
+        while (true) {
+            const int k = w.next_line(true);
+            if (w.place > cut_last) break;
+            --left[static_cast<std::size_t>(k)];
+        }
+        // A part that one run holds with a part found before is more of that run's lines, as a
+        // run's lines with some changed break into: the runs found are all there are.
+        const bool same_run = std::any_of(parts.begin(), parts.end(),
+                                          [&](const Part& q) { return one_run_holds(q, *part); });
+        parts.push_back(std::move(*part));
+        if (same_run) break;
+    }
+    if (parts.size() < 2) return std::nullopt;
+    settle(parts, left);
+    one_run_each(parts);
+    // Lines of a value that the parts hold more of than the file are lines the file lacks,
+    // which the counts alone do not place where two of the runs write that value.
+    Mixture m{{}, 0, 0, false, false};
+    for (std::size_t k = 1; k <= rand_max; ++k) m.missing += std::max(0, -left[k]);
+    std::int32_t lines_held = -m.missing;
+    for (const Part& p : parts) {
+        if (const std::optional<MixedRun> r = named(p)) {
+            lines_held += r->held, m.runs.push_back(*r);
+            m.missing += r->last_line - r->first_line + 1 - r->held; // lost between its parts
+        }
+    }
+    if (m.runs.size() < 2) return std::nullopt;
+    std::sort(m.runs.begin(), m.runs.end(),
+              [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
+    m.others = t.lines() - (t.form.header ? 1 : 0) - lines_held;
+    std::int64_t up = 0, down = 0, pairs = 0;
+    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
+        prev = k;
+    }
+    m.sorted = 100 * up >= 99 * pairs;
+    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+    return m;
+}
+
+} // namespace powerlaw

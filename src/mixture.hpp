@@ -1,0 +1,27 @@
+// A file that holds several runs' lines together in any order (the first 100000 lines of three
+// runs sorted together, two whole runs shuffled): its counts of draws are the sums of spans of
+// those runs' lines, each span's counts a run's lines from one line to another. The runs are
+// found one after another, each the run whose span the file's counts left over hold the longest,
+// while that span is longer than chance gives any run's.
+#pragma once
+
+#include "any_order.hpp"
+#include "explanation.hpp"
+#include "file_lines.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace powerlaw {
+
+// The least span of a run's lines that a mixture counts, where `left` are the file's counts
+// not yet explained: no run's span of as many lines fits within them by chance, over every
+// seed, every first line and every run added, in fewer than one file in a million.
+std::int32_t least_mixed_span(const DrawCounts& left);
+
+// The runs of a mixture in the file whose counts of draws are `counts`: two or more, each
+// beyond chance; nothing where fewer are found.
+std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts);
+
+} // namespace powerlaw
