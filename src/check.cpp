@@ -308,7 +308,7 @@ Judgement judge(ByteSource& src) {
     // Most files checked are a run's own: told in one pass, before any table of lines.
     if (const auto seed = own_file_seed(src)) return own_file_judgement(*seed);
     src.restart(); // where it cannot go back, it failed to read, and the verdict is not given
-    const FileLines t = read_lines(src);
+    FileLines t = read_lines(src);
     if (t.rows.empty() && !t.past_read) {
         Judgement j{Verdict::unknown, 0, 0, no_lines(), "", t.form};
         j.file_lines = 0;
@@ -326,6 +326,9 @@ Judgement judge(ByteSource& src) {
     if (found.seeds.empty() && !too_few_digits(t.form).empty()) {
         // Each value fits several draws: the runs are found from stretches of narrow ones.
         found = find_coarse_seeds(t);
+        // Values cut short fit other draws than the same values rounded.
+        if (std::optional<FileLines> cut; found.seeds.empty() && (cut = read_as_cut(t, src)))
+            if (Found f = find_coarse_seeds(*cut); !f.seeds.empty()) t = std::move(*cut), found = f;
         if (found.seeds.empty()) {
             j.details = coarse_not_found(t.form);
             return j;

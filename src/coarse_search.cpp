@@ -131,7 +131,7 @@ void name_seeds(Found& found) {
 } // namespace
 
 bool coarse_beats_chance(double log2_fit) {
-    return std::log2(double(max_coarse_states)) + log2_fit < std::log2(chance_allowed);
+    return std::log2(double(max_coarse_states * coarse_forms)) + log2_fit < std::log2(chance_allowed);
 }
 
 Found find_coarse_seeds(const FileLines& t) {

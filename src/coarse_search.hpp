@@ -14,10 +14,13 @@ namespace powerlaw {
 // line, 65536 a draw, summed over the pairs tried. Chance is weighed against this many.
 constexpr std::int64_t max_coarse_states = std::int64_t{1} << 26;
 
+// The forms the search is made in at most: values rounded, and cut short.
+constexpr std::int64_t coarse_forms = 2;
+
 // Whether a stretch of lines is more than chance: the first line's states are among the
-// max_coarse_states tried, and each further line of w draws fits by chance with probability w /
-// 32767, so the stretch counts where max_coarse_states times the product of these is below
-// 10^-6. `log2_fit` is the sum over its further lines of log2(w / 32767).
+// max_coarse_states tried in each of the coarse_forms, and each further line of w draws fits by
+// chance with probability w / 32767, so the stretch counts where their product times the product of
+// these is below 10^-6. `log2_fit` is the sum over its further lines of log2(w / 32767).
 bool coarse_beats_chance(double log2_fit);
 
 // The stretches of a file of coarse values that beat chance, and the seeds whose runs hold the

@@ -406,6 +406,10 @@ struct Refit {
             });
         Reading r;
         if (!read_value(value, value_n, r)) return;
+        // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
+        // 10.000000.
+        const bool point = r.fraction != r.whole + r.whole_n;
+        if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return;
         set_draws(row, fit_in(t.form, r));
         // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
         // 10.000000) is no other text.
@@ -550,6 +554,22 @@ FileLines read_lines(ByteSource& src) {
     }
     for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
     return t;
+}
+
+bool may_be_cut(const Form& form) {
+    return form.values && !form.cut && !form.exponent && form.digits >= 1 && form.digits < 6;
+}
+
+std::optional<FileLines> read_as_cut(const FileLines& t, ByteSource& src) {
+    if (!may_be_cut(t.form) || !src.restart()) return std::nullopt;
+    FileLines cut = t;
+    cut.form.cut = true;
+    Refit r{cut};
+    Splitter again;
+    each_line(src, r, again);
+    cut.telling = 0;
+    for (std::int32_t i = 0; i < cut.lines(); ++i) cut.telling += cut.draw(i) > 0;
+    return cut;
 }
 
 std::vector<std::string> line_texts(ByteSource& src, const std::vector<std::int32_t>& wanted) {

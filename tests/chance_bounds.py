@@ -41,7 +41,7 @@ def runs_per_pair():
     return Fraction(SEEDS * N, 32767**2)
 
 
-def coarse_lines(width, states=2**26):
+def coarse_lines(width, states=2 * 2**26):
     """The further lines of `width` draws each that a stretch of coarse values needs, past the
     line whose states were tried: the least L with states * (width / 32767)^L < 10^-6."""
     lines = 1

@@ -96,6 +96,13 @@ add "a 1-decimal number after each line" \
   "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
   "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
 
+# A run's values cut short, not rounded, to 2 decimals and to 1, as cut -c1-4 and -c1-3 leave
+# them (10.000000 as "10.0" and "10."): each line a value of the run's, cut.
+add "cut to 2 decimals" "cut -c1-4 a" \
+  "CHANGED seed 26176: its lines are the run's values cut to 2 decimals; and lines end in LF, not CR LF"
+add "cut to 1 decimal" "cut -c1-3 a" \
+  "CHANGED seed 26176: its lines are the run's values cut to 1 decimal; and lines end in LF, not CR LF"
+
 # Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
 # with the file's lines and its own that it holds.
 add "every 5th line of two runs joined" "{ awk 'NR % 5 == 0' a; awk 'NR % 5 == 0' b; }" \
