@@ -266,6 +266,18 @@ std::vector<std::uint16_t> run_counts_of(int draw) {
     return by_seed;
 }
 
+namespace {
+
+// How far past the best seed's differences from the file another's may be and still fit it
+// alike, e being the share of their lines that the file and the best run differ in (below).
+double alike_margin(std::uint16_t seed, std::uint16_t best, double e) {
+    const auto a = static_cast<double>(std::min<std::int64_t>(apart(seed, best), N));
+    const double g = std::log(double(chance_odds)), third = 2 * g / 3;
+    return std::min(a, third + std::sqrt(third * third + 16 * g * a * e));
+}
+
+} // namespace
+
 CountsFound seeds_by_counts(const DrawCounts& counts) {
     CountsFound found{{}, 0, 0, 0};
     for (std::size_t k = 1; k <= rand_max; ++k) found.lines += counts[k];
@@ -299,11 +311,8 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     // draw), or more than twice the bound on a count (a line held more is one difference
     // fewer on each side).
     const double e = double(differences(best)) / (found.lines + best.run_lines);
-    const double g = std::log(double(chance_odds)), third = 2 * g / 3;
     for (const CountFit& x : fits) {
-        const auto a = static_cast<double>(std::min<std::int64_t>(apart(x.seed, best.seed), N));
-        const double margin =
-            std::min({a, third + std::sqrt(third * third + 16 * g * a * e), 2 * chance.bound});
+        const double margin = std::min(alike_margin(x.seed, best.seed, e), 2 * chance.bound);
         if (x.seed == best.seed || double(differences(x) - differences(best)) < margin)
             found.seeds.push_back(x);
     }
@@ -532,6 +541,242 @@ Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& f
     for (std::size_t i = 0; i < c.seeds.size() && i < max_listed; ++i)
         j.alike.push_back({c.seeds[i].seed, c.seeds[i].held, {}});
     j.alike_count = c.seeds.size();
+    return j;
+}
+
+} // namespace powerlaw
+
+namespace powerlaw {
+
+namespace {
+
+// The draws whose states the coarse screen places on the cycle at most, the narrowest bins'
+// first: some 2 ms each (places_of_draw). At 2 decimals, a few tens of bins near 10; at 1, the
+// three top ones, whose counts already leave the run's seed among the few nearest the file's.
+constexpr int coarse_screen_draws = 96;
+
+// Seeds counted whole from the coarse screen: the nearest, as in the screen of draws.
+constexpr std::size_t coarse_screened = 2 * screened;
+
+// The lines of the file that fit a range of draws, and the bins those ranges make.
+struct Bins {
+    std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
+    std::vector<std::pair<int, int>> range; // each bin's draws, first..last
+    std::vector<std::int32_t> count;        // the file's lines in each
+    std::vector<std::int32_t> bin_of_row;   // each row's bin, from 0; -1: none
+};
+
+Bins bins_of(const FileLines& t) {
+    Bins b;
+    b.bin_of_row.assign(static_cast<std::size_t>(t.lines()), -1);
+    if (!t.form.values) return b;
+    std::vector<std::pair<int, int>> ranges;
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        if (!t.other_number(i) && r.first <= r.last && r.first > 0)
+            ranges.push_back({r.first, r.last});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (const auto& [first, last] : ranges) {
+        if (!b.range.empty() && first <= b.range.back().second)
+            b.range.back().second = std::max(b.range.back().second, last);
+        else
+            b.range.push_back({first, last});
+    }
+    b.of_draw.assign(rand_max + 1, 0);
+    for (std::size_t n = 0; n < b.range.size(); ++n)
+        for (int k = b.range[n].first; k <= b.range[n].second; ++k)
+            b.of_draw[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(n + 1);
+    b.count.assign(b.range.size(), 0);
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        if (t.other_number(i) || r.first > r.last || r.first == 0) continue;
+        const std::int32_t n = b.of_draw[r.first] - 1;
+        b.bin_of_row[static_cast<std::size_t>(i)] = n;
+        ++b.count[static_cast<std::size_t>(n)];
+    }
+    return b;
+}
+
+// A run's lines in each bin, and in none, from its counts by draw.
+struct BinFit {
+    std::uint16_t seed;
+    std::int64_t differences; // the lines by which the file's bins and the run's differ, in
+                              // the bins the file has lines in
+    std::int32_t held, run_lines;
+    std::vector<std::int32_t> in_bin;
+};
+
+BinFit bin_fit(const Bins& b, std::uint16_t seed, std::vector<std::int32_t>& run) {
+    count_run(seed, run);
+    BinFit f{seed, 0, 0, N - run[0], std::vector<std::int32_t>(b.range.size(), 0)};
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (const std::uint16_t n = b.of_draw[k]; n > 0) f.in_bin[n - 1u] += run[k];
+    for (std::size_t n = 0; n < b.range.size(); ++n) {
+        f.differences += std::abs(b.count[n] - f.in_bin[n]);
+        f.held += std::min(b.count[n], f.in_bin[n]);
+    }
+    return f;
+}
+
+// The chance that a run of random draws comes within a differences of the file's bins: it
+// draws each value X times, X Poisson of mean lambda = N / 32768, so X_b lines in a bin of w
+// draws, Poisson of mean w lambda, the bins independent; its differences are D = sum over
+// bins of Y_b = |c_b - X_b| (its lines of values the file has none of are not counted, so that
+// a file of the run's values above some value, as sort -n | tail leaves, is told). Chernoff's
+// bound, for any s > 0: P(D <= a) <= e^(s a) prod_b E e^(-s Y_b), each factor summed from the
+// Poisson terms out from the mode until they are past counting, the mass left out added whole
+// (e^(-s Y) <= 1), so that it is bounded from above. The least over a few s, from one pass over the
+// terms: ln P(D <= a) <= least over s of s a + L(s).
+struct CoarseChance {
+    static constexpr double s[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 0.25, 0.5, 1, 2, 4};
+    double log_factor[std::size(s)] = {}; // L(s)
+
+    // ln of the bound on P(D <= a).
+    double log_at_most(std::int64_t a) const {
+        double least = 0;
+        for (std::size_t i = 0; i < std::size(s); ++i)
+            least = std::min(least, s[i] * double(a) + log_factor[i]);
+        return least;
+    }
+};
+
+CoarseChance coarse_chance(const Bins& b) {
+    CoarseChance out;
+    const double lambda = double{N} / (rand_max + 1);
+    constexpr std::size_t n_s = std::size(CoarseChance::s);
+    const auto add_bin = [&](double l, std::int64_t c) {
+        const auto m = static_cast<std::int64_t>(l);
+        const double at_mode = std::exp(-l + double(m) * std::log(l) - std::lgamma(double(m) + 1));
+        double sum[n_s] = {}, kept = 0;
+        const auto term = [&](std::int64_t j, double p) {
+            kept += p;
+            const auto y = static_cast<double>(std::abs(c - j));
+            for (std::size_t i = 0; i < n_s; ++i) sum[i] += p * std::exp(-CoarseChance::s[i] * y);
+        };
+        double p = at_mode;
+        for (std::int64_t j = m; p > 1e-300; ++j) term(j, p), p *= l / double(j + 1);
+        p = at_mode;
+        for (std::int64_t j = m - 1; j >= 0 && p > 1e-300; --j) {
+            p *= double(j + 1) / l; // P(X = j) from P(X = j + 1)
+            term(j, p);
+        }
+        const double left = std::max(0.0, 1 - kept);
+        for (std::size_t i = 0; i < n_s; ++i)
+            out.log_factor[i] += std::log(std::min(1.0, sum[i] + left));
+    };
+    for (std::size_t n = 0; n < b.range.size(); ++n)
+        add_bin((b.range[n].second - b.range[n].first + 1) * lambda, b.count[n]);
+    return out;
+}
+
+// Whether differences of a or fewer beat chance: the best of the 65536 seeds in each of the
+// `forms` comes that near in fewer than one file in a million.
+bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms) {
+    return c.log_at_most(a) + std::log(double{seed_count} * double(chance_odds) * forms) < 0;
+}
+
+} // namespace
+
+std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms) {
+    const Bins b = bins_of(t);
+    if (b.range.empty()) return std::nullopt;
+    // Where even the same counts as the file's would be within chance, no seed is looked for.
+    const CoarseChance chance = coarse_chance(b);
+    if (!coarse_beats(chance, 0, forms)) return std::nullopt;
+    // The screen: the narrowest bins' counts for every seed, the draws of each placed on the
+    // cycle and swept with the runs, as for the draws of a file of the run's text.
+    std::vector<std::size_t> order(b.range.size());
+    for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
+    const auto width = [&](std::size_t n) { return b.range[n].second - b.range[n].first + 1; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return width(x) < width(y); });
+    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint16_t> high(low_parts);
+    std::vector<std::int32_t> score(seed_count, 0), in_bin(seed_count);
+    int draws = 0;
+    for (const std::size_t n : order) {
+        if (draws > 0 && draws + width(n) > coarse_screen_draws) break;
+        draws += width(n);
+        std::fill(in_bin.begin(), in_bin.end(), 0);
+        for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
+            places_of_draw(k, places, high);
+            for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
+        }
+        for (std::size_t i = 0; i < seed_count; ++i) score[i] += std::abs(b.count[n] - in_bin[i]);
+    }
+    std::vector<std::uint32_t> rows(seed_count);
+    for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
+    std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
+                      [&](std::uint32_t x, std::uint32_t y) {
+                          return score[x] != score[y] ? score[x] < score[y] : x < y;
+                      });
+    std::vector<std::int32_t> run(rand_max + 1);
+    std::vector<BinFit> fits;
+    for (std::size_t i = 0; i < coarse_screened; ++i)
+        fits.push_back(bin_fit(b, cycle_table.seed[rows[i]], run));
+    std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
+        return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
+    });
+    const BinFit& best = fits.front();
+    if (!coarse_beats(chance, best.differences, forms)) return std::nullopt;
+    // Seeds alike with it, as for counts by draw: runs that share all but a few of its draws.
+    std::int64_t file_lines = 0;
+    for (const std::int32_t c : b.count) file_lines += c;
+    const double e = double(best.differences) / double(file_lines + best.run_lines);
+    std::vector<SeedFit> alike;
+    for (const BinFit& x : fits)
+        if (x.seed == best.seed ||
+            double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e))
+            alike.push_back({x.seed, x.held, {}});
+    // The file against the run: its lines past the run's in their bins, or in none, are not
+    // the run's; the run's past the file's are missing. The order, from the bins of the lines
+    // held in a row, as the values go up or down.
+    InAnyOrder o{{best.seed, best.held, best.run_lines}, Order::other, 0, {}, 0, {}};
+    std::vector<std::int32_t> left = best.in_bin;
+    std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
+    std::int32_t last_other = 0;
+    std::int64_t pairs = 0, up = 0, down = 0;
+    for (std::int32_t i = t.form.header ? 1 : 0, prev = -1; i < t.lines(); ++i) {
+        const std::int32_t n = b.bin_of_row[static_cast<std::size_t>(i)];
+        if (n < 0 || left[static_cast<std::size_t>(n)] == 0) {
+            ++o.other_lines;
+            other[static_cast<std::size_t>(i)] = true, last_other = i + 1;
+            continue;
+        }
+        --left[static_cast<std::size_t>(n)];
+        if (prev >= 0) ++pairs, up += n >= prev, down += n <= prev;
+        prev = n;
+    }
+    o.missing_lines = best.run_lines - best.held;
+    each_line_text(
+        src, last_other,
+        [&](std::int32_t line) { return other[static_cast<std::size_t>(line - 1)]; },
+        [&](std::int32_t line, std::string_view text) {
+            const auto same = std::find_if(o.others.begin(), o.others.end(),
+                                           [&](const Listed& x) { return x.text == text; });
+            if (same != o.others.end())
+                ++same->lines;
+            else if (o.others.size() < max_values)
+                o.others.push_back({static_cast<std::size_t>(line), 1, std::string(text)});
+        });
+    if (most(up, pairs))
+        o.order = Order::sorted;
+    else if (most(down, pairs))
+        o.order = Order::sorted_in_reverse;
+    Quotes quotes;
+    if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
+    std::vector<CountFit> seeds;
+    for (const SeedFit& x : alike) seeds.push_back({x.seed, x.lines, 0});
+    Judgement j{Verdict::changed,
+                best.seed,
+                best.run_lines,
+                in_any_order(t, quotes, o),
+                alike.size() > 1 ? alike_in_any_order(seeds) : "",
+                t.form};
+    j.alike_count = alike.size();
+    alike.resize(std::min(alike.size(), max_listed));
+    j.alike = std::move(alike);
     return j;
 }
 

@@ -99,4 +99,12 @@ std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCount
 Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& found,
                              const DrawCounts& counts);
 
+// A file of values too coarse for a line to tell its draw (2 or 1 decimals), in any order
+// (sort -n of a rounded run): each value fits a range of draws, and the ranges the file's
+// lines fit, overlapping ones joined, are the bins its lines are counted in. The seed whose run
+// has the same counts in the bins, but for a few lines, is told where no run of random draws
+// comes as near in fewer than one file in a million. CHANGED with the seed, or nothing.
+// `forms`: the forms the file is tried in, each a hypothesis weighed against chance.
+std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms);
+
 } // namespace powerlaw

@@ -330,6 +330,13 @@ Judgement judge(ByteSource& src) {
         if (std::optional<FileLines> cut; found.seeds.empty() && (cut = read_as_cut(t, src)))
             if (Found f = find_coarse_seeds(*cut); !f.seeds.empty()) t = std::move(*cut), found = f;
         if (found.seeds.empty()) {
+            // Or in any order: the values counted in the ranges of draws they fit.
+            for (const bool cut : {false, true})
+                if (std::optional<FileLines> c = cut ? read_as_cut(t, src) : std::nullopt;
+                    !cut || c)
+                    if (std::optional<Judgement> o =
+                            judge_coarse_in_any_order(cut ? *c : t, src, coarse_forms))
+                        return with_facts(std::move(*o), j);
             j.details = coarse_not_found(t.form);
             return j;
         }

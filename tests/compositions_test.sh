@@ -103,6 +103,24 @@ add "cut to 2 decimals" "cut -c1-4 a" \
 add "cut to 1 decimal" "cut -c1-3 a" \
   "CHANGED seed 26176: its lines are the run's values cut to 1 decimal; and lines end in LF, not CR LF"
 
+# Coarse values in any order: a run rounded to 2 decimals or to 1, or cut to 2, then sorted or
+# shuffled, each told by its counts of values; less its last 992 lines, those said missing.
+# Values of no run's, rounded likewise, name none.
+forms="python3 $here/make_forms.py"
+shuffle="python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'"
+add "rounded to 2 decimals, sorted" "$forms 2dp <a | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $la of the run's $la lines, sorted"
+add "rounded to 2 decimals, sorted, its last lines lost" "$forms 2dp <a | LC_ALL=C sort -n | sed -n 1,$((la - 992))p" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $((la - 992)) of the run's $la lines, sorted; missing: 992 lines"
+add "rounded to 2 decimals, shuffled" "$forms 2dp <a | $shuffle" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $la of the run's $la lines, in another order"
+add "rounded to 1 decimal, sorted" "$forms 1dp <a | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds $la of the run's $la lines, sorted"
+add "cut to 2 decimals, sorted" "cut -c1-4 a | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values cut to 2 decimals; and lines end in LF, not CR LF; and holds $la of the run's $la lines, sorted"
+add "values of no run at 2 decimals, sorted" "$forms random2dp <a | LC_ALL=C sort -n" \
+  "UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
+
 # Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
 # with the file's lines and its own that it holds.
 add "every 5th line of two runs joined" "{ awk 'NR % 5 == 0' a; awk 'NR % 5 == 0' b; }" \
@@ -126,7 +144,9 @@ for ((i = 0; i < ${#cases[@]}; i += 3)); do
   eval "$make" >f
   status=0
   got=$("${emulator[@]}" "$checker" f | tr -d '\r') || status=$?
-  [ "$status" = 1 ] && [ "$got" = "$want" ] ||
+  want_status=1
+  [[ $want == "f: UNKNOWN"* ]] && want_status=2
+  [ "$status" = "$want_status" ] && [ "$got" = "$want" ] ||
     fail "$name ($make): status $status, verdict
 $got
 expected
