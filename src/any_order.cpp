@@ -3,6 +3,7 @@
 // against what a run of random draws would hold of the same lines.
 #include "any_order.hpp"
 
+#include "align.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 #include "wording.hpp"
@@ -570,18 +571,20 @@ Bins bins_of(const FileLines& t) {
     Bins b;
     b.bin_of_row.assign(static_cast<std::size_t>(t.lines()), -1);
     if (!t.form.values) return b;
-    std::vector<std::pair<int, int>> ranges;
+    // The ranges by their first draw, the furthest last of each: then joined in one sweep.
+    std::vector<std::uint16_t> last_of(rand_max + 1, 0);
     for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
         const Row& r = t.rows[static_cast<std::size_t>(i)];
         if (!t.other_number(i) && r.first <= r.last && r.first > 0)
-            ranges.push_back({r.first, r.last});
+            last_of[r.first] = std::max<std::uint16_t>(last_of[r.first], r.last);
     }
-    std::sort(ranges.begin(), ranges.end());
-    for (const auto& [first, last] : ranges) {
-        if (!b.range.empty() && first <= b.range.back().second)
+    for (int k = 1; k <= rand_max; ++k) {
+        const int last = last_of[static_cast<std::size_t>(k)];
+        if (last == 0) continue;
+        if (!b.range.empty() && k <= b.range.back().second)
             b.range.back().second = std::max(b.range.back().second, last);
         else
-            b.range.push_back({first, last});
+            b.range.push_back({k, last});
     }
     b.of_draw.assign(rand_max + 1, 0);
     for (std::size_t n = 0; n < b.range.size(); ++n)
@@ -648,22 +651,37 @@ CoarseChance coarse_chance(const Bins& b) {
     const auto add_bin = [&](double l, std::int64_t c) {
         const auto m = static_cast<std::int64_t>(l);
         const double at_mode = std::exp(-l + double(m) * std::log(l) - std::lgamma(double(m) + 1));
-        double sum[n_s] = {}, kept = 0;
-        const auto term = [&](std::int64_t j, double p) {
-            kept += p;
-            const auto y = static_cast<double>(std::abs(c - j));
-            for (std::size_t i = 0; i < n_s; ++i) sum[i] += p * std::exp(-CoarseChance::s[i] * y);
-        };
-        double p = at_mode;
-        for (std::int64_t j = m; p > 1e-300; ++j) term(j, p), p *= l / double(j + 1);
-        p = at_mode;
-        for (std::int64_t j = m - 1; j >= 0 && p > 1e-300; --j) {
-            p *= double(j + 1) / l; // P(X = j) from P(X = j + 1)
-            term(j, p);
-        }
-        const double left = std::max(0.0, 1 - kept);
+        // The terms kept, j from lo to hi, found first: those of P(X = j) above 10^-300.
+        std::int64_t lo = m, hi = m;
+        for (double p = at_mode; p > 1e-300; ++hi) p *= l / double(hi + 1);
+        for (double p = at_mode; lo > 0 && p * double(lo) / l > 1e-300; --lo) p *= double(lo) / l;
+        // Each sum is e^(-s |c - near|) times one over e^(-s (|c - j| - |c - near|)), near the
+        // j kept nearest c, so that the term of near is P(X = near) and no sum underflows; from
+        // near out either way, |c - j| - |c - near| grows by one a term.
+        const std::int64_t near = std::clamp(c, lo, hi - 1);
+        const double at_near =
+            std::exp(-l + double(near) * std::log(l) - std::lgamma(double(near) + 1));
+        double sum[n_s], step[n_s];
         for (std::size_t i = 0; i < n_s; ++i)
-            out.log_factor[i] += std::log(std::min(1.0, sum[i] + left));
+            sum[i] = at_near, step[i] = std::exp(-CoarseChance::s[i]);
+        for (const int way : {1, -1}) {
+            double p = at_near, f[n_s];
+            std::fill(f, f + n_s, 1.0);
+            for (std::int64_t j = near + way; j >= lo && j < hi; j += way) {
+                p *= way > 0 ? l / double(j) : double(j + 1) / l; // P(X = j) from its neighbour
+                for (std::size_t i = 0; i < n_s; ++i) f[i] *= step[i], sum[i] += p * f[i];
+            }
+        }
+        // The mass left out, each term of it at most 1: past a term below 10^-300 the terms
+        // fall at least as fast as a geometric series of ratio 1 - 37 / sqrt(lambda).
+        constexpr double log_left = -667.0; // ln 10^-290
+        const auto far = static_cast<double>(std::abs(c - near));
+        for (std::size_t i = 0; i < n_s; ++i) {
+            const double kept = -CoarseChance::s[i] * far + std::log(sum[i]);
+            const double top = std::max(kept, log_left);
+            out.log_factor[i] +=
+                std::min(0.0, top + std::log(std::exp(kept - top) + std::exp(log_left - top)));
+        }
     };
     for (std::size_t n = 0; n < b.range.size(); ++n)
         add_bin((b.range[n].second - b.range[n].first + 1) * lambda, b.count[n]);
@@ -681,9 +699,17 @@ bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms) {
 std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms) {
     const Bins b = bins_of(t);
     if (b.range.empty()) return std::nullopt;
-    // Where even the same counts as the file's would be within chance, no seed is looked for.
+    // Where even the nearest counts a run can have would be within chance, no seed is looked
+    // for: a run's count in a bin of mean lambda lies within 8 sqrt(lambda) + 8 of it but in
+    // about one bin in 10^15, so a file whose counts lie further off is no run's.
     const CoarseChance chance = coarse_chance(b);
-    if (!coarse_beats(chance, 0, forms)) return std::nullopt;
+    std::int64_t least = 0;
+    for (std::size_t n = 0; n < b.range.size(); ++n) {
+        const double l = (b.range[n].second - b.range[n].first + 1) * double{N} / (rand_max + 1);
+        least += static_cast<std::int64_t>(
+            std::max(0.0, std::abs(double(b.count[n]) - l) - 8 * std::sqrt(l) - 8));
+    }
+    if (!coarse_beats(chance, least, forms)) return std::nullopt;
     // The screen: the narrowest bins' counts for every seed, the draws of each placed on the
     // cycle and swept with the runs, as for the draws of a file of the run's text.
     std::vector<std::size_t> order(b.range.size());
@@ -696,7 +722,7 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
     std::vector<std::int32_t> score(seed_count, 0), in_bin(seed_count);
     int draws = 0;
     for (const std::size_t n : order) {
-        if (draws > 0 && draws + width(n) > coarse_screen_draws) break;
+        if (draws + width(n) > coarse_screen_draws) break;
         draws += width(n);
         std::fill(in_bin.begin(), in_bin.end(), 0);
         for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
@@ -705,6 +731,7 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
         }
         for (std::size_t i = 0; i < seed_count; ++i) score[i] += std::abs(b.count[n] - in_bin[i]);
     }
+    if (draws == 0) return std::nullopt; // no bin narrow enough to screen the seeds by
     std::vector<std::uint32_t> rows(seed_count);
     for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
     std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
@@ -729,11 +756,21 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
         if (x.seed == best.seed ||
             double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e))
             alike.push_back({x.seed, x.held, {}});
+    // Of seeds alike, the one named is one whose run has the most of the file's lines in
+    // place, as where a file is told by its order: each is aligned, as they are few.
+    if (alike.size() > 1 && alike.size() <= coarse_screened) {
+        std::vector<std::int32_t> in_place;
+        for (const SeedFit& x : alike) in_place.push_back(align(t, x.seed).in_place);
+        const auto top = std::max_element(in_place.begin(), in_place.end()) - in_place.begin();
+        std::rotate(alike.begin(), alike.begin() + top, alike.begin() + top + 1);
+    }
+    const BinFit& named = *std::find_if(
+        fits.begin(), fits.end(), [&](const BinFit& x) { return x.seed == alike.front().seed; });
     // The file against the run: its lines past the run's in their bins, or in none, are not
     // the run's; the run's past the file's are missing. The order, from the bins of the lines
     // held in a row, as the values go up or down.
-    InAnyOrder o{{best.seed, best.held, best.run_lines}, Order::other, 0, {}, 0, {}};
-    std::vector<std::int32_t> left = best.in_bin;
+    InAnyOrder o{{named.seed, named.held, named.run_lines}, Order::other, 0, {}, 0, {}};
+    std::vector<std::int32_t> left = named.in_bin;
     std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
     std::int32_t last_other = 0;
     std::int64_t pairs = 0, up = 0, down = 0;
@@ -748,7 +785,7 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
         if (prev >= 0) ++pairs, up += n >= prev, down += n <= prev;
         prev = n;
     }
-    o.missing_lines = best.run_lines - best.held;
+    o.missing_lines = named.run_lines - named.held;
     each_line_text(
         src, last_other,
         [&](std::int32_t line) { return other[static_cast<std::size_t>(line - 1)]; },
@@ -769,8 +806,8 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
     std::vector<CountFit> seeds;
     for (const SeedFit& x : alike) seeds.push_back({x.seed, x.lines, 0});
     Judgement j{Verdict::changed,
-                best.seed,
-                best.run_lines,
+                named.seed,
+                named.run_lines,
                 in_any_order(t, quotes, o),
                 alike.size() > 1 ? alike_in_any_order(seeds) : "",
                 t.form};

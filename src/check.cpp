@@ -325,17 +325,15 @@ Judgement judge(ByteSource& src) {
     }
     if (found.seeds.empty() && !too_few_digits(t.form).empty()) {
         // Each value fits several draws: the runs are found from stretches of narrow ones.
-        found = find_coarse_seeds(t);
-        // Values cut short fit other draws than the same values rounded.
-        if (std::optional<FileLines> cut; found.seeds.empty() && (cut = read_as_cut(t, src)))
-            if (Found f = find_coarse_seeds(*cut); !f.seeds.empty()) t = std::move(*cut), found = f;
+        CoarseFound c = find_coarse_seeds(t, src);
+        found = std::move(c.found);
+        if (c.in_cut) t = std::move(*c.cut); // values cut short, not rounded
         if (found.seeds.empty()) {
             // Or in any order: the values counted in the ranges of draws they fit.
-            for (const bool cut : {false, true})
-                if (std::optional<FileLines> c = cut ? read_as_cut(t, src) : std::nullopt;
-                    !cut || c)
+            for (const FileLines* f : {&t, c.cut ? &*c.cut : nullptr})
+                if (f != nullptr)
                     if (std::optional<Judgement> o =
-                            judge_coarse_in_any_order(cut ? *c : t, src, coarse_forms))
+                            judge_coarse_in_any_order(*f, src, coarse_forms))
                         return with_facts(std::move(*o), j);
             j.details = coarse_not_found(t.form);
             return j;

@@ -131,7 +131,8 @@ void name_seeds(Found& found) {
 } // namespace
 
 bool coarse_beats_chance(double log2_fit) {
-    return std::log2(double(max_coarse_states * coarse_forms)) + log2_fit < std::log2(chance_allowed);
+    return std::log2(double(max_coarse_states * coarse_forms)) + log2_fit <
+           std::log2(chance_allowed);
 }
 
 Found find_coarse_seeds(const FileLines& t) {
@@ -219,6 +220,14 @@ Found find_coarse_seeds(const FileLines& t) {
     found.pieces.runs = found.stretches.empty() ? 0 : 1;
     name_seeds(found);
     return found;
+}
+
+CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
+    CoarseFound out{find_coarse_seeds(t), std::nullopt};
+    if (!out.found.seeds.empty() || !(out.cut = read_as_cut(t, src))) return out;
+    if (Found f = find_coarse_seeds(*out.cut); !f.seeds.empty())
+        out.found = std::move(f), out.in_cut = true;
+    return out;
 }
 
 } // namespace powerlaw

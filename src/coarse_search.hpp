@@ -7,6 +7,7 @@
 #include "seed_search.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace powerlaw {
 
@@ -27,5 +28,15 @@ bool coarse_beats_chance(double log2_fit);
 // most of their lines, as find_seeds gives them; no seeds where none does. Each stretch is
 // grown both ways as far as its lines fit the run's. At most max_coarse_states states tried.
 Found find_coarse_seeds(const FileLines& t);
+
+// The same search in each form the file's values may be in: as read, then, where that finds
+// none, cut short (read_as_cut). `cut`: the lines read so, where they were; `in_cut`: whether
+// that form found the seeds.
+struct CoarseFound {
+    Found found;
+    std::optional<FileLines> cut;
+    bool in_cut = false;
+};
+CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src);
 
 } // namespace powerlaw

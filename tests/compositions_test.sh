@@ -118,6 +118,8 @@ add "rounded to 1 decimal, sorted" "$forms 1dp <a | LC_ALL=C sort -n" \
   "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds $la of the run's $la lines, sorted"
 add "cut to 2 decimals, sorted" "cut -c1-4 a | LC_ALL=C sort -n" \
   "CHANGED seed 26176: its lines are the run's values cut to 2 decimals; and lines end in LF, not CR LF; and holds $la of the run's $la lines, sorted"
+add "cut to 1 decimal, shuffled" "cut -c1-3 a | $shuffle" \
+  "CHANGED seed 26176: its lines are the run's values cut to 1 decimal; and lines end in LF, not CR LF; and holds $la of the run's $la lines, in another order"
 add "values of no run at 2 decimals, sorted" "$forms random2dp <a | LC_ALL=C sort -n" \
   "UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
 
