@@ -575,8 +575,9 @@ Bins bins_of(const FileLines& t) {
     std::vector<std::uint16_t> last_of(rand_max + 1, 0);
     for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
         const Row& r = t.rows[static_cast<std::size_t>(i)];
-        if (!t.other_number(i) && r.first <= r.last && r.first > 0)
-            last_of[r.first] = std::max<std::uint16_t>(last_of[r.first], r.last);
+        const std::uint16_t first = r.first, last = r.last; // copies: Row is packed
+        if (!t.other_number(i) && first <= last && first > 0)
+            last_of[first] = std::max(last_of[first], last);
     }
     for (int k = 1; k <= rand_max; ++k) {
         const int last = last_of[static_cast<std::size_t>(k)];

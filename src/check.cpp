@@ -329,7 +329,10 @@ Judgement judge(ByteSource& src) {
         found = std::move(c.found);
         if (c.in_cut) t = std::move(*c.cut); // values cut short, not rounded
         if (found.seeds.empty()) {
-            // Or in any order: the values counted in the ranges of draws they fit.
+            // Or every k-th line of a run, or in any order: the values counted in the ranges of
+            // draws they fit.
+            if (const std::optional<LagFit> lag = find_coarse_lag(t))
+                return with_facts(lag_judgement(t, src, *lag), j);
             for (const FileLines* f : {&t, c.cut ? &*c.cut : nullptr})
                 if (f != nullptr)
                     if (std::optional<Judgement> o =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file_lines.hpp"
+#include "lag_search.hpp"
 #include "seed_search.hpp"
 
 #include <cstdint>
@@ -18,8 +19,16 @@ constexpr std::int64_t max_coarse_states = std::int64_t{1} << 26;
 // The forms the search is made in at most: values rounded, and cut short.
 constexpr std::int64_t coarse_forms = 2;
 
+// The states tried at each step of the search at a step (every 2nd line to every
+// max_lag-th), in the form the file was read in: a pair of lines at 1 decimal near 10 takes
+// some 2^20. The states every way tried, which chance is weighed against, are these and those of
+// the search of lines in a row in each form.
+constexpr std::int64_t coarse_lag_states = std::int64_t{1} << 21;
+constexpr std::int64_t coarse_states_in_all =
+    max_coarse_states * coarse_forms + coarse_lag_states * lags_tried;
+
 // Whether a stretch of lines is more than chance: the first line's states are among the
-// max_coarse_states tried in each of the coarse_forms, and each further line of w draws fits by
+// coarse_states_in_all tried, and each further line of w draws fits by
 // chance with probability w / 32767, so the stretch counts where their product times the product of
 // these is below 10^-6. `log2_fit` is the sum over its further lines of log2(w / 32767).
 bool coarse_beats_chance(double log2_fit);
@@ -38,5 +47,11 @@ struct CoarseFound {
     bool in_cut = false;
 };
 CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src);
+
+// The search at a step: every k-th line of a run, k from min_lag to max_lag, its values
+// coarse. The first step at which a stretch counts, the seed whose run holds the most of the
+// file's lines so, and those alike, the one with the most lines in place first; nothing where
+// none counts, or where the file's values are in their order (sorted, told by their counts).
+std::optional<LagFit> find_coarse_lag(const FileLines& t);
 
 } // namespace powerlaw

@@ -352,14 +352,17 @@ std::optional<LagFit> find_lag(const FileLines& t) {
 std::optional<Judgement> judge_lag(const FileLines& t, ByteSource& src) {
     const std::optional<LagFit> fit = find_lag(t);
     if (!fit) return std::nullopt;
+    return lag_judgement(t, src, *fit);
+}
+
+Judgement lag_judgement(const FileLines& t, ByteSource& src, const LagFit& fit) {
     Quotes quotes;
     if (t.form.header) quotes.lines = {1}, quotes.texts = line_texts(src, quotes.lines);
     Judgement j{
-        Verdict::changed, fit->seed, fit->run_lines, every_kth_line(t, quotes, *fit), "", t.form};
-    j.alike.assign(fit->alike.begin(),
-                   fit->alike.begin() + std::min(fit->alike.size(), max_listed));
-    j.alike_count = fit->alike.size();
-    if (fit->alike.size() > 1) j.others = fit_alike(fit->alike);
+        Verdict::changed, fit.seed, fit.run_lines, every_kth_line(t, quotes, fit), "", t.form};
+    j.alike.assign(fit.alike.begin(), fit.alike.begin() + std::min(fit.alike.size(), max_listed));
+    j.alike_count = fit.alike.size();
+    if (fit.alike.size() > 1) j.others = fit_alike(fit.alike);
     return j;
 }
 

@@ -66,4 +66,7 @@ std::optional<LagFit> find_lag(const FileLines& t);
 // nothing where find_lag finds none. A header's text is read again from src, to name the form.
 std::optional<Judgement> judge_lag(const FileLines& t, ByteSource& src);
 
+// The judgement of a file whose lines a run holds every k-th line, as `fit` finds them.
+Judgement lag_judgement(const FileLines& t, ByteSource& src, const LagFit& fit);
+
 } // namespace powerlaw

@@ -41,9 +41,9 @@ def runs_per_pair():
     return Fraction(SEEDS * N, 32767**2)
 
 
-def coarse_lines(width, states=2 * 2**26):
+def coarse_lines(width, states=2 * 2**26 + 15 * 2**21):
     """The further lines of `width` draws each that a stretch of coarse values needs, past the
-    line whose states were tried: the least L with states * (width / 32767)^L < 10^-6."""
+    line whose states were tried (2^26 in each of two forms, and 2^21 at each of 15 steps): the least L with states * (width / 32767)^L < 10^-6."""
     lines = 1
     while states * Fraction(width, 32767) ** lines >= Fraction(1, 10**6):
         lines += 1

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-// A stretch of coarse values counts where 2 * 2^26 (w / 32767)^L < 10^-6 (two forms, rounded and
-// cut), for L further lines of w draws each: the least such L, as tests/chance_bounds.py works
+// A stretch of coarse values counts where S (w / 32767)^L < 10^-6, S = 2 * 2^26 + 15 * 2^21 the
+// states tried (two forms in a row, and fifteen steps), for L further lines of w draws each: the least such L, as tests/chance_bounds.py works
 // it out exactly, counts, and one line fewer does not. Widths of a line at 2 decimals near 10 (4) and near 1 (364), and at 1
 // decimal near 10 (36) and near 1 (3641).
 TEST(CoarseBeatsChance, AtTheLeastLinesThatCount) {

@@ -120,6 +120,12 @@ add "cut to 2 decimals, sorted" "cut -c1-4 a | LC_ALL=C sort -n" \
   "CHANGED seed 26176: its lines are the run's values cut to 2 decimals; and lines end in LF, not CR LF; and holds $la of the run's $la lines, sorted"
 add "cut to 1 decimal, shuffled" "cut -c1-3 a | $shuffle" \
   "CHANGED seed 26176: its lines are the run's values cut to 1 decimal; and lines end in LF, not CR LF; and holds $la of the run's $la lines, in another order"
+# Coarse values at a step: every 7th line at 1 decimal, every 2nd from line 1 at 2 decimals
+# with a decimal comma.
+add "every 7th line at 1 decimal" "$forms 1dp <a | awk 'NR % 7 == 0'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds every 7th line of the run, from its line 7 to its line $((la / 7 * 7))"
+add "every 2nd line at 2 decimals with a comma" "$forms 2dp-comma <a | sed -n '1~2p'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals, written with a decimal comma; and holds every 2nd line of the run, from its line 1 to its line $((1 + (la - 1) / 2 * 2))"
 add "values of no run at 2 decimals, sorted" "$forms random2dp <a | LC_ALL=C sort -n" \
   "UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
 
