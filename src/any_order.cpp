@@ -722,8 +722,10 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
     std::vector<std::uint16_t> high(low_parts);
     std::vector<std::int32_t> score(seed_count, 0), in_bin(seed_count);
     int draws = 0;
+    std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
     for (const std::size_t n : order) {
-        if (draws + width(n) > coarse_screen_draws) break;
+        if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed) break;
+        ++screened_bins;
         draws += width(n);
         std::fill(in_bin.begin(), in_bin.end(), 0);
         for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
