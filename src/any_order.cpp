@@ -703,13 +703,18 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
     // Where even the nearest counts a run can have would be within chance, no seed is looked
     // for: a run's count in a bin of mean lambda lies within 8 sqrt(lambda) + 8 of it but in
     // about one bin in 10^15, so a file whose counts lie further off is no run's.
-    const CoarseChance chance = coarse_chance(b);
+    // Nor where the file holds fewer than half the lines a run has of its values: of so few,
+    // any run holds nearly as many as the run that made them.
     std::int64_t least = 0;
+    double expected = 0, held = 0;
     for (std::size_t n = 0; n < b.range.size(); ++n) {
         const double l = (b.range[n].second - b.range[n].first + 1) * double{N} / (rand_max + 1);
         least += static_cast<std::int64_t>(
             std::max(0.0, std::abs(double(b.count[n]) - l) - 8 * std::sqrt(l) - 8));
+        expected += l, held += b.count[n];
     }
+    if (2 * held < expected) return std::nullopt;
+    const CoarseChance chance = coarse_chance(b);
     if (!coarse_beats(chance, least, forms)) return std::nullopt;
     // The screen: the narrowest bins' counts for every seed, the draws of each placed on the
     // cycle and swept with the runs, as for the draws of a file of the run's text.
