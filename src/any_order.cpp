@@ -602,6 +602,11 @@ Bins bins_of(const FileLines& t) {
     return b;
 }
 
+// Whether bin n is the file's first or its last: a file of a run's values below or above some
+// value (sort -n | head, or tail) holds only part of the run's lines of the value it stops at,
+// so there a run's lines past the file's are no difference.
+bool at_an_end(const Bins& b, std::size_t n) { return n == 0 || n + 1 == b.range.size(); }
+
 // A run's lines in each bin, and in none, from its counts by draw.
 struct BinFit {
     std::uint16_t seed;
@@ -617,8 +622,9 @@ BinFit bin_fit(const Bins& b, std::uint16_t seed, std::vector<std::int32_t>& run
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (const std::uint16_t n = b.of_draw[k]; n > 0) f.in_bin[n - 1u] += run[k];
     for (std::size_t n = 0; n < b.range.size(); ++n) {
-        f.differences += std::abs(b.count[n] - f.in_bin[n]);
-        f.held += std::min(b.count[n], f.in_bin[n]);
+        const std::int32_t c = b.count[n], r = f.in_bin[n];
+        f.differences += at_an_end(b, n) ? std::max(0, c - r) : std::abs(c - r);
+        f.held += std::min(c, r);
     }
     return f;
 }
@@ -649,16 +655,17 @@ CoarseChance coarse_chance(const Bins& b) {
     CoarseChance out;
     const double lambda = double{N} / (rand_max + 1);
     constexpr std::size_t n_s = std::size(CoarseChance::s);
-    const auto add_bin = [&](double l, std::int64_t c) {
+    const auto add_bin = [&](double l, std::int64_t c, bool one_sided) {
         const auto m = static_cast<std::int64_t>(l);
         const double at_mode = std::exp(-l + double(m) * std::log(l) - std::lgamma(double(m) + 1));
         // The terms kept, j from lo to hi, found first: those of P(X = j) above 10^-300.
         std::int64_t lo = m, hi = m;
         for (double p = at_mode; p > 1e-300; ++hi) p *= l / double(hi + 1);
         for (double p = at_mode; lo > 0 && p * double(lo) / l > 1e-300; --lo) p *= double(lo) / l;
-        // Each sum is e^(-s |c - near|) times one over e^(-s (|c - j| - |c - near|)), near the
-        // j kept nearest c, so that the term of near is P(X = near) and no sum underflows; from
-        // near out either way, |c - j| - |c - near| grows by one a term.
+        // Each sum is e^(-s y(near)) times one over e^(-s (y(j) - y(near))), y(j) = |c - j|
+        // (or at an end of the bins, (c - j)^+), near the j kept nearest c, so that the term of
+        // near is P(X = near) and no sum underflows; from near out either way, y grows by one
+        // a term (or, past c at an end, stays 0).
         const std::int64_t near = std::clamp(c, lo, hi - 1);
         const double at_near =
             std::exp(-l + double(near) * std::log(l) - std::lgamma(double(near) + 1));
@@ -670,13 +677,16 @@ CoarseChance coarse_chance(const Bins& b) {
             std::fill(f, f + n_s, 1.0);
             for (std::int64_t j = near + way; j >= lo && j < hi; j += way) {
                 p *= way > 0 ? l / double(j) : double(j + 1) / l; // P(X = j) from its neighbour
-                for (std::size_t i = 0; i < n_s; ++i) f[i] *= step[i], sum[i] += p * f[i];
+                const bool grows = !(one_sided && j >= c);
+                for (std::size_t i = 0; i < n_s; ++i)
+                    f[i] *= grows ? step[i] : 1, sum[i] += p * f[i];
             }
         }
         // The mass left out, each term of it at most 1: past a term below 10^-300 the terms
         // fall at least as fast as a geometric series of ratio 1 - 37 / sqrt(lambda).
         constexpr double log_left = -667.0; // ln 10^-290
-        const auto far = static_cast<double>(std::abs(c - near));
+        const auto far = static_cast<double>(one_sided ? std::max<std::int64_t>(0, c - near)
+                                                       : std::abs(c - near));
         for (std::size_t i = 0; i < n_s; ++i) {
             const double kept = -CoarseChance::s[i] * far + std::log(sum[i]);
             const double top = std::max(kept, log_left);
@@ -685,7 +695,7 @@ CoarseChance coarse_chance(const Bins& b) {
         }
     };
     for (std::size_t n = 0; n < b.range.size(); ++n)
-        add_bin((b.range[n].second - b.range[n].first + 1) * lambda, b.count[n]);
+        add_bin((b.range[n].second - b.range[n].first + 1) * lambda, b.count[n], at_an_end(b, n));
     return out;
 }
 
@@ -709,8 +719,9 @@ std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSourc
     double expected = 0, held = 0;
     for (std::size_t n = 0; n < b.range.size(); ++n) {
         const double l = (b.range[n].second - b.range[n].first + 1) * double{N} / (rand_max + 1);
+        const double off = double(b.count[n]) - l;
         least += static_cast<std::int64_t>(
-            std::max(0.0, std::abs(double(b.count[n]) - l) - 8 * std::sqrt(l) - 8));
+            std::max(0.0, (at_an_end(b, n) ? off : std::abs(off)) - 8 * std::sqrt(l) - 8));
         expected += l, held += b.count[n];
     }
     if (2 * held < expected) return std::nullopt;

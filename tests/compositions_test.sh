@@ -112,6 +112,8 @@ add "rounded to 2 decimals, sorted" "$forms 2dp <a | LC_ALL=C sort -n" \
   "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $la of the run's $la lines, sorted"
 add "rounded to 2 decimals, sorted, its last lines lost" "$forms 2dp <a | LC_ALL=C sort -n | sed -n 1,$((la - 992))p" \
   "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $((la - 992)) of the run's $la lines, sorted; missing: 992 lines"
+add "rounded to 1 decimal, sorted, its first lines lost" "$forms 1dp <a | LC_ALL=C sort -n | sed -n '100000,\$p'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds $((la - 99999)) of the run's $la lines, sorted; missing: 99999 lines"
 add "rounded to 2 decimals, shuffled" "$forms 2dp <a | $shuffle" \
   "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $la of the run's $la lines, in another order"
 add "rounded to 1 decimal, sorted" "$forms 1dp <a | LC_ALL=C sort -n" \
