@@ -707,6 +707,17 @@ bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms) {
 
 } // namespace
 
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms) {
+    Bins b;
+    int first = 1;
+    for (const CoarseBin& x : bins) {
+        b.range.push_back({first, first + x.draws - 1});
+        b.count.push_back(x.lines);
+        first += x.draws;
+    }
+    return coarse_beats(coarse_chance(b), a, forms);
+}
+
 std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms) {
     const Bins b = bins_of(t);
     if (b.range.empty()) return std::nullopt;

@@ -107,4 +107,14 @@ Judgement judge_in_any_order(const FileLines& t, ByteSource& src, const Found& f
 // `forms`: the forms the file is tried in, each a hypothesis weighed against chance.
 std::optional<Judgement> judge_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms);
 
+// A bin of coarse values' counts: the draws it spans, and the file's lines in it.
+struct CoarseBin {
+    int draws;
+    std::int32_t lines;
+};
+// Whether differences of `a` lines or fewer from the file's counts in `bins` (in the order of
+// their values, so the first and last are taken as cut) beat chance, for the best of the 65536
+// seeds in each of `forms`: the rule judge_coarse_in_any_order weighs a seed by.
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms);
+
 } // namespace powerlaw
