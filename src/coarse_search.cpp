@@ -89,6 +89,18 @@ Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& ch
     return st;
 }
 
+// Whether a stretch of all the file's values that fit a range, the widest the one whose states
+// are tried, would count: where it would not, no stretch does, and none is looked for.
+bool can_count(const FileLines& t) {
+    double sum = 0, widest = -1e300;
+    for (std::int32_t i = 0; i < t.lines(); ++i)
+        if (has_range(t, i)) {
+            const double f = log2_fit(t.rows[static_cast<std::size_t>(i)]);
+            sum += f, widest = std::max(widest, f);
+        }
+    return widest > -1e300 && coarse_beats_chance(sum - widest);
+}
+
 // The seeds whose runs hold the most of the stretches' lines, as the seed search names them.
 void name_seeds(Found& found) {
     std::vector<SeedFit> all;
@@ -141,6 +153,7 @@ Found find_coarse_seeds(const FileLines& t) {
     found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
     found.short_places = 0;
     found.one_line = false;
+    if (!can_count(t)) return found;
     // The pairs, narrowest first: the product of their widths, then the first line. The
     // most_pairs narrowest are kept in a heap, the widest on top, so memory stays small.
     std::vector<std::uint64_t> pairs;
@@ -423,7 +436,7 @@ std::optional<LagFit> fit_of_stretches(const FileLines& t, int step,
 } // namespace
 
 std::optional<LagFit> find_coarse_lag(const FileLines& t) {
-    if (!t.form.values || in_value_order(t)) return std::nullopt;
+    if (!t.form.values || in_value_order(t) || !can_count(t)) return std::nullopt;
     for (int step = min_lag; step <= max_lag; ++step)
         if (const std::vector<StepStretch> st = stretches_at(t, step); !st.empty())
             return fit_of_stretches(t, step, st);
