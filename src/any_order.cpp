@@ -3,6 +3,7 @@
 // against what a run of random draws would hold of the same lines.
 #include "any_order.hpp"
 
+#include "align.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 
@@ -270,6 +271,18 @@ std::vector<std::uint16_t> run_counts_of(int draw) {
     return by_seed;
 }
 
+namespace {
+
+// How far past the best seed's differences from the file another's may be and still fit it
+// alike, e being the share of their lines that the file and the best run differ in (below).
+double alike_margin(std::uint16_t seed, std::uint16_t best, double e) {
+    const auto a = static_cast<double>(std::min<std::int64_t>(apart(seed, best), N));
+    const double g = std::log(double(counts_apart_share.odds())), third = 2 * g / 3;
+    return std::min(a, third + std::sqrt(third * third + 16 * g * a * e));
+}
+
+} // namespace
+
 CountsFound seeds_by_counts(const DrawCounts& counts) {
     CountsFound found{{}, 0, 0, 0};
     for (std::size_t k = 1; k <= rand_max; ++k) found.lines += counts[k];
@@ -303,11 +316,8 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     // draw), or more than twice the bound on a count (a line held more is one difference
     // fewer on each side).
     const double e = double(differences(best)) / (found.lines + best.run_lines);
-    const double g = std::log(double(counts_apart_share.odds())), third = 2 * g / 3;
     for (const CountFit& x : fits) {
-        const auto a = static_cast<double>(std::min<std::int64_t>(apart(x.seed, best.seed), N));
-        const double margin =
-            std::min({a, third + std::sqrt(third * third + 16 * g * a * e), 2 * chance.bound});
+        const double margin = std::min(alike_margin(x.seed, best.seed, e), 2 * chance.bound);
         if (x.seed == best.seed || double(differences(x) - differences(best)) < margin)
             found.seeds.push_back(x);
     }
@@ -518,6 +528,301 @@ CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCount
     else
         out.one = compare_in_any_order(t, src, out.counts.seeds.front());
     return out;
+}
+
+} // namespace powerlaw
+
+namespace powerlaw {
+
+namespace {
+
+// The draws whose states the coarse screen places on the cycle at most, the narrowest bins'
+// first: some 2 ms each (places_of_draw). At 2 decimals, a few tens of bins near 10; at 1, the
+// three top ones, whose counts already leave the run's seed among the few nearest the file's.
+constexpr int coarse_screen_draws = 96;
+
+// Seeds counted whole from the coarse screen: the nearest, as in the screen of draws.
+constexpr std::size_t coarse_screened = 2 * screened;
+
+// The lines of the file that fit a range of draws, and the bins those ranges make.
+struct Bins {
+    std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
+    std::vector<std::pair<int, int>> range; // each bin's draws, first..last
+    std::vector<std::int32_t> count;        // the file's lines in each
+    std::vector<std::int32_t> bin_of_row;   // each row's bin, from 0; -1: none
+};
+
+Bins bins_of(const FileLines& t) {
+    Bins b;
+    b.bin_of_row.assign(static_cast<std::size_t>(t.lines()), -1);
+    if (!t.form.values) return b;
+    // The ranges by their first draw, the furthest last of each: then joined in one sweep.
+    std::vector<std::uint16_t> last_of(rand_max + 1, 0);
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        const std::uint16_t first = r.first, last = r.last; // copies: Row is packed
+        if (!t.other_number(i) && first <= last && first > 0)
+            last_of[first] = std::max(last_of[first], last);
+    }
+    for (int k = 1; k <= rand_max; ++k) {
+        const int last = last_of[static_cast<std::size_t>(k)];
+        if (last == 0) continue;
+        if (!b.range.empty() && k <= b.range.back().second)
+            b.range.back().second = std::max(b.range.back().second, last);
+        else
+            b.range.push_back({k, last});
+    }
+    b.of_draw.assign(rand_max + 1, 0);
+    for (std::size_t n = 0; n < b.range.size(); ++n)
+        for (int k = b.range[n].first; k <= b.range[n].second; ++k)
+            b.of_draw[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(n + 1);
+    b.count.assign(b.range.size(), 0);
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        if (t.other_number(i) || r.first > r.last || r.first == 0) continue;
+        const std::int32_t n = b.of_draw[r.first] - 1;
+        b.bin_of_row[static_cast<std::size_t>(i)] = n;
+        ++b.count[static_cast<std::size_t>(n)];
+    }
+    return b;
+}
+
+// Whether bin n is the file's first or its last: a file of a run's values below or above some
+// value (sort -n | head, or tail) holds only part of the run's lines of the value it stops at,
+// so there a run's lines past the file's are no difference.
+bool at_an_end(const Bins& b, std::size_t n) { return n == 0 || n + 1 == b.range.size(); }
+
+// A run's lines in each bin, and in none, from its counts by draw.
+struct BinFit {
+    std::uint16_t seed;
+    std::int64_t differences; // the lines by which the file's bins and the run's differ, in
+                              // the bins the file has lines in
+    std::int32_t held, run_lines;
+    std::vector<std::int32_t> in_bin;
+};
+
+BinFit bin_fit(const Bins& b, std::uint16_t seed, std::vector<std::int32_t>& run) {
+    count_run(seed, run);
+    BinFit f{seed, 0, 0, N - run[0], std::vector<std::int32_t>(b.range.size(), 0)};
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (const std::uint16_t n = b.of_draw[k]; n > 0) f.in_bin[n - 1u] += run[k];
+    for (std::size_t n = 0; n < b.range.size(); ++n) {
+        const std::int32_t c = b.count[n], r = f.in_bin[n];
+        f.differences += at_an_end(b, n) ? std::max(0, c - r) : std::abs(c - r);
+        f.held += std::min(c, r);
+    }
+    return f;
+}
+
+// The chance that a run of random draws comes within a differences of the file's bins: it
+// draws each value X times, X Poisson of mean lambda = N / 32768, so X_b lines in a bin of w
+// draws, Poisson of mean w lambda, the bins independent; its differences are D = sum over
+// bins of Y_b = |c_b - X_b| (its lines of values the file has none of are not counted, so that
+// a file of the run's values above some value, as sort -n | tail leaves, is told). Chernoff's
+// bound, for any s > 0: P(D <= a) <= e^(s a) prod_b E e^(-s Y_b), each factor summed from the
+// Poisson terms out from the mode until they are past counting, the mass left out added whole
+// (e^(-s Y) <= 1), so that it is bounded from above. The least over a few s, from one pass over the
+// terms: ln P(D <= a) <= least over s of s a + L(s).
+struct CoarseChance {
+    static constexpr double s[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 0.25, 0.5, 1, 2, 4};
+    double log_factor[std::size(s)] = {}; // L(s)
+
+    // ln of the bound on P(D <= a).
+    double log_at_most(std::int64_t a) const {
+        double least = 0;
+        for (std::size_t i = 0; i < std::size(s); ++i)
+            least = std::min(least, s[i] * double(a) + log_factor[i]);
+        return least;
+    }
+};
+
+CoarseChance coarse_chance(const Bins& b) {
+    CoarseChance out;
+    const double lambda = double{N} / (rand_max + 1);
+    constexpr std::size_t n_s = std::size(CoarseChance::s);
+    const auto add_bin = [&](double l, std::int64_t c, bool one_sided) {
+        const auto m = static_cast<std::int64_t>(l);
+        const double at_mode = std::exp(-l + double(m) * std::log(l) - std::lgamma(double(m) + 1));
+        // The terms kept, j from lo to hi, found first: those of P(X = j) above 10^-300.
+        std::int64_t lo = m, hi = m;
+        for (double p = at_mode; p > 1e-300; ++hi) p *= l / double(hi + 1);
+        for (double p = at_mode; lo > 0 && p * double(lo) / l > 1e-300; --lo) p *= double(lo) / l;
+        // Each sum is e^(-s y(near)) times one over e^(-s (y(j) - y(near))), y(j) = |c - j|
+        // (or at an end of the bins, (c - j)^+), near the j kept nearest c, so that the term of
+        // near is P(X = near) and no sum underflows; from near out either way, y grows by one
+        // a term (or, past c at an end, stays 0).
+        const std::int64_t near = std::clamp(c, lo, hi - 1);
+        const double at_near =
+            std::exp(-l + double(near) * std::log(l) - std::lgamma(double(near) + 1));
+        double sum[n_s], step[n_s];
+        for (std::size_t i = 0; i < n_s; ++i)
+            sum[i] = at_near, step[i] = std::exp(-CoarseChance::s[i]);
+        for (const int way : {1, -1}) {
+            double p = at_near, f[n_s];
+            std::fill(f, f + n_s, 1.0);
+            for (std::int64_t j = near + way; j >= lo && j < hi; j += way) {
+                p *= way > 0 ? l / double(j) : double(j + 1) / l; // P(X = j) from its neighbour
+                const bool grows = !(one_sided && j >= c);
+                for (std::size_t i = 0; i < n_s; ++i)
+                    f[i] *= grows ? step[i] : 1, sum[i] += p * f[i];
+            }
+        }
+        // The mass left out, each term of it at most 1: past a term below 10^-300 the terms
+        // fall at least as fast as a geometric series of ratio 1 - 37 / sqrt(lambda).
+        constexpr double log_left = -667.0; // ln 10^-290
+        const auto far = static_cast<double>(one_sided ? std::max<std::int64_t>(0, c - near)
+                                                       : std::abs(c - near));
+        for (std::size_t i = 0; i < n_s; ++i) {
+            const double kept = -CoarseChance::s[i] * far + std::log(sum[i]);
+            const double top = std::max(kept, log_left);
+            out.log_factor[i] +=
+                std::min(0.0, top + std::log(std::exp(kept - top) + std::exp(log_left - top)));
+        }
+    };
+    for (std::size_t n = 0; n < b.range.size(); ++n)
+        add_bin((b.range[n].second - b.range[n].first + 1) * lambda, b.count[n], at_an_end(b, n));
+    return out;
+}
+
+// Whether differences of a or fewer beat chance: the best of the 65536 seeds in each of the
+// `forms` comes that near in fewer than one file in coarse_counts_share.odds().
+bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms) {
+    return c.log_at_most(a) +
+               std::log(double{seed_count} * double(coarse_counts_share.odds()) * forms) <
+           0;
+}
+
+} // namespace
+
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms) {
+    Bins b;
+    int first = 1;
+    for (const CoarseBin& x : bins) {
+        b.range.push_back({first, first + x.draws - 1});
+        b.count.push_back(x.lines);
+        first += x.draws;
+    }
+    return coarse_beats(coarse_chance(b), a, forms);
+}
+
+std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms) {
+    const Bins b = bins_of(t);
+    if (b.range.empty()) return std::nullopt;
+    // Where even the nearest counts a run can have would be within chance, no seed is looked
+    // for: a run's count in a bin of mean lambda lies within 8 sqrt(lambda) + 8 of it but in
+    // about one bin in 10^15, so a file whose counts lie further off is no run's.
+    // Nor where the file holds fewer than half the lines a run has of its values: of so few,
+    // any run holds nearly as many as the run that made them.
+    std::int64_t least = 0;
+    double expected = 0, held = 0;
+    for (std::size_t n = 0; n < b.range.size(); ++n) {
+        const double l = (b.range[n].second - b.range[n].first + 1) * double{N} / (rand_max + 1);
+        const double off = double(b.count[n]) - l;
+        least += static_cast<std::int64_t>(
+            std::max(0.0, (at_an_end(b, n) ? off : std::abs(off)) - 8 * std::sqrt(l) - 8));
+        expected += l, held += b.count[n];
+    }
+    if (2 * held < expected) return std::nullopt;
+    const CoarseChance chance = coarse_chance(b);
+    if (!coarse_beats(chance, least, forms)) return std::nullopt;
+    // The screen: the narrowest bins' counts for every seed, the draws of each placed on the
+    // cycle and swept with the runs, as for the draws of a file of the run's text.
+    std::vector<std::size_t> order(b.range.size());
+    for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
+    const auto width = [&](std::size_t n) { return b.range[n].second - b.range[n].first + 1; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return width(x) < width(y); });
+    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint16_t> high(low_parts);
+    std::vector<std::int32_t> score(seed_count, 0), in_bin(seed_count);
+    int draws = 0;
+    std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
+    for (const std::size_t n : order) {
+        if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed) break;
+        ++screened_bins;
+        draws += width(n);
+        std::fill(in_bin.begin(), in_bin.end(), 0);
+        for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
+            places_of_draw(k, places, high);
+            for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
+        }
+        for (std::size_t i = 0; i < seed_count; ++i) score[i] += std::abs(b.count[n] - in_bin[i]);
+    }
+    if (draws == 0) return std::nullopt; // no bin narrow enough to screen the seeds by
+    std::vector<std::uint32_t> rows(seed_count);
+    for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
+    std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
+                      [&](std::uint32_t x, std::uint32_t y) {
+                          return score[x] != score[y] ? score[x] < score[y] : x < y;
+                      });
+    std::vector<std::int32_t> run(rand_max + 1);
+    std::vector<BinFit> fits;
+    for (std::size_t i = 0; i < coarse_screened; ++i)
+        fits.push_back(bin_fit(b, cycle_table.seed[rows[i]], run));
+    std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
+        return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
+    });
+    const BinFit& best = fits.front();
+    if (!coarse_beats(chance, best.differences, forms)) return std::nullopt;
+    // Seeds alike with it, as for counts by draw: runs that share all but a few of its draws.
+    std::int64_t file_lines = 0;
+    for (const std::int32_t c : b.count) file_lines += c;
+    const double e = double(best.differences) / double(file_lines + best.run_lines);
+    std::vector<SeedFit> alike;
+    for (const BinFit& x : fits)
+        if (x.seed == best.seed ||
+            double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e))
+            alike.push_back({x.seed, x.held, {}});
+    // Of seeds alike, the one named is one whose run has the most of the file's lines in
+    // place, as where a file is told by its order: each is aligned, as they are few.
+    if (alike.size() > 1 && alike.size() <= coarse_screened) {
+        std::vector<std::int32_t> in_place;
+        for (const SeedFit& x : alike) in_place.push_back(align(t, x.seed).in_place);
+        const auto top = std::max_element(in_place.begin(), in_place.end()) - in_place.begin();
+        std::rotate(alike.begin(), alike.begin() + top, alike.begin() + top + 1);
+    }
+    const BinFit& named = *std::find_if(
+        fits.begin(), fits.end(), [&](const BinFit& x) { return x.seed == alike.front().seed; });
+    // The file against the run: its lines past the run's in their bins, or in none, are not
+    // the run's; the run's past the file's are missing. The order, from the bins of the lines
+    // held in a row, as the values go up or down.
+    InAnyOrder o{{named.seed, named.held, named.run_lines}, Order::other, 0, {}, 0, {}};
+    std::vector<std::int32_t> left = named.in_bin;
+    std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
+    std::int32_t last_other = 0;
+    std::int64_t pairs = 0, up = 0, down = 0;
+    for (std::int32_t i = t.form.header ? 1 : 0, prev = -1; i < t.lines(); ++i) {
+        const std::int32_t n = b.bin_of_row[static_cast<std::size_t>(i)];
+        if (n < 0 || left[static_cast<std::size_t>(n)] == 0) {
+            ++o.other_lines;
+            other[static_cast<std::size_t>(i)] = true, last_other = i + 1;
+            continue;
+        }
+        --left[static_cast<std::size_t>(n)];
+        if (prev >= 0) ++pairs, up += n >= prev, down += n <= prev;
+        prev = n;
+    }
+    o.missing_lines = named.run_lines - named.held;
+    each_line_text(
+        src, last_other,
+        [&](std::int32_t line) { return other[static_cast<std::size_t>(line - 1)]; },
+        [&](std::int32_t line, std::string_view text) {
+            const auto same = std::find_if(o.others.begin(), o.others.end(),
+                                           [&](const Listed& x) { return x.text == text; });
+            if (same != o.others.end())
+                ++same->lines;
+            else if (o.others.size() < max_values)
+                o.others.push_back({static_cast<std::size_t>(line), 1, std::string(text)});
+        });
+    if (most(up, pairs))
+        o.order = Order::sorted;
+    else if (most(down, pairs))
+        o.order = Order::sorted_in_reverse;
+    CountsFit c{};
+    for (const SeedFit& x : alike) c.counts.seeds.push_back({x.seed, x.lines, 0});
+    c.counts.lines = static_cast<std::int32_t>(file_lines);
+    c.one = std::move(o);
+    return c;
 }
 
 } // namespace powerlaw

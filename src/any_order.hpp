@@ -51,4 +51,24 @@ DrawCounts draw_counts(const FileLines& t);
 // one told first; where none is told, two runs together, if two explain it.
 CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCounts& counts);
 
+// A file of values too coarse for a line to tell its draw (2 or 1 decimals), in any order
+// (sort -n of a rounded run): each value fits a range of draws, and the ranges the file's
+// lines fit, overlapping ones joined, are the bins its lines are counted in. The seed whose run
+// has the same counts in the bins, but for a few lines, is told where no run of random draws
+// comes as near in fewer than one file in coarse_counts_share.odds(): the file against that
+// run, and the seeds alike, the one named first; nothing where none is told. `forms`: the
+// forms the file is tried in, each a hypothesis weighed against chance. The lines that are not
+// the run's are read again from src, to list them.
+std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms);
+
+// A bin of coarse values' counts: the draws it spans, and the file's lines in it.
+struct CoarseBin {
+    int draws;
+    std::int32_t lines;
+};
+// Whether differences of `a` lines or fewer from the file's counts in `bins` (in the order of
+// their values, so the first and last are taken as cut) beat chance, for the best of the 65536
+// seeds in each of `forms`: the rule judge_coarse_in_any_order weighs a seed by.
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms);
+
 } // namespace powerlaw

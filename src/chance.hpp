@@ -37,8 +37,12 @@ inline constexpr ChanceShare step_share{16};
 inline constexpr ChanceShare together_share{8};
 // Pieces of several runs (pieces_needed): one of the 65536 runs meeting m of the pieces.
 inline constexpr ChanceShare pieces_share{8};
-// Coarse values (coarse_beats_chance): the max_coarse_states states tried.
-inline constexpr ChanceShare coarse_share{4};
+// Coarse values in a row or at a step (coarse_beats_chance): the coarse_states_in_all states
+// tried.
+inline constexpr ChanceShare coarse_share{2};
+// Coarse values in any order (coarse_counts_beat_chance): one of the 65536 runs, in each form,
+// coming as near the file's counts in their ranges of draws.
+inline constexpr ChanceShare coarse_counts_share{2};
 // The counts in any order (seeds_by_counts): one of the 65536 runs holding more of the file's
 // lines than a run of random draws.
 inline constexpr ChanceShare counts_share{4};
@@ -57,8 +61,9 @@ inline constexpr ChanceShare reversed_share{1};
 inline constexpr ChanceShare mixture_share{1};
 
 inline constexpr ChanceShare all_shares[] = {
-    stretch_share,      step_share, together_share, pieces_share,   coarse_share, counts_share,
-    counts_apart_share, ends_share, alike_share,    reversed_share, mixture_share};
+    stretch_share, step_share,     together_share,     pieces_share,
+    coarse_share,  counts_share,   counts_apart_share, ends_share,
+    alike_share,   reversed_share, mixture_share,      coarse_counts_share};
 
 constexpr bool shares_fit() {
     std::uint64_t sum = 0;

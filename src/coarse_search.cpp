@@ -3,6 +3,7 @@
 // A state that survives is grown into a stretch both ways and weighed against chance.
 #include "coarse_search.hpp"
 
+#include "align.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 
@@ -88,6 +89,18 @@ Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& ch
     return st;
 }
 
+// Whether a stretch of all the file's values that fit a range, the widest the one whose states
+// are tried, would count: where it would not, no stretch does, and none is looked for.
+bool can_count(const FileLines& t) {
+    double sum = 0, widest = -1e300;
+    for (std::int32_t i = 0; i < t.lines(); ++i)
+        if (has_range(t, i)) {
+            const double f = log2_fit(t.rows[static_cast<std::size_t>(i)]);
+            sum += f, widest = std::max(widest, f);
+        }
+    return widest > -1e300 && coarse_beats_chance(sum - widest);
+}
+
 // The seeds whose runs hold the most of the stretches' lines, as the seed search names them.
 void name_seeds(Found& found) {
     std::vector<SeedFit> all;
@@ -131,9 +144,9 @@ void name_seeds(Found& found) {
 } // namespace
 
 bool coarse_beats_chance(double log2_fit) {
-    // In bits: 26 + log2_fit < -log2(odds). The sum of a stretch's logarithms is never within
-    // rounding of the bound, which is no sum of logarithms of whole widths over 32767.
-    return std::log2(double(max_coarse_states)) + log2_fit <
+    // In bits: log2(states) + log2_fit < -log2(odds). The sum of a stretch's logarithms is never
+    // within rounding of the bound, which is no sum of logarithms of whole widths over 32767.
+    return std::log2(double(coarse_states_in_all)) + log2_fit <
            -std::log2(double(coarse_share.odds()));
 }
 
@@ -143,6 +156,7 @@ Found find_coarse_seeds(const FileLines& t) {
     found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
     found.short_places = 0;
     found.one_line = false;
+    if (!can_count(t)) return found;
     // The pairs, narrowest first: the product of their widths, then the first line. The
     // most_pairs narrowest are kept in a heap, the widest on top, so memory stays small.
     std::vector<std::uint64_t> pairs;
@@ -222,6 +236,222 @@ Found find_coarse_seeds(const FileLines& t) {
     found.pieces.runs = found.stretches.empty() ? 0 : 1;
     name_seeds(found);
     return found;
+}
+
+namespace {
+
+// The state `lines` lines of a run after `state`, and before it.
+std::uint32_t lines_on(std::uint32_t state, int lines, std::int32_t& steps) {
+    for (int n = 0; n < lines; ++n) {
+        do state = rand_next(state), ++steps;
+        while (rand_draw(state) == 0);
+    }
+    return state;
+}
+std::uint32_t lines_back(std::uint32_t state, int lines) {
+    for (int n = 0; n < lines; ++n) state = rand_prev_line(state);
+    return state;
+}
+
+// A stretch at a step: its first row and its last, the state of its first line, its lines and
+// the steps of the generator from its first line to its last.
+struct StepStretch {
+    std::uint32_t state;
+    std::int32_t first, last, lines, steps;
+};
+
+// The stretch through row a, whose state is `state`, at `step`, grown both ways; log2 of the
+// chance that its lines other than row a fit by chance, into `chance`.
+StepStretch grow_at(const FileLines& t, std::int32_t a, std::uint32_t state, int step,
+                    double& chance) {
+    std::int32_t first = a;
+    for (std::int32_t p; (p = prev_line(t, first)) >= 0;) {
+        const std::uint32_t before = lines_back(state, step);
+        if (!t.fits(p, rand_draw(before))) break;
+        first = p, state = before;
+    }
+    StepStretch st{state, first, first, 0, 0};
+    chance = -log2_fit(t.rows[static_cast<std::size_t>(a)]);
+    std::int32_t d = 0;
+    for (std::int32_t i = first; i < t.lines(); i = t.next_line(i)) {
+        if (!t.fits(i, rand_draw(state))) break;
+        chance += log2_fit(t.rows[static_cast<std::size_t>(i)]);
+        ++st.lines, st.last = i, st.steps = d;
+        state = lines_on(state, step, d);
+    }
+    return st;
+}
+
+// Whether the values of the lines that tell some range of draws go up, or down, but for one
+// pair in a hundred: sorted values, which no step gives.
+bool in_value_order(const FileLines& t) {
+    std::int64_t up = 0, down = 0, pairs = 0;
+    int before = 0;
+    for (std::int32_t i = 0; i < t.lines(); ++i) {
+        if (!has_range(t, i)) continue;
+        const int k = t.rows[static_cast<std::size_t>(i)].first;
+        if (before > 0) ++pairs, up += k >= before, down += k <= before;
+        before = k;
+    }
+    return pairs > 0 && (100 * up >= 99 * pairs || 100 * down >= 99 * pairs);
+}
+
+// The pairs of lines in a row tried at each step, the narrowest.
+constexpr std::size_t most_step_pairs = 64;
+
+// The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
+// states tried.
+std::vector<StepStretch> stretches_at(const FileLines& t, int step) {
+    std::vector<std::pair<std::uint64_t, std::int32_t>> pairs; // widths' product, first row
+    for (std::int32_t a = t.next_line(-1); a < t.lines();) {
+        const std::int32_t b = t.next_line(a);
+        if (b >= t.lines()) break;
+        if (has_range(t, a) && has_range(t, b))
+            pairs.push_back(
+                {static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)])) *
+                     static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)])),
+                 a});
+        a = b;
+    }
+    const std::size_t n = std::min(pairs.size(), most_step_pairs);
+    std::partial_sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(n), pairs.end());
+    pairs.resize(n);
+    const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
+    std::vector<StepStretch> out;
+    std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
+    std::int64_t tried = 0;
+    for (const auto& [product, a] : pairs) {
+        if (covered[static_cast<std::size_t>(a)]) continue;
+        const Row& ra = t.rows[static_cast<std::size_t>(a)];
+        const std::int64_t states = std::int64_t{width(ra)} * states_per_draw;
+        if (tried + states > coarse_lag_states) continue;
+        tried += states;
+        const std::int32_t b = t.next_line(a);
+        const Row& rb = t.rows[static_cast<std::size_t>(b)];
+        bool found_here = false;
+        for (std::uint32_t k = ra.first; k <= ra.last && !found_here; ++k)
+            for (std::uint32_t x = 0; x < states_per_draw && !found_here; ++x) {
+                const std::uint32_t state = k << 16 | x;
+                // The map of `step` steps, a draw of 0 among them aside: such a pair is
+                // passed, and the stretch found from another.
+                if (!rb.fits(rand_draw(jump(state)))) continue;
+                std::int32_t d = 0;
+                const std::uint32_t next = lines_on(state, step, d);
+                if (!rb.fits(rand_draw(next))) continue;
+                bool fit = true;
+                std::uint32_t s = next;
+                for (std::int32_t i = t.next_line(b), m = 0;
+                     fit && i < t.lines() && m < confirm_lines; i = t.next_line(i), ++m)
+                    s = lines_on(s, step, d), fit = t.fits(i, rand_draw(s));
+                if (!fit) continue;
+                double chance = 0;
+                const StepStretch st = grow_at(t, a, state, step, chance);
+                if (!coarse_beats_chance(chance)) continue;
+                for (std::int32_t i = st.first; i <= st.last; ++i)
+                    covered[static_cast<std::size_t>(i)] = true;
+                out.push_back(st);
+                found_here = true;
+            }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const StepStretch& x, const StepStretch& y) { return x.first < y.first; });
+    return out;
+}
+
+// The fit of the stretches at `step`: the seed whose run holds the most of their lines, and
+// where they lie in its file.
+std::optional<LagFit> fit_of_stretches(const FileLines& t, int step,
+                                       const std::vector<StepStretch>& stretches) {
+    struct Share {
+        std::int32_t lines = 0, first_run_line = INT32_MAX;
+    };
+    std::vector<std::pair<std::uint16_t, Share>> shares;
+    for (const StepStretch& st : stretches) {
+        const std::int64_t place = place_of(st.state & rand_low31);
+        for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
+            auto it = std::find_if(shares.begin(), shares.end(),
+                                   [&](const auto& x) { return x.first == r.seed; });
+            if (it == shares.end()) it = shares.insert(shares.end(), {r.seed, Share{}});
+            it->second.lines += r.lines;
+            it->second.first_run_line = std::min(it->second.first_run_line, r.first_line);
+        });
+    }
+    if (shares.empty()) return std::nullopt;
+    std::int32_t most = 0;
+    for (const auto& x : shares) most = std::max(most, x.second.lines);
+    std::vector<std::uint16_t> alike;
+    for (const auto& x : shares)
+        if (x.second.lines == most) alike.push_back(x.first);
+    // Of those alike, the one with the most of the file's lines in place is named.
+    std::uint16_t seed = alike.front();
+    if (alike.size() > 1 && alike.size() <= 32) {
+        std::int32_t best = -1;
+        for (const std::uint16_t x : alike)
+            if (const std::int32_t in = align(t, x).in_place; in > best) best = in, seed = x;
+    }
+    std::rotate(alike.begin(), std::find(alike.begin(), alike.end(), seed),
+                std::find(alike.begin(), alike.end(), seed) + 1);
+    const RunOver r = run_of(seed);
+    LagFit fit{step, seed, run_lines(seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
+    std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
+    std::int32_t last_row = 0, least = INT32_MAX, high = 0;
+    for (const StepStretch& st : stretches) {
+        const std::int64_t place = place_of(st.state & rand_low31);
+        const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
+        if (first == 0 || last == 0) continue;
+        if (fit.first_file_line == 0) {
+            fit.first_file_line = st.first + 1, fit.first_run_line = first;
+        } else if (first <= fit.last_run_line) {
+            fit.in_order = false;
+        } else if ((first - fit.last_run_line) % step == 0) {
+            const std::int32_t gap = (first - fit.last_run_line) / step - 1;
+            const std::int32_t between = st.first - last_row - 1;
+            if (gap > between) {
+                if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
+                fit.missing += gap - between;
+            }
+        }
+        fit.last_run_line = last, last_row = st.last;
+        fit.last_file_line = std::max(fit.last_file_line, st.last + 1);
+        least = std::min(least, first), high = std::max(high, last);
+        for (std::int32_t i = st.first; i <= st.last; ++i)
+            if (!t.other_number(i) && !held[static_cast<std::size_t>(i)])
+                held[static_cast<std::size_t>(i)] = true, ++fit.held;
+    }
+    if (fit.held == 0) return std::nullopt;
+    if (!fit.in_order) {
+        fit.missing = fit.first_missing = 0;
+        fit.first_run_line = least, fit.last_run_line = high;
+    }
+    for (const std::uint16_t x : alike) {
+        const auto it =
+            std::find_if(shares.begin(), shares.end(), [&](const auto& y) { return y.first == x; });
+        fit.alike.push_back({x, fit.held, {fit.first_file_line, it->second.first_run_line}});
+    }
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i)
+        if (!held[static_cast<std::size_t>(i)]) {
+            ++fit.others;
+            if (fit.first_other == 0) fit.first_other = i + 1;
+        }
+    return fit;
+}
+
+} // namespace
+
+std::optional<LagFit> find_coarse_lag(const FileLines& t) {
+    if (!t.form.values || in_value_order(t) || !can_count(t)) return std::nullopt;
+    for (int step = min_lag; step <= max_lag; ++step)
+        if (const std::vector<StepStretch> st = stretches_at(t, step); !st.empty())
+            return fit_of_stretches(t, step, st);
+    return std::nullopt;
+}
+
+CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
+    CoarseFound out{find_coarse_seeds(t), std::nullopt};
+    if (!out.found.seeds.empty() || !(out.cut = read_as_cut(t, src))) return out;
+    if (Found f = find_coarse_seeds(*out.cut); !f.seeds.empty())
+        out.found = std::move(f), out.in_cut = true;
+    return out;
 }
 
 } // namespace powerlaw

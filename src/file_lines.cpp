@@ -23,9 +23,10 @@ constexpr std::int64_t max_counted = 31;
 // What the file's lines look like, counted over all of them as they are read.
 struct FormCounts {
     std::int64_t lines = 0;
-    std::int64_t values = 0; // lines that read as numbers in the run's range with decimals, the
-                             // run's text among them
-    std::int64_t text = 0;   // lines that are the run's text
+    std::int64_t values = 0;  // lines that read as numbers in the run's range with decimals, the
+                              // run's text among them
+    std::int64_t text = 0;    // lines that are the run's text
+    std::int64_t numbers = 0; // lines that are numbers of other text (Row::is_number)
     std::int64_t comma = 0, quoted = 0, padded = 0, exponent = 0;
     std::int64_t digits[max_counted + 1] = {}; // decimals, or significant digits in exponent form
     // Lines with fewer decimals than d, the last not 0, whose value held to d decimals is a run's
@@ -352,7 +353,7 @@ struct Builder {
         Fits fits;
         if (value_n == 0 || !evidence(value, value_n, r, row, fits)) {
             if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
-                row.bits |= Row::is_number;
+                row.bits |= Row::is_number, ++c.numbers;
             if (i == 0) c.first_is_value = false;
             if (field == 0 && !long_line) count_fields(text, n);
             if (field > 0) row.first = 1, row.last = 0; // no value in the field
@@ -406,6 +407,10 @@ struct Refit {
             });
         Reading r;
         if (!read_value(value, value_n, r)) return;
+        // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
+        // 10.000000.
+        const bool point = r.fraction != r.whole + r.whole_n;
+        if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return;
         set_draws(row, fit_in(t.form, r));
         // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
         // 10.000000) is no other text.
@@ -429,12 +434,13 @@ std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
 }
 
 // The form of the lines counted: a form other than the run's text only where lines that read as
-// the run's values and are not its text outnumber those that are, are most of the file's lines,
-// and show it.
+// the run's values and are not its text outnumber those that are, are most of the file's lines
+// but its numbers of other text (the rest of each value, after fold -w 5, or a count after
+// each), and show it.
 Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
     Form form;
     form.encoding = encoding;
-    if (!fields && (c.values <= c.text || 2 * c.values <= c.lines)) return form;
+    if (!fields && (c.values <= c.text || 2 * c.values <= c.lines - c.numbers)) return form;
     const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
     form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
     form.exponent = most(c.exponent);
@@ -550,6 +556,22 @@ FileLines read_lines(ByteSource& src) {
     }
     for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
     return t;
+}
+
+bool may_be_cut(const Form& form) {
+    return form.values && !form.cut && !form.exponent && form.digits >= 1 && form.digits < 6;
+}
+
+std::optional<FileLines> read_as_cut(const FileLines& t, ByteSource& src) {
+    if (!may_be_cut(t.form) || !src.restart()) return std::nullopt;
+    FileLines cut = t;
+    cut.form.cut = true;
+    Refit r{cut};
+    Splitter again;
+    each_line(src, r, again);
+    cut.telling = 0;
+    for (std::int32_t i = 0; i < cut.lines(); ++i) cut.telling += cut.draw(i) > 0;
+    return cut;
 }
 
 std::vector<std::string> line_texts(ByteSource& src, const std::vector<std::int32_t>& wanted) {

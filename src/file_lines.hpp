@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,15 @@ struct MemorySource final : ByteSource {
 // file with trailing zeros dropped is read a second time, to hold each such line to the form's
 // decimals. Memory: the rows, and one chunk.
 FileLines read_lines(ByteSource& src);
+
+// Whether a file of values with fewer than six decimals may be the run's values cut short
+// there, not rounded (cut -c1-4): the form it was read in, where its lines fit the run's values
+// rounded about as well, says rounded, as few decimals fit both.
+bool may_be_cut(const Form& form);
+
+// The file's lines read again as values cut short: t with its form cut, its lines fitted so.
+// Nothing where src cannot be read again. Memory: another copy of the rows.
+std::optional<FileLines> read_as_cut(const FileLines& t, ByteSource& src);
 
 // The bytes of a line's text kept as it is read: past any value, and past the longest quote of
 // a line a verdict keeps (1024 bytes), by one, which tells whether a character starts there.

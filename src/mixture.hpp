@@ -17,7 +17,7 @@ namespace powerlaw {
 
 // The least span of a run's lines that a mixture counts, where `left` are the file's counts
 // not yet explained: no run's span of as many lines fits within them by chance, over every
-// seed, every first line and every run added, in fewer than one file in a million.
+// seed, every first line and every run added, in fewer than one file in mixture_share.odds().
 std::int32_t least_mixed_span(const DrawCounts& left);
 
 // The runs of a mixture in the file whose counts of draws are `counts`: two or more, each

@@ -42,10 +42,28 @@ bool coarse_wanted(const WayInput& in, const Explanation& e) {
 }
 
 void coarse_values(const WayInput& in, Explanation& e) {
-    e.found = find_coarse_seeds(*in.lines);
+    e.chance_parts += coarse_share.parts + coarse_counts_share.parts;
+    CoarseFound c = find_coarse_seeds(*in.lines, in.src);
+    e.found = std::move(c.found);
     e.coarse = true;
-    e.chance_parts += coarse_share.parts;
-    if (e.found.seeds.empty()) e.told = Told::coarse_not_found;
+    if (c.in_cut) *in.lines = std::move(*c.cut), c.cut.reset(); // values cut short, not rounded
+    if (!e.found.seeds.empty()) return;
+    // Or every k-th line of a run, or in any order: the values counted in the ranges of draws
+    // they fit, rounded, then cut.
+    if ((e.every_kth = find_coarse_lag(*in.lines))) {
+        e.told = Told::every_kth;
+        return;
+    }
+    if ((e.counts = find_coarse_in_any_order(*in.lines, in.src, coarse_forms))) {
+        e.told = Told::in_any_order;
+        return;
+    }
+    if (c.cut && (e.counts = find_coarse_in_any_order(*c.cut, in.src, coarse_forms))) {
+        *in.lines = std::move(*c.cut);
+        e.told = Told::in_any_order;
+        return;
+    }
+    e.told = Told::coarse_not_found;
 }
 
 // Lines that tell their draw, in the order of their values, that a run's lines in any order

@@ -391,6 +391,7 @@ std::string value_list(const char* what, std::int64_t n,
                        const std::vector<std::pair<std::string, std::int32_t>>& shown) {
     if (n == 0) return "";
     std::string out = std::string("; ") + what + ": ";
+    if (shown.empty()) return out + count_text(n, " line", " lines"); // values not told
     std::int64_t listed = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         out += (i > 0 ? ", " : "") + shown[i].first;

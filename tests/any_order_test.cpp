@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -242,3 +243,24 @@ TEST(InAnyOrder, HalfARunNamesTheRunsThatHoldItAlike) {
 }
 
 } // namespace
+
+// The differences from coarse values' counts that beat chance, at the boundary that
+// tests/chance_bounds.py works out (coarse_counts_boundary), and one past it: 16 and 40 bins of
+// 4 draws with 37 lines each (2 decimals near 10), and the top 3 bins at 1 decimal, which no
+// differences make more than chance.
+TEST(CoarseCountsBeatChance, AtTheBoundary) {
+    using powerlaw::CoarseBin;
+    struct Case {
+        std::vector<CoarseBin> bins;
+        std::int64_t most; // -1: none
+    };
+    const Case cases[] = {{std::vector<CoarseBin>(16, {4, 37}), 3},
+                          {std::vector<CoarseBin>(40, {4, 37}), 50},
+                          {{{18, 165}, {37, 339}, {38, 348}}, -1}};
+    for (const Case& c : cases) {
+        if (c.most >= 0) {
+            EXPECT_TRUE(powerlaw::coarse_counts_beat_chance(c.bins, c.most, 2)) << c.most;
+        }
+        EXPECT_FALSE(powerlaw::coarse_counts_beat_chance(c.bins, c.most + 1, 2)) << c.most;
+    }
+}

@@ -16,8 +16,12 @@ figures that the tests expect, each rule's boundary with the values just below a
                of mean (P (N - 1) + D) / 2^31 (PiecesNeeded, PiecesOfSeveralRunsAtTheChanceBound)
   steps        every k-th line: the stretch rule over T * 15 + 2 * 984 tries
                (tests/lag_test.cpp; tests/lag_chance.py gives the files' figures)
-  coarse       coarse values: the least L with 2^26 (w / 32767)^L < 1 / odds
-               (tests/coarse_search_test.cpp CoarseBeatsChance)
+  coarse       coarse values: the least L with S (w / 32767)^L < 1 / odds, S = 2 * 2^26 +
+               15 * 2^21 the states tried (2^26 in each of two forms in a row, 2^21 at each
+               of 15 steps) (tests/coarse_search_test.cpp CoarseBeatsChance)
+  coarse counts  coarse values in any order: the most differences a run's counts in the
+               file's ranges of draws may have and beat chance, by Chernoff's bound
+               (tests/any_order_test.cpp CoarseCountsBeatChance)
   counts       the counts in any order: g = ln(65536 odds) in Bernstein's bound, and
                g = ln(odds) for runs told apart by their counts
   alike        seeds alike on the rest of the file: g = ln(32 odds), the margin sqrt(2 n g)
@@ -36,7 +40,8 @@ SHARES = {  # each way's parts of the budget
     "steps": 16,
     "together": 8,
     "pieces": 8,
-    "coarse": 4,
+    "coarse": 2,
+    "coarse counts": 2,
     "counts": 4,
     "counts apart": 2,
     "ends": 2,
@@ -50,6 +55,9 @@ assert sum(SHARES.values()) == PARTS
 def odds(way):
     assert ODDS * PARTS % SHARES[way] == 0
     return ODDS * PARTS // SHARES[way]
+
+
+odds_of = odds  # for a function whose own name for the log of the odds is `odds`
 
 
 def stretch_needed(tries, way="stretches"):
@@ -95,7 +103,7 @@ def step_needed(telling):
     return stretch_needed(max(telling, 1) * 15 + 2 * 984, "steps")
 
 
-def coarse_lines(width, states=2**26):
+def coarse_lines(width, states=2 * 2**26 + 15 * 2**21):
     """The further lines of `width` draws each that a stretch of coarse values needs, past the
     line whose states were tried."""
     lines = 1
@@ -113,6 +121,37 @@ def steps_up(f, first, last):
             out.append((n, before, now))
             before = now
     return out
+
+
+COARSE_S = [Decimal(1) / 64, Decimal(1) / 32, Decimal(1) / 16, Decimal(1) / 8, Decimal("0.25"),
+            Decimal("0.5"), Decimal(1), Decimal(2), Decimal(4)]
+
+
+def coarse_counts_boundary(bins, forms=2):
+    """For coarse values counted in bins (draws, lines), in the order of their values: the most
+    differences a run may have from them and beat chance, by Chernoff's bound over the s above:
+    the largest a with 65536 odds forms e^(s a) prod_b E e^(-s Y_b) < 1 for some s, Y_b =
+    |c_b - X_b| ((c_b - X_b)^+ in the first and last bins), X_b Poisson of mean draws N / 32768,
+    each E summed over every term in 60-digit decimal arithmetic; 10^6 being the share's odds."""
+    log_factor = [Decimal(0)] * len(COARSE_S)
+    for n, (draws, c) in enumerate(bins):
+        lam = Decimal(draws) * N / 32768
+        one_sided = n == 0 or n == len(bins) - 1
+        sums = [Decimal(0)] * len(COARSE_S)
+        p, kept = (-lam).exp(), Decimal(0)
+        for j in range(int(lam + 60 * lam.sqrt() + 200)):
+            y = max(0, c - j) if one_sided else abs(c - j)
+            for i, s in enumerate(COARSE_S):
+                sums[i] += p * (-s * y).exp()
+            kept += p
+            p = p * lam / (j + 1)
+        for i in range(len(COARSE_S)):
+            log_factor[i] += min(Decimal(0), (sums[i] + max(Decimal(0), 1 - kept)).ln())
+    odds = (Decimal(SEEDS) * odds_of("coarse counts") * forms).ln()
+    a = -1
+    while any(s * (a + 1) + f + odds < 0 for s, f in zip(COARSE_S, log_factor)):
+        a += 1
+    return a
 
 
 if __name__ == "__main__":
@@ -145,3 +184,11 @@ if __name__ == "__main__":
     print(f"alike: g = ln(32 * {odds('alike')}) = {g:.4f}, margin {(2 * g) ** 0.5:.3f} sqrt(n)")
     pair = Fraction(SEEDS * N, TABLE**2)
     print(f"pair: runs that write a pair in a row: {float(pair):.4f}, about {round(pair)}")
+    # Coarse counts in any order: 16 and 40 bins of 4 draws, as at 2 decimals near 10, each
+    # with a run's 37 lines of them; and the top 3 bins of a file at 1 decimal, which no count
+    # of so few bins tells.
+    for name, bins in [("16 bins of 4 draws, 37 lines each", [(4, 37)] * 16),
+                       ("40 bins of 4 draws, 37 lines each", [(4, 37)] * 40),
+                       ("bins of 18, 37 and 38 draws, 165, 339 and 348 lines",
+                        [(18, 165), (37, 339), (38, 348)])]:
+        print(f"coarse counts: {name}: at most {coarse_counts_boundary(bins)} differences")

@@ -97,6 +97,46 @@ add "a 1-decimal number after each line" \
   "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
   "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
 
+# A run's values cut short, not rounded, to 2 decimals and to 1, as cut -c1-4 and -c1-3 leave
+# them (10.000000 as "10.0" and "10."): each line a value of the run's, cut.
+add "cut to 2 decimals" "cut -c1-4 a" \
+  "CHANGED seed 26176: its lines are the run's values cut to 2 decimals; and lines end in LF, not CR LF"
+add "cut to 1 decimal" "cut -c1-3 a" \
+  "CHANGED seed 26176: its lines are the run's values cut to 1 decimal; and lines end in LF, not CR LF"
+
+# Coarse values in any order: a run rounded to 2 decimals or to 1, or cut to 2, then sorted or
+# shuffled, each told by its counts of values; less its last 992 lines, those said missing.
+# Values of no run's, rounded likewise, name none.
+forms="python3 $here/make_forms.py"
+shuffle="python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); random.Random(4).shuffle(l); sys.stdout.buffer.writelines(l)'"
+add "rounded to 2 decimals, sorted" "$forms 2dp <a | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $la of the run's $la lines, sorted"
+add "rounded to 2 decimals, sorted, its last lines lost" "$forms 2dp <a | LC_ALL=C sort -n | sed -n 1,$((la - 992))p" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $((la - 992)) of the run's $la lines, sorted; missing: 992 lines"
+add "rounded to 1 decimal, sorted, its first lines lost" "$forms 1dp <a | LC_ALL=C sort -n | sed -n '100000,\$p'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds $((la - 99999)) of the run's $la lines, sorted; missing: 99999 lines"
+add "rounded to 2 decimals, shuffled" "$forms 2dp <a | $shuffle" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds $la of the run's $la lines, in another order"
+add "rounded to 1 decimal, sorted" "$forms 1dp <a | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds $la of the run's $la lines, sorted"
+add "cut to 2 decimals, sorted" "cut -c1-4 a | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values cut to 2 decimals; and lines end in LF, not CR LF; and holds $la of the run's $la lines, sorted"
+add "cut to 1 decimal, shuffled" "cut -c1-3 a | $shuffle" \
+  "CHANGED seed 26176: its lines are the run's values cut to 1 decimal; and lines end in LF, not CR LF; and holds $la of the run's $la lines, in another order"
+# Coarse values at a step: every 7th line at 1 decimal, every 2nd from line 1 at 2 decimals
+# with a decimal comma.
+add "every 7th line at 1 decimal" "$forms 1dp <a | awk 'NR % 7 == 0'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds every 7th line of the run, from its line 7 to its line $((la / 7 * 7))"
+add "every 2nd line at 2 decimals with a comma" "$forms 2dp-comma <a | sed -n '1~2p'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals, written with a decimal comma; and holds every 2nd line of the run, from its line 1 to its line $((1 + (la - 1) / 2 * 2))"
+add "values of no run at 2 decimals, sorted" "$forms random2dp <a | LC_ALL=C sort -n" \
+  "UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
+
+# fold -w 5: each value cut to 3 decimals on a line, the rest of its digits on the next, a
+# number of other text, as a count after each would be.
+add "fold -w 5" "fold -w 5 a" \
+  "CHANGED seed 26176: its lines are the run's values cut to 3 decimals; and lines end in LF, not CR LF; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and $((la - 4)) more differences"
+
 # Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
 # with the file's lines and its own that it holds.
 add "every 5th line of two runs joined" "{ awk 'NR % 5 == 0' a; awk 'NR % 5 == 0' b; }" \
@@ -151,7 +191,9 @@ for ((i = 0; i < ${#cases[@]}; i += 3)); do
   eval "$make" >f
   status=0
   got=$("${emulator[@]}" "$checker" f | tr -d '\r') || status=$?
-  [ "$status" = 1 ] && [ "$got" = "$want" ] ||
+  want_status=1
+  [[ $want == "f: UNKNOWN"* ]] && want_status=2
+  [ "$status" = "$want_status" ] && [ "$got" = "$want" ] ||
     fail "$name ($make): status $status, verdict
 $got
 expected

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,3 +242,39 @@ TEST(FileLines, TheReadStopsAtItsLines) {
 }
 
 } // namespace
+
+// A run's values cut short to 2 and to 1 decimals (cut -c1-4, cut -c1-3) read again as cut:
+// each line then fits exactly the draws whose text begins with it, its own draw among them,
+// where read as rounded it fits others. A file of the run's text, or of values to six
+// decimals, is no value cut short, and is not read again.
+TEST(FileLines, ReadAgainAsCut) {
+    for (const int decimals : {2, 1}) {
+        const std::string bytes = file_of(
+            "", [&](int, const std::string& s) { return fixed(micros(s), decimals, true); }, "\n");
+        powerlaw::MemorySource src(bytes.data(), bytes.size());
+        const powerlaw::FileLines t = powerlaw::read_lines(src);
+        ASSERT_TRUE(t.form.values) << decimals;
+        const std::optional<powerlaw::FileLines> cut = powerlaw::read_as_cut(t, src);
+        ASSERT_TRUE(cut) << decimals;
+        EXPECT_TRUE(cut->form.cut);
+        EXPECT_EQ(cut->form.digits, decimals);
+        int fit_rounded = 0;
+        for (int i = 0; i < fixture_lines; ++i) {
+            const std::string text =
+                fixed(micros(run().text[static_cast<std::size_t>(i)]), decimals, true);
+            int first = 0, last = 0;
+            for (int k = 1; k <= 32767; ++k)
+                if (reference::lines().line(k).compare(0, text.size(), text) == 0)
+                    last = k, first = first == 0 ? k : first;
+            const powerlaw::Row& r = cut->rows[static_cast<std::size_t>(i)];
+            EXPECT_EQ(int{r.first}, first) << text;
+            EXPECT_EQ(int{r.last}, last) << text;
+            fit_rounded += t.fits(i, run().draws[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_LT(fit_rounded, fixture_lines) << decimals; // the reason to read it again
+    }
+    const std::string six = file_of(
+        "", [](int, const std::string& s) { return s; }, "\n");
+    powerlaw::MemorySource src(six.data(), six.size());
+    EXPECT_FALSE(powerlaw::read_as_cut(powerlaw::read_lines(src), src));
+}

@@ -134,9 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint16_t> alike = listed(j.others);
     if (!alike.empty() && alike.size() <= 32 && !pipe) {
         src.restart();
-        const powerlaw::FileLines t = powerlaw::read_lines(src);
+        powerlaw::FileLines t = powerlaw::read_lines(src);
         powerlaw::Found found = powerlaw::find_seeds(t);
-        if (found.seeds.empty()) found = powerlaw::find_coarse_seeds(t);
+        if (found.seeds.empty()) {
+            powerlaw::CoarseFound c = powerlaw::find_coarse_seeds(t, src);
+            found = std::move(c.found);
+            if (c.in_cut) t = std::move(*c.cut);
+        }
         const std::int32_t named = powerlaw::align(t, j.seed, found.stretches).in_place;
         for (const std::uint16_t seed : alike)
             if (powerlaw::align(t, seed, found.stretches).in_place > named) __builtin_trap();
