@@ -302,20 +302,25 @@ constexpr std::size_t most_step_pairs = 64;
 // The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
 // states tried.
 std::vector<StepStretch> stretches_at(const FileLines& t, int step) {
-    std::vector<std::pair<std::uint64_t, std::int32_t>> pairs; // widths' product, first row
+    // The most_step_pairs narrowest pairs (widths' product, first row), kept as a heap with the
+    // widest on top: a few bytes, where all the file's pairs would take 16 bytes a line.
+    std::vector<std::pair<std::uint64_t, std::int32_t>> pairs;
+    pairs.reserve(most_step_pairs + 1);
     for (std::int32_t a = t.next_line(-1); a < t.lines();) {
         const std::int32_t b = t.next_line(a);
         if (b >= t.lines()) break;
-        if (has_range(t, a) && has_range(t, b))
+        if (has_range(t, a) && has_range(t, b)) {
             pairs.push_back(
                 {static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)])) *
                      static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)])),
                  a});
+            std::push_heap(pairs.begin(), pairs.end());
+            if (pairs.size() > most_step_pairs)
+                std::pop_heap(pairs.begin(), pairs.end()), pairs.pop_back();
+        }
         a = b;
     }
-    const std::size_t n = std::min(pairs.size(), most_step_pairs);
-    std::partial_sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(n), pairs.end());
-    pairs.resize(n);
+    std::sort_heap(pairs.begin(), pairs.end());
     const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
     std::vector<StepStretch> out;
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
