@@ -127,11 +127,16 @@ Fit fit_of(const Reading& r, std::int64_t precision, bool cut) {
 
 std::int64_t micros_of_draw(int k) {
     if (k == rand_max) return 10 * std::int64_t{pow10_6};
-    char text[sizeof(std::uint64_t)]; // d.dddddd
-    std::memcpy(text, &line_table.head[k], sizeof text);
-    std::int64_t m = text[0] - '0';
-    for (int i = 2; i < 8; ++i) m = m * 10 + (text[i] - '0');
-    return m;
+    // The text d.dddddd as one word, its first byte low, the point made a '0': the eight digits
+    // d0 * 10^7 + the six decimals, combined in three multiplies, not one a digit.
+    const auto* text = reinterpret_cast<const unsigned char*>(&line_table.head[k]);
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = w << 8 | text[i];
+    w = ((w & ~std::uint64_t{0xFF00}) | 0x3000) - 0x3030303030303030u;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFu;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFu;
+    w = (w * 10000 + (w >> 32)) & 0xFFFFFFFFu;
+    return static_cast<std::int64_t>(w) - 9000000 * (text[0] - '0');
 }
 
 Draws draws_in(const Fit& fit) {
