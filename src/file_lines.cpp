@@ -324,6 +324,12 @@ struct Builder {
     // What the n bytes at text say, from evidence and the reading.
     static Told told_of(const char* text, std::size_t n) {
         Told v;
+        // A run's own line says its draw, at six decimals, in no other form.
+        if (const int k = draw_of_text(text, n); k > 0 && k < rand_max) {
+            v.first = v.last = static_cast<std::uint16_t>(k);
+            v.bits = Told::evidence | Told::rounded, v.digits = 6;
+            return v;
+        }
         Reading r;
         Row row;
         Fits fits;
