@@ -10,6 +10,7 @@
 #include "wording.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +99,13 @@ struct LagStretch {
     std::int32_t steps; // from the first line's state to the last line's: about `step` a line
 };
 
+// The maps of 1 to max_lag steps, made by the compiler.
+constexpr auto near_maps = [] {
+    std::array<RandJump, max_lag + 1> maps{};
+    for (std::uint32_t n = 0; n <= max_lag; ++n) maps[n] = rand_jump(n);
+    return maps;
+}();
+
 // The stretch from row i whose state is `state`: each next line `step` of the run's lines on,
 // over its draws of 0.
 LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int step) {
@@ -107,6 +115,17 @@ LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int s
         const int k = rand_draw(state);
         if (!t.holds(i, k) && !t.other_end(i, k)) break;
         ++st.lines, st.last = i, st.steps = d;
+        if (step <= max_lag) {
+            // The states of the next `step` steps each from this one, not one after another,
+            // and taken at once where none of them draws 0, as nearly always.
+            bool zero = false;
+            for (int n = 1; n <= step; ++n)
+                zero |= rand_draw(near_maps[static_cast<std::size_t>(n)](state)) == 0;
+            if (!zero) {
+                state = near_maps[static_cast<std::size_t>(step)](state), d += step;
+                continue;
+            }
+        }
         for (int n = 0; n < step; ++n) {
             do state = rand_next(state), ++d;
             while (rand_draw(state) == 0);
