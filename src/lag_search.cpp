@@ -20,7 +20,7 @@ namespace {
 
 // The states of a pair of lines: a few in place, any more in `more`.
 struct States {
-    static constexpr std::uint32_t lanes = 8;
+    static constexpr std::uint32_t lanes = 5;
     std::uint32_t few[lanes];
     std::size_t n = 0;
     std::vector<std::uint32_t> more;
