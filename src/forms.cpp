@@ -34,6 +34,10 @@ std::int64_t pow10(std::int64_t n) {
 // The value of draw 1, the least a run writes: 1.000027 (the test of micros_of_draw checks it).
 constexpr std::int64_t smallest_micros = 1000027;
 
+// The widest fit, in millionths, whose draws are walked from its first to its last: four draws
+// at most, as the run's values are at least 27 apart.
+constexpr std::int64_t walked_fit = 100;
+
 // The decimals the lines are told by: places 1 to 6 make m; place 7 and on only round it.
 constexpr std::int64_t run_decimals = 6;
 
@@ -154,7 +158,12 @@ Draws draws_in(const Fit& fit) {
         while (k <= rand_max && micros_of_draw(k) <= bound) ++k;
         return k;
     };
-    return {first_above(fit.lo - 1), first_above(fit.hi) - 1};
+    const int first = first_above(fit.lo - 1);
+    // A narrow fit's last draw is a step or two on from its first: no second estimate.
+    if (fit.hi - fit.lo >= walked_fit) return {first, first_above(fit.hi) - 1};
+    int k = first;
+    while (k <= rand_max && micros_of_draw(k) <= fit.hi) ++k;
+    return {first, k - 1};
 }
 
 Fit fit_in(const Form& form, const Reading& r) {
