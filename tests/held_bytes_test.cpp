@@ -60,8 +60,9 @@ std::vector<std::string> texts() {
     }
     for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(g());
     const std::string coarse = coarse_lines(g, 20000);
-    // A digit text longer than one record of packed bytes holds, and one byte of it odd.
+    // Digits and other bytes each longer than one record holds, and an odd count of digits.
     std::string mixed = std::string(600, '7') + "x" + std::string(511, '0') + "\xff" +
+                        std::string(600, 'x') + "1" + std::string(253, 'y') +
                         coarse.substr(0, 5000) + bytes.substr(0, 5000) + run_lf.substr(0, 500);
     return {run_crlf, run_lf,       near,   bytes,         run_crlf + "1.5\r",
             "",       "1.234567\r", coarse, utf16(coarse), mixed};
