@@ -1,9 +1,11 @@
 #include "file_lines.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 
 namespace powerlaw {
 
@@ -239,6 +241,49 @@ bool is_other_number(const Reading& r) {
     return own < 1 || fit.lo > fit.hi || fit.hi < 1000000 || fit.lo > 10000000;
 }
 
+// What a value's text says, for the rows and the counts of the form: worked out once for each
+// short text, as a file of a run's values in another form holds some 32768 texts at most, and a
+// coarse one a few hundred, each on many lines.
+struct Told {
+    std::uint16_t first = 1, last = 0; // the draws it fits
+    std::uint16_t bits = 0;            // the flags below
+    std::uint8_t digits = 0;  // its decimals counted, or significant digits in exponent form
+    std::uint8_t dropped = 0; // bit d: held to d decimals, its value is a run's (dropped_at)
+    static constexpr std::uint16_t evidence = 1, is_short = 2, is_number = 4, rounded = 8, cut = 16,
+                                   comma = 32, quoted = 64, padded = 128, exponent = 256,
+                                   read = 512;
+};
+
+// Texts of 1 to max_memo_text bytes and what they say, at a slot chosen by a hash of the text;
+// a text that finds another in its slot takes it. The slots are calloc's, made at the first
+// text, so that only the pages written are mapped in: 256 KiB at most.
+constexpr std::size_t max_memo_text = 7; // the length goes in the key's eighth byte
+constexpr int memo_bits = 14;
+struct Freed {
+    void operator()(void* p) const { std::free(p); }
+};
+struct Memo {
+    struct Slot {
+        std::uint64_t key; // the text's bytes, then its length in the top byte; 0: empty
+        Told told;
+    };
+    std::unique_ptr<Slot[], Freed> slots;
+
+    template <typename F> Told get(const char* text, std::size_t n, F work_out) {
+        if (n == 0 || n > max_memo_text) return work_out(text, n);
+        if (!slots) {
+            slots.reset(static_cast<Slot*>(std::calloc(std::size_t{1} << memo_bits, sizeof(Slot))));
+            if (!slots) throw std::bad_alloc();
+        }
+        std::uint64_t key = std::uint64_t{n} << 56;
+        for (std::size_t i = 0; i < n; ++i)
+            key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+        Slot& s = slots[(key * 0x9E3779B97F4A7C15u) >> (64 - memo_bits)];
+        if (s.key != key) s.key = key, s.told = work_out(text, n);
+        return s.told;
+    }
+};
+
 // Makes the rows from the whole line, or from one field of it, and counts what the values look
 // like. Read from the whole line, it also counts which fields of the other lines hold values.
 struct Builder {
@@ -277,15 +322,56 @@ struct Builder {
         return row.first <= row.last;
     }
 
+    // What the n bytes at text say, from evidence and the reading.
+    static Told told_of(const char* text, std::size_t n) {
+        Told v;
+        // A run's own line says its draw, at six decimals, in no other form.
+        if (const int k = draw_of_text(text, n); k > 0 && k < rand_max) {
+            v.first = v.last = static_cast<std::uint16_t>(k);
+            v.bits = Told::evidence | Told::rounded, v.digits = 6;
+            return v;
+        }
+        Reading r;
+        Row row;
+        Fits fits;
+        const bool is_evidence = evidence(text, n, r, row, fits);
+        if ((row.bits & Row::is_short) != 0) v.bits |= Told::is_short;
+        if (!is_evidence) {
+            if (read_value(text, n, r) && is_other_number(r)) v.bits |= Told::is_number;
+            return v;
+        }
+        v.first = row.first, v.last = row.last;
+        v.bits |= Told::evidence;
+        if (fits.rounded) v.bits |= Told::rounded;
+        if (fits.cut) v.bits |= Told::cut;
+        if (r.comma) v.bits |= Told::comma;
+        if (r.quoted) v.bits |= Told::quoted;
+        if (r.padded) v.bits |= Told::padded;
+        if (r.exponent_form) v.bits |= Told::exponent;
+        const std::int64_t own = decimals_of(r);
+        v.digits = static_cast<std::uint8_t>(
+            counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n) : own));
+        if ((row.bits & Row::is_short) != 0 && !r.exponent_form && zeros_dropped_in(r)) {
+            // The value held to more decimals fits fewer draws, within those it fits with
+            // fewer: past the first that fits none, none does.
+            for (std::int64_t d = own + 1; d <= 6; ++d) {
+                const Draws got = draws_in(fit_of(r, d));
+                if (got.first > got.last) break;
+                v.dropped = static_cast<std::uint8_t>(v.dropped | 1u << d);
+            }
+        }
+        return v;
+    }
+
+    Memo memo{};
+    Told told(const char* text, std::size_t n) { return memo.get(text, n, told_of); }
+
     // Counts the fields of a line that is no value as a whole, for each separator it holds.
     void count_fields(const char* text, std::size_t n) {
         for (std::size_t s = 0; s < std::size(separators); ++s) {
             if (std::memchr(text, separators[s], n) == nullptr) continue;
             each_field(text, n, separators[s], [&](std::int32_t k, Field fd) {
-                Reading r;
-                Row row;
-                Fits fits;
-                in_field[s][k] += evidence(text + fd.at, fd.n, r, row, fits);
+                in_field[s][k] += (told(text + fd.at, fd.n).bits & Told::evidence) != 0;
             });
         }
     }
@@ -349,34 +435,26 @@ struct Builder {
                 if (f == field) value = text + fd.at, value_n = fd.n;
             });
         }
-        Reading r;
-        Fits fits;
-        if (value_n == 0 || !evidence(value, value_n, r, row, fits)) {
-            if (value_n > 0 && read_value(value, value_n, r) && is_other_number(r))
-                row.bits |= Row::is_number, ++c.numbers;
+        const Told v = value_n == 0 ? Told{} : told(value, value_n);
+        if ((v.bits & Told::is_short) != 0) row.bits |= Row::is_short;
+        if ((v.bits & Told::evidence) == 0) {
+            if ((v.bits & Told::is_number) != 0) row.bits |= Row::is_number, ++c.numbers;
             if (i == 0) c.first_is_value = false;
             if (field == 0 && !long_line) count_fields(text, n);
             if (field > 0) row.first = 1, row.last = 0; // no value in the field
             return;
         }
+        row.first = v.first, row.last = v.last;
         row.bits |= Row::is_value;
-        const std::int64_t own = decimals_of(r);
         ++c.values;
-        c.comma += r.comma, c.quoted += r.quoted, c.padded += r.padded;
-        c.exponent += r.exponent_form;
-        ++c.digits[counted(r.exponent_form ? static_cast<std::int64_t>(r.whole_n + r.fraction_n)
-                                           : own)];
+        c.comma += (v.bits & Told::comma) != 0, c.quoted += (v.bits & Told::quoted) != 0;
+        c.padded += (v.bits & Told::padded) != 0, c.exponent += (v.bits & Told::exponent) != 0;
+        ++c.digits[v.digits];
         if (ends >= 0) ++c.value_ends[ends];
-        c.fit_cut += fits.cut, c.fit_rounded += fits.rounded && !r.exponent_form && own < 6;
-        if ((row.bits & Row::is_short) != 0 && !r.exponent_form && zeros_dropped_in(r)) {
-            // The value held to more decimals fits fewer draws, within those it fits with
-            // fewer: past the first that fits none, none does.
-            for (std::int64_t d = own + 1; d <= 6; ++d) {
-                const Draws got = draws_in(fit_of(r, d));
-                if (got.first > got.last) break;
-                ++c.dropped_at[d];
-            }
-        }
+        c.fit_cut += (v.bits & Told::cut) != 0;
+        c.fit_rounded += (v.bits & Told::rounded) != 0 && (v.bits & Told::exponent) == 0 &&
+                         (v.bits & Told::is_short) != 0;
+        for (std::int64_t d = 1; d <= 6; ++d) c.dropped_at[d] += (v.dropped >> d) & 1u;
     }
 
     // The field that holds values in the most lines, where it does in more lines than the whole
@@ -395,6 +473,7 @@ struct Builder {
 struct Refit {
     FileLines& t;
     std::int32_t i = 0;
+    Memo memo{}; // of the draws each text fits in the file's form
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         Row& row = t.rows[static_cast<std::size_t>(i++)];
@@ -405,13 +484,21 @@ struct Refit {
             each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
             });
-        Reading r;
-        if (!read_value(value, value_n, r)) return;
-        // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
-        // 10.000000.
-        const bool point = r.fraction != r.whole + r.whole_n;
-        if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return;
-        set_draws(row, fit_in(t.form, r));
+        const Told v = memo.get(value, value_n, [&](const char* text, std::size_t n) {
+            Told out;
+            Reading r;
+            if (!read_value(text, n, r)) return out;
+            // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
+            // 10.000000.
+            const bool point = r.fraction != r.whole + r.whole_n;
+            if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return out;
+            Row drawn;
+            set_draws(drawn, fit_in(t.form, r));
+            out.first = drawn.first, out.last = drawn.last, out.bits = Told::read;
+            return out;
+        });
+        if ((v.bits & Told::read) == 0) return;
+        row.first = v.first, row.last = v.last;
         // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
         // 10.000000) is no other text.
         if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);

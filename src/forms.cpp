@@ -34,6 +34,10 @@ std::int64_t pow10(std::int64_t n) {
 // The value of draw 1, the least a run writes: 1.000027 (the test of micros_of_draw checks it).
 constexpr std::int64_t smallest_micros = 1000027;
 
+// The widest fit, in millionths, whose draws are walked from its first to its last: four draws
+// at most, as the run's values are at least 27 apart.
+constexpr std::int64_t walked_fit = 100;
+
 // The decimals the lines are told by: places 1 to 6 make m; place 7 and on only round it.
 constexpr std::int64_t run_decimals = 6;
 
@@ -127,11 +131,16 @@ Fit fit_of(const Reading& r, std::int64_t precision, bool cut) {
 
 std::int64_t micros_of_draw(int k) {
     if (k == rand_max) return 10 * std::int64_t{pow10_6};
-    char text[sizeof(std::uint64_t)]; // d.dddddd
-    std::memcpy(text, &line_table.head[k], sizeof text);
-    std::int64_t m = text[0] - '0';
-    for (int i = 2; i < 8; ++i) m = m * 10 + (text[i] - '0');
-    return m;
+    // The text d.dddddd as one word, its first byte low, the point made a '0': the eight digits
+    // d0 * 10^7 + the six decimals, combined in three multiplies, not one a digit.
+    const auto* text = reinterpret_cast<const unsigned char*>(&line_table.head[k]);
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = w << 8 | text[i];
+    w = ((w & ~std::uint64_t{0xFF00}) | 0x3000) - 0x3030303030303030u;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFu;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFu;
+    w = (w * 10000 + (w >> 32)) & 0xFFFFFFFFu;
+    return static_cast<std::int64_t>(w) - 9000000 * (text[0] - '0');
 }
 
 Draws draws_in(const Fit& fit) {
@@ -149,7 +158,12 @@ Draws draws_in(const Fit& fit) {
         while (k <= rand_max && micros_of_draw(k) <= bound) ++k;
         return k;
     };
-    return {first_above(fit.lo - 1), first_above(fit.hi) - 1};
+    const int first = first_above(fit.lo - 1);
+    // A narrow fit's last draw is a step or two on from its first: no second estimate.
+    if (fit.hi - fit.lo >= walked_fit) return {first, first_above(fit.hi) - 1};
+    int k = first;
+    while (k <= rand_max && micros_of_draw(k) <= fit.hi) ++k;
+    return {first, k - 1};
 }
 
 Fit fit_in(const Form& form, const Reading& r) {

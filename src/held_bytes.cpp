@@ -7,9 +7,37 @@ namespace powerlaw {
 
 namespace {
 
-// A record's tag: as many bytes as they are, up to most_copied; or a run's line, its number
-// (the seven digits as one) in the next three bytes, ending in CR LF or in LF.
-constexpr std::uint8_t most_copied = 0xFD, line_crlf = 0xFF, line_lf = 0xFE;
+// A record's tag: as many bytes as they are, up to most_copied; bytes of the text of numbers,
+// two to a byte, as many as the next byte says; or a run's line, its number (the seven digits
+// as one) in the next three bytes, ending in CR LF or in LF.
+constexpr std::uint8_t most_copied = 0xFC, packed = 0xFD, line_crlf = 0xFF, line_lf = 0xFE;
+constexpr std::uint8_t most_packed = 0xFF;
+
+// The bytes held two to a byte, each as its place here: the digits, the point and the comma,
+// the line ends, and the zero bytes of UTF-16, so that values to fewer decimals than the run's,
+// in any of its forms, take about half their size.
+constexpr char packed_bytes[] = "0123456789.,\r\n";
+constexpr std::size_t packed_count = sizeof packed_bytes; // the zero byte at the end among them
+static_assert(packed_count <= 16, "a byte packed is four bits");
+
+// A byte's place among packed_bytes, or -1.
+int packed_place(std::uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    switch (c) {
+    case '.':
+        return 10;
+    case ',':
+        return 11;
+    case '\r':
+        return 12;
+    case '\n':
+        return 13;
+    case 0:
+        return 14;
+    default:
+        return -1;
+    }
+}
 // The bytes of the longest line held as a number, and the longest wait for one.
 constexpr std::size_t line_bytes = 10;
 
@@ -51,8 +79,22 @@ std::size_t HeldBytes::encode(const std::uint8_t* s, std::size_t n) {
             put(len == line_bytes ? line_crlf : line_lf);
             put(static_cast<std::uint8_t>(m >> 16)), put(static_cast<std::uint8_t>(m >> 8));
             put(static_cast<std::uint8_t>(m));
-            open_tag = nullptr;
+            open_tag = open_count = nullptr;
             i += len;
+            continue;
+        }
+        if (const int place = packed_place(*q); place >= 0) {
+            if (open_count == nullptr || *open_count == most_packed) {
+                put(packed), put(0);
+                open_count = &blocks.back()[end - 1];
+            }
+            if (*open_count % 2 == 0) {
+                put(static_cast<std::uint8_t>(place << 4));
+            } else {
+                blocks.back()[end - 1] |= static_cast<std::uint8_t>(place);
+            }
+            ++*open_count, ++i;
+            open_tag = nullptr;
             continue;
         }
         if (open_tag == nullptr || *open_tag == most_copied) {
@@ -61,6 +103,7 @@ std::size_t HeldBytes::encode(const std::uint8_t* s, std::size_t n) {
         }
         put(*q);
         ++*open_tag, ++i;
+        open_count = nullptr;
     }
     return i;
 }
@@ -91,7 +134,7 @@ void HeldBytes::add(const char* text, std::size_t n) {
 
 void HeldBytes::restart() {
     at_block = at = 0;
-    line_n = line_at = copy_left = waiting_at = 0;
+    line_n = line_at = copy_left = packed_left = waiting_at = 0;
 }
 
 std::size_t HeldBytes::read(char* out, std::size_t n) {
@@ -111,12 +154,26 @@ std::size_t HeldBytes::read(char* out, std::size_t n) {
             at += take, copy_left -= take, k += take;
             continue;
         }
+        if (packed_left > 0) {
+            // Two bytes to a byte, the first in its high four bits.
+            for (; packed_left > 0 && k < n; --packed_left) {
+                if (!low_next) pair = get();
+                const int place = low_next ? pair & 0xF : pair >> 4;
+                out[k++] = packed_bytes[place];
+                low_next = !low_next;
+            }
+            continue;
+        }
         const bool records_left =
             !blocks.empty() && (at_block + 1 < blocks.size() || (at < end && at < block));
         if (records_left) {
             const std::uint8_t tag = get();
-            if (tag < line_lf) {
+            if (tag <= most_copied) {
                 copy_left = tag;
+                continue;
+            }
+            if (tag == packed) {
+                packed_left = get(), low_next = false;
                 continue;
             }
             std::uint32_t m = std::uint32_t{get()} << 16;

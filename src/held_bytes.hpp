@@ -1,6 +1,8 @@
 // The bytes of a pipe, held as they are read so that they can be read again from the start: a
-// pipe cannot be. The run's lines, d.dddddd and CR LF or LF, are held in four bytes each, and
-// any other bytes as they are, so that a pipe of a run's lines takes 40% of its size.
+// pipe cannot be. The run's lines, d.dddddd and CR LF or LF, are held in four bytes each, the
+// other text of numbers (digits, point, comma, line ends, UTF-16's zero bytes) two bytes to a
+// byte, and any other bytes as they are: a pipe of a run's lines takes 40% of its size, and one
+// of values to two decimals about half.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +25,14 @@ struct HeldBytes {
     std::size_t held() const { return blocks.size() * block; }
 
     // Where the held bytes are: blocks of `block` bytes, the last filled to `end`; a record is
-    // a tag, then a line's number (3 bytes) or as many bytes as the tag says.
+    // a tag, then a line's number (3 bytes), as many bytes as the tag says, or a count and
+    // that many bytes two to a byte.
     static constexpr std::size_t block = std::size_t{1} << 16;
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
     std::size_t end = block;
     std::size_t added = 0;
-    std::uint8_t* open_tag = nullptr; // the tag of the last record of bytes as they are
+    std::uint8_t* open_tag = nullptr;   // the tag of the last record of bytes as they are
+    std::uint8_t* open_count = nullptr; // the count of the last record of bytes packed
     // The last few bytes added, not yet told from the start of a line.
     std::uint8_t waiting[16];
     std::size_t n_waiting = 0;
@@ -38,6 +42,9 @@ struct HeldBytes {
     std::uint8_t line[10];
     std::size_t line_n = 0, line_at = 0;
     std::size_t copy_left = 0;
+    std::size_t packed_left = 0;
+    std::uint8_t pair = 0; // the byte of two packed, its second still to read where low_next
+    bool low_next = false;
     std::size_t waiting_at = 0;
 
     void put(std::uint8_t b);

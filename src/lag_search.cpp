@@ -9,12 +9,23 @@
 #include "pair_table.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace powerlaw {
 
 namespace {
+
+// The states of a pair of lines: a few in place, any more in `more`.
+struct States {
+    static constexpr std::uint32_t lanes = 5;
+    std::uint32_t few[lanes];
+    std::size_t n = 0;
+    std::vector<std::uint32_t> more;
+    const std::uint32_t* begin() const { return more.empty() ? few : more.data(); }
+    const std::uint32_t* end() const { return begin() + n; }
+};
 
 // The low parts x of a state k * 2^16 + x sorted by bits 16 to 30 of a x modulo 2^31, a the
 // multiplier of `jump`: pair_table's for one step, for the map of several. About 384 KiB, kept
@@ -23,7 +34,9 @@ struct LagTable {
     RandJump jump{1, 0};
     std::vector<std::uint32_t> start = std::vector<std::uint32_t>(buckets + 1);
     std::vector<std::uint32_t> next = std::vector<std::uint32_t>(buckets);
-    std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts);
+    // The x of two buckets are looked at `lanes` at a time, past the last bucket too.
+    static constexpr std::uint32_t lanes = States::lanes;
+    std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts + lanes);
 
     std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
 
@@ -46,13 +59,33 @@ struct LagTable {
         const std::uint32_t base = jump(static_cast<std::uint32_t>(k1) << 16) & rand_low31;
         return ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
     }
-    void states(int k1, int k2, std::vector<std::uint32_t>& out) const {
-        out.clear();
+    // Of those, the states whose draw two maps on lies in lo..hi: the third line's.
+    void states(int k1, int k2, int lo, int hi, States& out) const {
         const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
         const std::uint32_t want = window(k1, k2);
-        for (std::uint32_t b = want >> 16, i = 0; i < 2; ++i, b = (b + 1) % buckets)
-            for (std::uint32_t j = start[b]; j < start[b + 1]; ++j)
-                if (((jump.a * x[j] - want) & rand_low31) < low_parts) out.push_back(high | x[j]);
+        const std::uint32_t b = want >> 16;
+        const auto fits = [&](std::uint32_t s, std::uint32_t j) {
+            const int third = rand_draw(jump(jump(s)));
+            return (((jump.a * x[j] - want) & rand_low31) < low_parts) & (lo <= third) &
+                   (third <= hi);
+        };
+        out.more.clear();
+        if (b + 1 < buckets && start[b + 2] - start[b] <= lanes) {
+            // The two buckets lie together and hold a few x, as nearly always: a fixed number
+            // of them looked at, each kept or not without a branch, as most are not.
+            std::size_t kept = 0;
+            for (std::uint32_t m = 0, j = start[b], end = start[b + 2]; m < lanes; ++m, ++j) {
+                const std::uint32_t s = high | x[j];
+                out.few[kept] = s;
+                kept += (j < end) & fits(s, j);
+            }
+            out.n = kept;
+            return;
+        }
+        for (std::uint32_t c = b, i = 0; i < 2; ++i, c = (c + 1) % buckets)
+            for (std::uint32_t j = start[c]; j < start[c + 1]; ++j)
+                if (fits(high | x[j], j)) out.more.push_back(high | x[j]);
+        out.n = out.more.size();
     }
 };
 
@@ -65,6 +98,13 @@ struct LagStretch {
     std::int32_t steps; // from the first line's state to the last line's: about `step` a line
 };
 
+// The maps of 1 to max_lag steps, made by the compiler.
+constexpr auto near_maps = [] {
+    std::array<RandJump, max_lag + 1> maps{};
+    for (std::uint32_t n = 0; n <= max_lag; ++n) maps[n] = rand_jump(n);
+    return maps;
+}();
+
 // The stretch from row i whose state is `state`: each next line `step` of the run's lines on,
 // over its draws of 0.
 LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int step) {
@@ -74,6 +114,17 @@ LagStretch extend(const FileLines& t, std::uint32_t state, std::int32_t i, int s
         const int k = rand_draw(state);
         if (!t.holds(i, k) && !t.other_end(i, k)) break;
         ++st.lines, st.last = i, st.steps = d;
+        if (step <= max_lag) {
+            // The states of the next `step` steps each from this one, not one after another,
+            // and taken at once where none of them draws 0, as nearly always.
+            bool zero = false;
+            for (int n = 1; n <= step; ++n)
+                zero |= rand_draw(near_maps[static_cast<std::size_t>(n)](state)) == 0;
+            if (!zero) {
+                state = near_maps[static_cast<std::size_t>(step)](state), d += step;
+                continue;
+            }
+        }
         for (int n = 0; n < step; ++n) {
             do state = rand_next(state), ++d;
             while (rand_draw(state) == 0);
@@ -106,7 +157,7 @@ LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after)
 template <typename F>
 std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f) {
     std::int32_t count = 0;
-    std::vector<std::uint32_t> states;
+    States states;
     const std::int32_t n = t.lines();
     std::int32_t found_end = -1; // the last row of the stretches found
     for (std::int32_t a = t.next_line(-1); a < n;) {
@@ -117,14 +168,18 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
             a = b;
             continue;
         }
-        table.states(k0, k, states);
+        // Most states fail at the third line: the map of `step` steps tells them at once, and
+        // only those whose draw there it holds, with a line end, are walked line by line.
         const std::int32_t c = t.next_line(b);
+        int lo = 0, hi = rand_max;
+        if (c < n) {
+            const Row& r = t.rows[static_cast<std::size_t>(c)];
+            const bool ends = r.end() == t.end || r.end() != End::none;
+            lo = r.first, hi = (r.text() || t.form.values) && ends ? r.last : 0;
+        }
+        table.states(k0, k, lo, hi, states);
         std::int32_t furthest = -1;
         for (const std::uint32_t s : states) {
-            // Most states fail at the third line: the map of `step` steps tells them at once,
-            // and only those that pass are walked line by line.
-            const int k2 = c < n ? rand_draw(table.jump(table.jump(s))) : -1;
-            if (k2 >= 0 && !t.holds(c, k2) && !t.other_end(c, k2)) continue;
             const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
             if (st.lines < needed) continue;
             f(st), ++count;

@@ -25,9 +25,26 @@ std::string round_trip(const std::string& text, std::size_t add, std::size_t tak
     return out;
 }
 
+// Values to two decimals, as CSV rows of several, and the same in UTF-16LE.
+std::string coarse_lines(std::mt19937& g, int lines) {
+    std::string out;
+    for (int i = 0; i < lines; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%d.%02d,%d,%d\r\n", 1 + static_cast<int>(g() % 9),
+                      static_cast<int>(g() % 100), static_cast<int>(g() % 1000), i);
+        out += line;
+    }
+    return out;
+}
+std::string utf16(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c, out += '\0';
+    return out;
+}
+
 // Texts of every kind a pipe brings: a run's lines with CR LF and with LF, lines that are
 // nearly the run's (a digit, the point or a line end otherwise), 10.000000, a CR alone at the
-// end, random bytes, and nothing.
+// end, random bytes, values to two decimals (in UTF-16 too) and among other text, and nothing.
 std::vector<std::string> texts() {
     std::mt19937 g(34);
     std::string run_crlf, run_lf, near, bytes;
@@ -42,7 +59,13 @@ std::vector<std::string> texts() {
         near += odd + (g() % 2 ? "\r\n" : "\n") + (i % 7 == 0 ? "10.000000\r\n" : "");
     }
     for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(g());
-    return {run_crlf, run_lf, near, bytes, run_crlf + "1.5\r", "", "1.234567\r"};
+    const std::string coarse = coarse_lines(g, 20000);
+    // Digits and other bytes each longer than one record holds, and an odd count of digits.
+    std::string mixed = std::string(600, '7') + "x" + std::string(511, '0') + "\xff" +
+                        std::string(600, 'x') + "1" + std::string(253, 'y') +
+                        coarse.substr(0, 5000) + bytes.substr(0, 5000) + run_lf.substr(0, 500);
+    return {run_crlf, run_lf,       near,   bytes,         run_crlf + "1.5\r",
+            "",       "1.234567\r", coarse, utf16(coarse), mixed};
 }
 
 TEST(HeldBytes, ReadsBackWhatWasAddedInAnyPieces) {
@@ -67,6 +90,18 @@ TEST(HeldBytes, ReadsPartThenMoreAddedThenAllFromTheStart) {
     std::string out;
     while (const std::size_t n = h.read(buf, sizeof buf)) out.append(buf, n);
     EXPECT_EQ(out, text);
+}
+
+// Each two bytes of digits, points, commas, line ends or zero bytes in one, with a tag and a
+// count for every 255 of them (130 bytes for 255), in blocks of 64 KiB.
+TEST(HeldBytes, HoldsValuesOfFewDecimalsInAboutHalfTheirSize) {
+    std::mt19937 g(8);
+    const std::string coarse = coarse_lines(g, 200000); // some 3 MB
+    for (const std::string& text : {coarse, utf16(coarse)}) {
+        powerlaw::HeldBytes h;
+        h.add(text.data(), text.size());
+        EXPECT_LE(h.held(), text.size() * 130 / 255 + powerlaw::HeldBytes::block);
+    }
 }
 
 TEST(HeldBytes, HoldsARunsLinesInLessThanHalfTheirSize) {

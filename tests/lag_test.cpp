@@ -63,6 +63,9 @@ TEST(EveryKthLine, NamesSeedStepAndFirstLine) {
         {4242, 16, 7, "16th"},  // sed -n '7~16p'
         {65535, 7, 3, "7th"},   // sed -n '3~7p'
         {12345, 10, 0, "10th"}, // from 5 lines before a draw of 0
+        // Steps whose map leaves some buckets of its table far fuller than the rest.
+        {8965, 4, 1, "4th"},   // sed -n '1~4p'
+        {4242, 14, 2, "14th"}, // sed -n '2~14p'
     };
     for (const Case& c : cases) {
         const std::vector<std::string> run = edits::split(reference::file_for_seed(c.seed));
