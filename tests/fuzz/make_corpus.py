@@ -65,11 +65,13 @@ def main():
     files["reversed-after-itself.txt"] = crlf(a[:60] + a[:60][::-1])
     files["reversed-piece.txt"] = crlf(b[::-1])
     # Columns: an index and the value, comma- and tab-separated, with a header.
-    files["columns-index-comma.txt"] = crlf(["i,value"] + ["%d,%s" % (i, x) for i, x in enumerate(a[:60])])
+    files["columns-index-comma.txt"] = crlf(
+        ["i,value"] + ["%d,%s" % (i, x) for i, x in enumerate(a[:60])])
     files["columns-tab-three.txt"] = crlf("%d\t%s\tx" % (i, x) for i, x in enumerate(b[:60]))
     # UTF-16: big-endian with its mark, and little-endian columns without one.
     files["utf16be-bom.txt"] = b"\xfe\xff" + "".join(x + "\r\n" for x in a[:60]).encode("utf-16-be")
-    files["utf16le-columns.txt"] = "".join("%d;%s\r\n" % (i, x) for i, x in enumerate(b[:50])).encode("utf-16-le")
+    files["utf16le-columns.txt"] = "".join(
+        "%d;%s\r\n" % (i, x) for i, x in enumerate(b[:50])).encode("utf-16-le")
     for name, data in files.items():
         assert len(data) <= 4096, name  # within the fuzzer's -max_len
         with open(os.path.join(out, name), "wb") as f:
