@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes the fuzz corpus's small files of each way of explaining a file, from LINES
+(tests/data/lines.txt, the text of every draw) and the generator's published step, written
+out here once more: state = state * 22695477 + 1 mod 2^32, draw = bits 16..30 of the state, a
+draw of 0 writing no line. Each file is a few hundred lines at most, a few KB, so that the
+fuzzer's mutations of it stay quick.
+
+Usage: make_corpus.py LINES DIR
+"""
+import os
+import random
+import sys
+from decimal import ROUND_HALF_UP, Decimal
+
+
+def run_lines(table, seed, skip, count):
+    """The texts of lines skip to skip + count - 1 of the run of `seed`."""
+    state, out = seed & 0xFFFF, []
+    while len(out) < skip + count:
+        state = (state * 22695477 + 1) & 0xFFFFFFFF
+        k = (state >> 16) & 0x7FFF
+        if k != 0:
+            out.append(table[k - 1])
+    return out[skip:]
+
+
+def rounded(text, places):
+    unit = Decimal(1).scaleb(-places)
+    return str(Decimal(text).quantize(unit, rounding=ROUND_HALF_UP))
+
+
+def cut(text, places):
+    whole, frac = text.split(".")
+    return whole + "." + frac[:places]
+
+
+def crlf(lines):
+    return "".join(x + "\r\n" for x in lines).encode("ascii")
+
+
+def main():
+    table = open(sys.argv[1], encoding="ascii").read().split("\n")[:32767]
+    assert len(table) == 32767 and all(table), "lines.txt is not whole"
+    out = sys.argv[2]
+    shuffle = random.Random(1234).shuffle  # a fixed order, the same on every machine
+    files = {}
+    a = run_lines(table, 3141, 1000, 120)
+    b = run_lines(table, 27182, 5000, 120)
+    # Coarse values: rounded to 2 and 1 decimals, and cut short at 2.
+    files["coarse-2dp-rounded.txt"] = crlf(rounded(x, 2) for x in a)
+    files["coarse-1dp-rounded.txt"] = crlf(rounded(x, 1) for x in a[:60])
+    files["coarse-2dp-cut.txt"] = crlf(cut(x, 2) for x in a)
+    # Every k-th line: every 3rd and every 10th.
+    files["every-3rd-line.txt"] = crlf(run_lines(table, 4242, 200, 300)[::3])
+    files["every-10th-line.txt"] = crlf(run_lines(table, 999, 0, 600)[::10])
+    # Lines of one run in any order, and two runs mixed in any order.
+    one = list(a)
+    shuffle(one)
+    files["any-order-one-run.txt"] = crlf(one)
+    files["any-order-sorted.txt"] = crlf(sorted(a, key=Decimal))
+    mixed = a[:80] + b[:80]
+    shuffle(mixed)
+    files["mixture-two-runs.txt"] = crlf(mixed)
+    # Pieces in reverse order: a run followed by itself reversed, and a piece reversed alone.
+    files["reversed-after-itself.txt"] = crlf(a[:60] + a[:60][::-1])
+    files["reversed-piece.txt"] = crlf(b[::-1])
+    # Columns: an index and the value, comma- and tab-separated, with a header.
+    files["columns-index-comma.txt"] = crlf(
+        ["i,value"] + ["%d,%s" % (i, x) for i, x in enumerate(a[:60])])
+    files["columns-tab-three.txt"] = crlf("%d\t%s\tx" % (i, x) for i, x in enumerate(b[:60]))
+    # UTF-16: big-endian with its mark, and little-endian columns without one.
+    files["utf16be-bom.txt"] = b"\xfe\xff" + "".join(x + "\r\n" for x in a[:60]).encode("utf-16-be")
+    files["utf16le-columns.txt"] = "".join(
+        "%d;%s\r\n" % (i, x) for i, x in enumerate(b[:50])).encode("utf-16-le")
+    for name, data in files.items():
+        assert len(data) <= 4096, name  # within the fuzzer's -max_len
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
