@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 namespace powerlaw {
 
@@ -112,6 +113,7 @@ struct Part {
     std::int64_t last_place;
     std::int32_t lines;   // all of them, the ends' included
     std::int32_t lacking; // those the counts left did not hold when it was found
+    bool low_pinned = false, high_pinned = false; // ends settled at a run's first or last line
     struct End {
         std::vector<std::uint16_t> draw;
         std::vector<std::int64_t> place;
@@ -180,7 +182,8 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
     }
     Part p{seed,     down.place,
            up.place, s.lines() + static_cast<std::int32_t>(below.size() + above.size()),
-           lacking,  {},
+           lacking,  false,
+           false,    {},
            {}};
     // The ends: a margin of lines from each, outermost first, from the lines grown and then
     // the span's own.
@@ -239,18 +242,28 @@ bool meets(const std::vector<Part>& parts, std::int64_t lo, std::int64_t hi) {
 // hold a line of its value. Two parts that are other runs' lie as close by chance about once in
 // 2^31 / most_lost pairs.
 constexpr std::int64_t most_lost = 64;
-// Takes the lines at places first..last off `left` (by -1) or gives them back (by +1).
-void take(DrawCounts& left, std::int64_t first, std::int64_t last, int by) {
+// Takes the lines at places first..last off `left` (by -1) or gives them back (by +1); the
+// number of them.
+std::int32_t take(DrawCounts& left, std::int64_t first, std::int64_t last, int by) {
     Walker w{state_at(first - 1), first - 1};
+    std::int32_t lines = 0;
     for (int k = w.next_line(true); w.place <= last; k = w.next_line(true))
-        left[static_cast<std::size_t>(k)] += by;
+        left[static_cast<std::size_t>(k)] += by, ++lines;
+    return lines;
 }
 
 // The span of the cycle grown from place `from` both ways, a line at a time at each end in
 // turn, while `left` holds the next line's value or fewer than lost_lines are lacked, and at
 // most a run's length; its lines taken off `left`. Its ends are then cut back while their
-// values are lacked: a span lacks lines within it, not past its ends.
+// values are lacked: a span lacks lines within it, not past its ends. An end pinned stays
+// where it is, and the span grows from it the other way alone.
 void grow(Part& p, DrawCounts& left, std::int64_t from) {
+    if (p.low_pinned && p.high_pinned) {
+        p.lines = take(left, p.first_place, p.last_place, -1);
+        return;
+    }
+    if (p.low_pinned) from = p.first_place;
+    if (p.high_pinned) from = p.last_place + 1;
     Walker down{state_at(from), from}, up{state_at(from - 1), from - 1};
     std::int64_t lo = from, hi = from - 1;
     std::int32_t lines = 0, lacking = 0;
@@ -260,7 +273,7 @@ void grow(Part& p, DrawCounts& left, std::int64_t from) {
         lacking += c <= 0, --c, ++lines;
         return true;
     };
-    for (bool more_down = true, more_up = true; more_down || more_up;) {
+    for (bool more_down = !p.low_pinned, more_up = !p.high_pinned; more_down || more_up;) {
         if (more_down) {
             Walker w = down;
             const int k = w.next_line(false);
@@ -274,12 +287,12 @@ void grow(Part& p, DrawCounts& left, std::int64_t from) {
     }
     // The ends cut back past lines lacked.
     for (Walker w{state_at(lo), lo};
-         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+         !p.low_pinned && lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
         ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
         w.next_line(true), lo = w.place;
     }
     for (Walker w{state_at(hi), hi};
-         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+         !p.high_pinned && lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
         ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
         w.next_line(false), hi = w.place;
     }
@@ -291,12 +304,7 @@ void grow(Part& p, DrawCounts& left, std::int64_t from) {
 // reached past its own lines onto the other's copies of their values; parts that then meet, or
 // lie a few places apart, are one. Until none moves, or `most_settled` times.
 constexpr int most_settled = 6;
-void settle(std::vector<Part>& parts, DrawCounts& left) {
-    // At first each holds the lines taken off as it was found: all but its ends.
-    for (Part& p : parts) {
-        if (!p.low.place.empty()) p.first_place = p.low.place.back() + 1;
-        if (!p.high.place.empty()) p.last_place = p.high.place.back() - 1;
-    }
+void settle_rounds(std::vector<Part>& parts, DrawCounts& left) {
     for (int round = 0; round < most_settled; ++round) {
         bool moved = false;
         for (Part& p : parts) {
@@ -318,6 +326,8 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
                 take(left, q.first_place, q.last_place, +1);
                 take(left, p.first_place, p.last_place, +1);
                 const std::int64_t last = std::max(q.last_place, p.last_place);
+                if (p.last_place > q.last_place) q.high_pinned = p.high_pinned;
+                q.last_place = last;
                 grow(q, left, q.first_place + (last - q.first_place) / 2);
                 moved = true;
                 continue;
@@ -326,6 +336,77 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
         }
         parts = std::move(out);
         if (!moved) break;
+    }
+}
+
+// The lines the counts left do not explain: those the file holds that no part does, and those
+// the parts hold that the file lacks.
+std::int64_t unexplained(const DrawCounts& left) {
+    std::int64_t sum = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) sum += std::abs(left[k]);
+    return sum;
+}
+
+// How far from a part's end a run's first or last line may lie for the end to be tried there.
+// Settling leaves a part's ends off by up to some thousands of lines where the parts took each
+// other's copies of a value as they grew, and a run's first line so far from where a part of
+// it is found is still where its lines start. A run's end lies that near a given place by
+// chance once in 2^31 / (2^16 (2 snap_reach + 1)), about one end in 4, so the end is moved only
+// where the counts say so (snap_ends).
+constexpr std::int64_t snap_reach = 4096;
+// The ends tried at most: a part's two, each at the few runs' ends that lie within reach.
+constexpr int most_snaps_tried = 4 * static_cast<int>(most_mixed_runs);
+
+void settle(std::vector<Part>& parts, DrawCounts& left) {
+    // At first each holds the lines taken off as it was found: all but its ends.
+    for (Part& p : parts) {
+        if (!p.low.place.empty()) p.first_place = p.low.place.back() + 1;
+        if (!p.high.place.empty()) p.last_place = p.high.place.back() - 1;
+    }
+    settle_rounds(parts, left);
+}
+
+// Each part's ends settled at a run's first or last line where one lies within snap_reach of
+// it and the parts, settled again with that end held there, leave no more of the file's lines
+// unexplained than before: a file made of runs' first lines (head) starts each part at one,
+// and the part is that run's. A wrong end moves lines of a part to the file's other lines or
+// takes lines the file lacks, one unexplained line each, which the other parts take up only
+// where their next lines are of the same values by chance.
+void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
+    std::int64_t least = unexplained(left);
+    int tried = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (const bool low : {true, false}) {
+            if (i >= parts.size()) break;
+            const Part& p = parts[i];
+            if (low ? p.low_pinned : p.high_pinned) continue;
+            const std::int64_t at = low ? p.first_place : p.last_place;
+            std::vector<std::int64_t> ends;
+            for_each_run_over(at - snap_reach, at + snap_reach, [&](const RunOver& r) {
+                const std::int64_t end = low ? r.start + 1 : r.start + N;
+                if (std::abs(end - at) <= snap_reach) ends.push_back(end);
+            });
+            std::sort(ends.begin(), ends.end(), [&](std::int64_t x, std::int64_t y) {
+                return std::abs(x - at) < std::abs(y - at);
+            });
+            // Of the ends within reach, the one that leaves the fewest lines unexplained.
+            std::optional<std::pair<std::vector<Part>, DrawCounts>> best;
+            for (const std::int64_t end : ends) {
+                if (tried++ == most_snaps_tried) break;
+                std::vector<Part> trial = parts;
+                DrawCounts trial_left = left;
+                Part& q = trial[i];
+                take(trial_left, q.first_place, q.last_place, +1);
+                (low ? q.first_place : q.last_place) = end;
+                (low ? q.low_pinned : q.high_pinned) = true;
+                if (q.last_place <= q.first_place || q.last_place - q.first_place >= N) continue;
+                grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
+                settle_rounds(trial, trial_left);
+                if (const std::int64_t u = unexplained(trial_left); u <= least)
+                    least = u, best.emplace(std::move(trial), std::move(trial_left));
+            }
+            if (best) parts = std::move(best->first), left = std::move(best->second);
+        }
     }
 }
 
@@ -527,6 +608,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     }
     if (parts.size() < 2) return std::nullopt;
     settle(parts, left);
+    snap_ends(parts, left);
     one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.

@@ -139,6 +139,20 @@ add "a run's last 40000 lines and another's first 60000, sorted in reverse toget
   "{ tail -n 40000 s5; head -n 60000 b; } | LC_ALL=C sort -gr" \
   "CHANGED seed 5: holds the lines of 2 runs together, sorted in reverse: 40000 of seed 5's lines $((l5 - 39999)) to $l5 and 60000 of seed 1234's lines 1 to 60000"
 
+# Three runs' first lines together where other runs draw the same states: seed 33312's run
+# reaches seed 101's first state 65229 steps in and 55499's reaches 202's 98199 steps in, so
+# their lines hold those spans as well. Each span is the run's whose first line starts it.
+for s in 101 202 303 41175 56045 65066; do python3 "$here/expected_file.py" "$lines" $s >s$s; done
+add "three runs' first 100000 lines that other runs draw too, sorted together" \
+  "{ head -n 100000 s101; head -n 100000 s202; head -n 100000 s303; } | LC_ALL=C sort -n" \
+  "CHANGED seed 101: holds the lines of 3 runs together, sorted: 100000 of seed 101's lines 1 to 100000, 100000 of seed 202's lines 1 to 100000 and 100000 of seed 303's lines 1 to 100000"
+add "three runs' first 100000 lines that other runs draw too, shuffled together" \
+  "{ head -n 100000 s303; head -n 100000 s101; head -n 100000 s202; } | $shuffled" \
+  "CHANGED seed 101: holds the lines of 3 runs together, in another order: 100000 of seed 101's lines 1 to 100000, 100000 of seed 202's lines 1 to 100000 and 100000 of seed 303's lines 1 to 100000"
+add "three runs' first 50000 lines, sorted together" \
+  "{ head -n 50000 s65066; head -n 50000 s56045; head -n 50000 s41175; } | LC_ALL=C sort -n" \
+  "CHANGED seed 41175: holds the lines of 3 runs together, sorted: 50000 of seed 41175's lines 1 to 50000, 50000 of seed 56045's lines 1 to 50000 and 50000 of seed 65066's lines 1 to 50000"
+
 # A run followed by itself reversed, and a run followed by another's reversed: each piece
 # named with its lines, the reversed one as such.
 add "a run followed by itself reversed" "{ cat a; tac a; }" \
