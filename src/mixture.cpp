@@ -541,14 +541,23 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
 }
 
 std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
-    const std::vector<int> values = values_to_weigh(counts);
-    if (values.empty()) return std::nullopt;
-    // Each seed's counts of them, a byte each: no run draws a value more than 35 times.
+    std::vector<int> values;
     std::vector<std::vector<std::uint8_t>> of_seed;
-    for (const int v : values) {
-        const std::vector<std::uint16_t> c = run_counts_of(v);
-        of_seed.emplace_back(c.begin(), c.end());
-    }
+    // The values weighed, those the counts `of` hold most often, and each seed's counts of
+    // them, a byte each: no run draws a value more than 35 times.
+    const auto weigh = [&](const DrawCounts& of) {
+        values = values_to_weigh(of), of_seed.clear();
+        for (const int v : values) {
+            const std::vector<std::uint16_t> c = run_counts_of(v);
+            of_seed.emplace_back(c.begin(), c.end());
+        }
+    };
+    weigh(counts);
+    if (values.empty()) return std::nullopt;
+    // Whether the values weighed are the counts left's own: the values the file holds most
+    // often are the runs' found first, and where the others hold fewer lines of those (a third
+    // run's 50000 lines with two others' as many), their seeds are not among the nearest.
+    bool weighed_left = true;
     DrawCounts left = counts;
     std::vector<Part> parts;
     std::vector<std::uint16_t> lines;
@@ -586,7 +595,12 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             part = std::move(p);
             break;
         }
+        if (!part && !weighed_left) {
+            weigh(left), weighed_left = true;
+            continue;
+        }
         if (!part) break;
+        weighed_left = false;
         // Its lines but its ends are taken off the counts left. Lines near the ends may be
         // other runs' lines of the same values, not yet found.
         const std::int64_t cut_first =
