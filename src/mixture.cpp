@@ -354,8 +354,8 @@ std::int64_t unexplained(const DrawCounts& left) {
 // chance once in 2^31 / (2^16 (2 snap_reach + 1)), about one end in 4, so the end is moved only
 // where the counts say so (snap_ends).
 constexpr std::int64_t snap_reach = 4096;
-// The ends tried at most: a part's two, each at the few runs' ends that lie within reach.
-constexpr int most_snaps_tried = 4 * static_cast<int>(most_mixed_runs);
+// The ends tried at most: a part's two, twice, each at the few runs' ends within reach.
+constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
 
 void settle(std::vector<Part>& parts, DrawCounts& left) {
     // At first each holds the lines taken off as it was found: all but its ends.
@@ -375,39 +375,45 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
 void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
     std::int64_t least = unexplained(left);
     int tried = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        for (const bool low : {true, false}) {
-            if (i >= parts.size()) break;
-            const Part& p = parts[i];
-            if (low ? p.low_pinned : p.high_pinned) continue;
-            const std::int64_t at = low ? p.first_place : p.last_place;
-            std::vector<std::int64_t> ends;
-            for_each_run_over(at - snap_reach, at + snap_reach, [&](const RunOver& r) {
-                const std::int64_t end = low ? r.start + 1 : r.start + N;
-                if (std::abs(end - at) <= snap_reach) ends.push_back(end);
-            });
-            std::sort(ends.begin(), ends.end(), [&](std::int64_t x, std::int64_t y) {
-                return std::abs(x - at) < std::abs(y - at);
-            });
-            // Of the ends within reach, the one that leaves the fewest lines unexplained.
-            std::optional<std::pair<std::vector<Part>, DrawCounts>> best;
-            for (const std::int64_t end : ends) {
-                if (tried++ == most_snaps_tried) break;
-                std::vector<Part> trial = parts;
-                DrawCounts trial_left = left;
-                Part& q = trial[i];
-                take(trial_left, q.first_place, q.last_place, +1);
-                (low ? q.first_place : q.last_place) = end;
-                (low ? q.low_pinned : q.high_pinned) = true;
-                if (q.last_place <= q.first_place || q.last_place - q.first_place >= N) continue;
-                grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
-                settle_rounds(trial, trial_left);
-                if (const std::int64_t u = unexplained(trial_left); u <= least)
-                    least = u, best.emplace(std::move(trial), std::move(trial_left));
+    // Twice over: an end settled while another part was still far off its lines may be at a
+    // run's end that only fits the counts better until that part is settled too.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (const bool low : {true, false}) {
+                if (i >= parts.size()) break;
+                const Part& p = parts[i];
+                const bool pinned = low ? p.low_pinned : p.high_pinned;
+                if (pass == 0 && pinned) continue;
+                const std::int64_t at = low ? p.first_place : p.last_place;
+                std::vector<std::int64_t> ends;
+                for_each_run_over(at - snap_reach, at + snap_reach, [&](const RunOver& r) {
+                    const std::int64_t end = low ? r.start + 1 : r.start + N;
+                    if (std::abs(end - at) <= snap_reach && !(pinned && end == at))
+                        ends.push_back(end);
+                });
+                std::sort(ends.begin(), ends.end(), [&](std::int64_t x, std::int64_t y) {
+                    return std::abs(x - at) < std::abs(y - at);
+                });
+                // Of the ends within reach, the one that leaves the fewest lines unexplained.
+                std::optional<std::pair<std::vector<Part>, DrawCounts>> best;
+                for (const std::int64_t end : ends) {
+                    if (tried++ == most_snaps_tried) break;
+                    std::vector<Part> trial = parts;
+                    DrawCounts trial_left = left;
+                    Part& q = trial[i];
+                    take(trial_left, q.first_place, q.last_place, +1);
+                    (low ? q.first_place : q.last_place) = end;
+                    (low ? q.low_pinned : q.high_pinned) = true;
+                    if (q.last_place <= q.first_place || q.last_place - q.first_place >= N)
+                        continue;
+                    grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
+                    settle_rounds(trial, trial_left);
+                    if (const std::int64_t u = unexplained(trial_left); u <= least)
+                        least = u, best.emplace(std::move(trial), std::move(trial_left));
+                }
+                if (best) parts = std::move(best->first), left = std::move(best->second);
             }
-            if (best) parts = std::move(best->first), left = std::move(best->second);
         }
-    }
 }
 
 // Parts that one run's lines all hold are that run's, with the lines between them lost: the
