@@ -257,6 +257,11 @@ std::int32_t take(DrawCounts& left, std::int64_t first, std::int64_t last, int b
 // most a run's length; its lines taken off `left`. Its ends are then cut back while their
 // values are lacked: a span lacks lines within it, not past its ends. An end pinned stays
 // where it is, and the span grows from it the other way alone.
+// The lines within which a part grown lacks at most lost_lines, each way: other parts' ends
+// reach a few lines past their own onto copies of its values, here and there along it, until
+// each is settled in turn; past its own end, where the others' lines are settled, most lines
+// are lacked.
+constexpr std::int64_t lack_window = 1024;
 void grow(Part& p, DrawCounts& left, std::int64_t from) {
     if (p.low_pinned && p.high_pinned) {
         p.lines = take(left, p.first_place, p.last_place, -1);
@@ -266,23 +271,30 @@ void grow(Part& p, DrawCounts& left, std::int64_t from) {
     if (p.high_pinned) from = p.last_place + 1;
     Walker down{state_at(from), from}, up{state_at(from - 1), from - 1};
     std::int64_t lo = from, hi = from - 1;
-    std::int32_t lines = 0, lacking = 0;
-    const auto takes = [&](int k) {
+    std::int32_t lines = 0;
+    // Each way's lines grown, and the lines at which its last lost_lines lacked lines were.
+    struct Side {
+        std::int64_t grown = 0, lacked[lost_lines] = {};
+        std::size_t lacks = 0;
+    } below, above;
+    const auto takes = [&](Side& side, int k) {
         auto& c = left[static_cast<std::size_t>(k)];
-        if (c <= 0 && lacking == lost_lines) return false;
-        lacking += c <= 0, --c, ++lines;
+        std::int64_t& oldest = side.lacked[side.lacks % lost_lines];
+        if (c <= 0 && side.lacks >= lost_lines && side.grown - oldest < lack_window) return false;
+        if (c <= 0) oldest = side.grown, ++side.lacks;
+        --c, ++lines, ++side.grown;
         return true;
     };
     for (bool more_down = !p.low_pinned, more_up = !p.high_pinned; more_down || more_up;) {
         if (more_down) {
             Walker w = down;
             const int k = w.next_line(false);
-            if ((more_down = hi - w.place < N && takes(k))) down = w, lo = w.place;
+            if ((more_down = hi - w.place < N && takes(below, k))) down = w, lo = w.place;
         }
         if (more_up) {
             Walker w = up;
             const int k = w.next_line(true);
-            if ((more_up = w.place - lo < N && takes(k))) up = w, hi = w.place;
+            if ((more_up = w.place - lo < N && takes(above, k))) up = w, hi = w.place;
         }
     }
     // The ends cut back past lines lacked.
