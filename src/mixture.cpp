@@ -381,9 +381,12 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
 // Each part's ends settled at a run's first or last line where one lies within snap_reach of
 // it and the parts, settled again with that end held there, leave no more of the file's lines
 // unexplained than before: a file made of runs' first lines (head) starts each part at one,
-// and the part is that run's. A wrong end moves lines of a part to the file's other lines or
-// takes lines the file lacks, one unexplained line each, which the other parts take up only
-// where their next lines are of the same values by chance.
+// and the part is that run's. It spends none of mixture_share: the part is beyond chance as it
+// was found (least_mixed_span), and its end chooses, of the runs that draw its states, the one
+// whose first or last line it is. Nearness alone says nothing (snap_reach); the counts do: a
+// wrong end moves lines of a part to the file's other lines or takes lines the file lacks, one
+// unexplained line each, which the other parts take up only where their ends move by lines of
+// the same values, so where the parts explain the file wholly no wrong end is kept.
 void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
     std::int64_t least = unexplained(left);
     int tried = 0;
