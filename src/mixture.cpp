@@ -635,11 +635,10 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             --left[static_cast<std::size_t>(k)];
         }
         // A part that one run holds with a part found before is more of that run's lines, as a
-        // run's lines with some changed break into: the runs found are all there are.
-        const bool same_run = std::any_of(parts.begin(), parts.end(),
-                                          [&](const Part& q) { return one_run_holds(q, *part); });
+        // run's lines with some changed break into, or a run's found short while another's
+        // lines were still counted; the search goes on while the lines left hold a part, and
+        // such parts are one run's (one_run_each).
         parts.push_back(std::move(*part));
-        if (same_run) break;
     }
     if (parts.size() < 2) return std::nullopt;
     settle(parts, left);

@@ -142,7 +142,7 @@ add "a run's last 40000 lines and another's first 60000, sorted in reverse toget
 # Three runs' first lines together where other runs draw the same states: seed 33312's run
 # reaches seed 101's first state 65229 steps in and 55499's reaches 202's 98199 steps in, so
 # their lines hold those spans as well. Each span is the run's whose first line starts it.
-for s in 101 202 303 41175 56045 65066 8108 16226 29260 47393 59399 61027; do
+for s in 101 202 303 41175 56045 65066 8108 16226 29260 47393 59399 61027 25601 30624 38555 57741; do
   python3 "$here/expected_file.py" "$lines" $s >s$s
 done
 add "three runs' first 100000 lines that other runs draw too, sorted together" \
@@ -164,6 +164,11 @@ add "three runs' first 50000 lines, the third found on what the others leave, so
 add "three runs' first 100000 lines whose spans take each other's values, sorted together" \
   "{ head -n 100000 s61027; head -n 100000 s59399; head -n 100000 s47393; } | LC_ALL=C sort -n" \
   "CHANGED seed 47393: holds the lines of 3 runs together, sorted: 100000 of seed 47393's lines 1 to 100000, 100000 of seed 59399's lines 1 to 100000 and 100000 of seed 61027's lines 1 to 100000"
+# Four runs' first 70000 lines: a run found short while the others' lines are still counted is
+# found again in what is left, and the search goes on to the fourth.
+add "four runs' first 70000 lines, sorted together" \
+  "{ head -n 70000 s57741; head -n 70000 s25601; head -n 70000 s30624; head -n 70000 s38555; } | LC_ALL=C sort -n" \
+  "CHANGED seed 25601: holds the lines of 4 runs together, sorted: 70000 of seed 25601's lines 1 to 70000, 70000 of seed 30624's lines 1 to 70000, 70000 of seed 38555's lines 1 to 70000 and 70000 of seed 57741's lines 1 to 70000"
 
 # A run followed by itself reversed, and a run followed by another's reversed: each piece
 # named with its lines, the reversed one as such.
