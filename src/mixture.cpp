@@ -636,9 +636,17 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         }
         // A part that one run holds with a part found before is more of that run's lines, as a
         // run's lines with some changed break into, or a run's found short while another's
-        // lines were still counted; the search goes on while the lines left hold a part, and
-        // such parts are one run's (one_run_each).
+        // lines were still counted: such parts are one run's (one_run_each). Where one run
+        // holds every part found, the file is that run's with lines changed, no mixture, and
+        // the search ends; where other runs are found too, it goes on while what is left holds
+        // a part.
+        const auto one_run_with_first = [&](const Part& q) {
+            return &q == &parts.front() || one_run_holds(parts.front(), q);
+        };
+        const bool one_run = !parts.empty() && one_run_with_first(*part) &&
+                             std::all_of(parts.begin(), parts.end(), one_run_with_first);
         parts.push_back(std::move(*part));
+        if (one_run) break;
     }
     if (parts.size() < 2) return std::nullopt;
     settle(parts, left);
