@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 namespace powerlaw {
 
@@ -112,6 +113,7 @@ struct Part {
     std::int64_t last_place;
     std::int32_t lines;   // all of them, the ends' included
     std::int32_t lacking; // those the counts left did not hold when it was found
+    bool low_pinned = false, high_pinned = false; // ends settled at a run's first or last line
     struct End {
         std::vector<std::uint16_t> draw;
         std::vector<std::int64_t> place;
@@ -180,7 +182,8 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
     }
     Part p{seed,     down.place,
            up.place, s.lines() + static_cast<std::int32_t>(below.size() + above.size()),
-           lacking,  {},
+           lacking,  false,
+           false,    {},
            {}};
     // The ends: a margin of lines from each, outermost first, from the lines grown and then
     // the span's own.
@@ -239,47 +242,69 @@ bool meets(const std::vector<Part>& parts, std::int64_t lo, std::int64_t hi) {
 // hold a line of its value. Two parts that are other runs' lie as close by chance about once in
 // 2^31 / most_lost pairs.
 constexpr std::int64_t most_lost = 64;
-// Takes the lines at places first..last off `left` (by -1) or gives them back (by +1).
-void take(DrawCounts& left, std::int64_t first, std::int64_t last, int by) {
+// Takes the lines at places first..last off `left` (by -1) or gives them back (by +1); the
+// number of them.
+std::int32_t take(DrawCounts& left, std::int64_t first, std::int64_t last, int by) {
     Walker w{state_at(first - 1), first - 1};
+    std::int32_t lines = 0;
     for (int k = w.next_line(true); w.place <= last; k = w.next_line(true))
-        left[static_cast<std::size_t>(k)] += by;
+        left[static_cast<std::size_t>(k)] += by, ++lines;
+    return lines;
 }
 
 // The span of the cycle grown from place `from` both ways, a line at a time at each end in
 // turn, while `left` holds the next line's value or fewer than lost_lines are lacked, and at
 // most a run's length; its lines taken off `left`. Its ends are then cut back while their
-// values are lacked: a span lacks lines within it, not past its ends.
+// values are lacked: a span lacks lines within it, not past its ends. An end pinned stays
+// where it is, and the span grows from it the other way alone.
+// The lines within which a part grown lacks at most lost_lines, each way: other parts' ends
+// reach a few lines past their own onto copies of its values, here and there along it, until
+// each is settled in turn; past its own end, where the others' lines are settled, most lines
+// are lacked.
+constexpr std::int64_t lack_window = 1024;
 void grow(Part& p, DrawCounts& left, std::int64_t from) {
+    if (p.low_pinned && p.high_pinned) {
+        p.lines = take(left, p.first_place, p.last_place, -1);
+        return;
+    }
+    if (p.low_pinned) from = p.first_place;
+    if (p.high_pinned) from = p.last_place + 1;
     Walker down{state_at(from), from}, up{state_at(from - 1), from - 1};
     std::int64_t lo = from, hi = from - 1;
-    std::int32_t lines = 0, lacking = 0;
-    const auto takes = [&](int k) {
+    std::int32_t lines = 0;
+    // Each way's lines grown, and the lines at which its last lost_lines lacked lines were.
+    struct Side {
+        std::int64_t grown = 0, lacked[lost_lines] = {};
+        std::size_t lacks = 0;
+    } below, above;
+    const auto takes = [&](Side& side, int k) {
         auto& c = left[static_cast<std::size_t>(k)];
-        if (c <= 0 && lacking == lost_lines) return false;
-        lacking += c <= 0, --c, ++lines;
+        std::int64_t& oldest = side.lacked[side.lacks % lost_lines];
+        if (c <= 0 && side.lacks >= lost_lines && side.grown - oldest < lack_window) return false;
+        if (c <= 0) oldest = side.grown, ++side.lacks;
+        --c, ++lines, ++side.grown;
         return true;
     };
-    for (bool more_down = true, more_up = true; more_down || more_up;) {
+    for (bool more_down = !p.low_pinned, more_up = !p.high_pinned; more_down || more_up;) {
         if (more_down) {
             Walker w = down;
             const int k = w.next_line(false);
-            if ((more_down = hi - w.place < N && takes(k))) down = w, lo = w.place;
+            if ((more_down = hi - w.place < N && takes(below, k))) down = w, lo = w.place;
         }
         if (more_up) {
             Walker w = up;
             const int k = w.next_line(true);
-            if ((more_up = w.place - lo < N && takes(k))) up = w, hi = w.place;
+            if ((more_up = w.place - lo < N && takes(above, k))) up = w, hi = w.place;
         }
     }
     // The ends cut back past lines lacked.
     for (Walker w{state_at(lo), lo};
-         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+         !p.low_pinned && lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
         ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
         w.next_line(true), lo = w.place;
     }
     for (Walker w{state_at(hi), hi};
-         lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
+         !p.high_pinned && lines > 0 && left[static_cast<std::size_t>(rand_draw(w.state))] < 0;) {
         ++left[static_cast<std::size_t>(rand_draw(w.state))], --lines;
         w.next_line(false), hi = w.place;
     }
@@ -291,12 +316,7 @@ void grow(Part& p, DrawCounts& left, std::int64_t from) {
 // reached past its own lines onto the other's copies of their values; parts that then meet, or
 // lie a few places apart, are one. Until none moves, or `most_settled` times.
 constexpr int most_settled = 6;
-void settle(std::vector<Part>& parts, DrawCounts& left) {
-    // At first each holds the lines taken off as it was found: all but its ends.
-    for (Part& p : parts) {
-        if (!p.low.place.empty()) p.first_place = p.low.place.back() + 1;
-        if (!p.high.place.empty()) p.last_place = p.high.place.back() - 1;
-    }
+void settle_rounds(std::vector<Part>& parts, DrawCounts& left) {
     for (int round = 0; round < most_settled; ++round) {
         bool moved = false;
         for (Part& p : parts) {
@@ -318,6 +338,8 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
                 take(left, q.first_place, q.last_place, +1);
                 take(left, p.first_place, p.last_place, +1);
                 const std::int64_t last = std::max(q.last_place, p.last_place);
+                if (p.last_place > q.last_place) q.high_pinned = p.high_pinned;
+                q.last_place = last;
                 grow(q, left, q.first_place + (last - q.first_place) / 2);
                 moved = true;
                 continue;
@@ -327,6 +349,86 @@ void settle(std::vector<Part>& parts, DrawCounts& left) {
         parts = std::move(out);
         if (!moved) break;
     }
+}
+
+// The lines the counts left do not explain: those the file holds that no part does, and those
+// the parts hold that the file lacks.
+std::int64_t unexplained(const DrawCounts& left) {
+    std::int64_t sum = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) sum += std::abs(left[k]);
+    return sum;
+}
+
+// How far from a part's end a run's first or last line may lie for the end to be tried there.
+// Settling leaves a part's ends off by up to some thousands of lines where the parts took each
+// other's copies of a value as they grew, and a run's first line so far from where a part of
+// it is found is still where its lines start. A run's end lies that near a given place by
+// chance once in 2^31 / (2^16 (2 snap_reach + 1)), about one end in 4, so the end is moved only
+// where the counts say so (snap_ends).
+constexpr std::int64_t snap_reach = 4096;
+// The ends tried at most: a part's two, twice, each at the few runs' ends within reach.
+constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
+
+void settle(std::vector<Part>& parts, DrawCounts& left) {
+    // At first each holds the lines taken off as it was found: all but its ends.
+    for (Part& p : parts) {
+        if (!p.low.place.empty()) p.first_place = p.low.place.back() + 1;
+        if (!p.high.place.empty()) p.last_place = p.high.place.back() - 1;
+    }
+    settle_rounds(parts, left);
+}
+
+// Each part's ends settled at a run's first or last line where one lies within snap_reach of
+// it and the parts, settled again with that end held there, leave no more of the file's lines
+// unexplained than before: a file made of runs' first lines (head) starts each part at one,
+// and the part is that run's. It spends none of mixture_share: the part is beyond chance as it
+// was found (least_mixed_span), and its end chooses, of the runs that draw its states, the one
+// whose first or last line it is. Nearness alone says nothing (snap_reach); the counts do: a
+// wrong end moves lines of a part to the file's other lines or takes lines the file lacks, one
+// unexplained line each, which the other parts take up only where their ends move by lines of
+// the same values, so where the parts explain the file wholly no wrong end is kept.
+void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
+    std::int64_t least = unexplained(left);
+    int tried = 0;
+    // Twice over: an end settled while another part was still far off its lines may be at a
+    // run's end that only fits the counts better until that part is settled too.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (const bool low : {true, false}) {
+                if (i >= parts.size()) break;
+                const Part& p = parts[i];
+                const bool pinned = low ? p.low_pinned : p.high_pinned;
+                if (pass == 0 && pinned) continue;
+                const std::int64_t at = low ? p.first_place : p.last_place;
+                std::vector<std::int64_t> ends;
+                for_each_run_over(at - snap_reach, at + snap_reach, [&](const RunOver& r) {
+                    const std::int64_t end = low ? r.start + 1 : r.start + N;
+                    if (std::abs(end - at) <= snap_reach && !(pinned && end == at))
+                        ends.push_back(end);
+                });
+                std::sort(ends.begin(), ends.end(), [&](std::int64_t x, std::int64_t y) {
+                    return std::abs(x - at) < std::abs(y - at);
+                });
+                // Of the ends within reach, the one that leaves the fewest lines unexplained.
+                std::optional<std::pair<std::vector<Part>, DrawCounts>> best;
+                for (const std::int64_t end : ends) {
+                    if (tried++ == most_snaps_tried) break;
+                    std::vector<Part> trial = parts;
+                    DrawCounts trial_left = left;
+                    Part& q = trial[i];
+                    take(trial_left, q.first_place, q.last_place, +1);
+                    (low ? q.first_place : q.last_place) = end;
+                    (low ? q.low_pinned : q.high_pinned) = true;
+                    if (q.last_place <= q.first_place || q.last_place - q.first_place >= N)
+                        continue;
+                    grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
+                    settle_rounds(trial, trial_left);
+                    if (const std::int64_t u = unexplained(trial_left); u <= least)
+                        least = u, best.emplace(std::move(trial), std::move(trial_left));
+                }
+                if (best) parts = std::move(best->first), left = std::move(best->second);
+            }
+        }
 }
 
 // Parts that one run's lines all hold are that run's, with the lines between them lost: the
@@ -460,14 +562,23 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
 }
 
 std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
-    const std::vector<int> values = values_to_weigh(counts);
-    if (values.empty()) return std::nullopt;
-    // Each seed's counts of them, a byte each: no run draws a value more than 35 times.
+    std::vector<int> values;
     std::vector<std::vector<std::uint8_t>> of_seed;
-    for (const int v : values) {
-        const std::vector<std::uint16_t> c = run_counts_of(v);
-        of_seed.emplace_back(c.begin(), c.end());
-    }
+    // The values weighed, those the counts `of` hold most often, and each seed's counts of
+    // them, a byte each: no run draws a value more than 35 times.
+    const auto weigh = [&](const DrawCounts& of) {
+        values = values_to_weigh(of), of_seed.clear();
+        for (const int v : values) {
+            const std::vector<std::uint16_t> c = run_counts_of(v);
+            of_seed.emplace_back(c.begin(), c.end());
+        }
+    };
+    weigh(counts);
+    if (values.empty()) return std::nullopt;
+    // Whether the values weighed are the counts left's own: the values the file holds most
+    // often are the runs' found first, and where the others hold fewer lines of those (a third
+    // run's 50000 lines with two others' as many), their seeds are not among the nearest.
+    bool weighed_left = true;
     DrawCounts left = counts;
     std::vector<Part> parts;
     std::vector<std::uint16_t> lines;
@@ -505,7 +616,12 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             part = std::move(p);
             break;
         }
+        if (!part && !weighed_left) {
+            weigh(left), weighed_left = true;
+            continue;
+        }
         if (!part) break;
+        weighed_left = false;
         // Its lines but its ends are taken off the counts left. Lines near the ends may be
         // other runs' lines of the same values, not yet found.
         const std::int64_t cut_first =
@@ -519,14 +635,22 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             --left[static_cast<std::size_t>(k)];
         }
         // A part that one run holds with a part found before is more of that run's lines, as a
-        // run's lines with some changed break into: the runs found are all there are.
-        const bool same_run = std::any_of(parts.begin(), parts.end(),
-                                          [&](const Part& q) { return one_run_holds(q, *part); });
+        // run's lines with some changed break into, or a run's found short while another's
+        // lines were still counted: such parts are one run's (one_run_each). Where one run
+        // holds every part found, the file is that run's with lines changed, no mixture, and
+        // the search ends; where other runs are found too, it goes on while what is left holds
+        // a part.
+        const auto one_run_with_first = [&](const Part& q) {
+            return &q == &parts.front() || one_run_holds(parts.front(), q);
+        };
+        const bool one_run = !parts.empty() && one_run_with_first(*part) &&
+                             std::all_of(parts.begin(), parts.end(), one_run_with_first);
         parts.push_back(std::move(*part));
-        if (same_run) break;
+        if (one_run) break;
     }
     if (parts.size() < 2) return std::nullopt;
     settle(parts, left);
+    snap_ends(parts, left);
     one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.

@@ -179,6 +179,37 @@ add "a run's last 40000 lines and another's first 60000, sorted in reverse toget
   "{ tail -n 40000 s5; head -n 60000 b; } | LC_ALL=C sort -gr" \
   "CHANGED seed 5: holds the lines of 2 runs together, sorted in reverse: 40000 of seed 5's lines $((l5 - 39999)) to $l5 and 60000 of seed 1234's lines 1 to 60000"
 
+# Three runs' first lines together where other runs draw the same states: seed 33312's run
+# reaches seed 101's first state 65229 steps in and 55499's reaches 202's 98199 steps in, so
+# their lines hold those spans as well. Each span is the run's whose first line starts it.
+for s in 101 202 303 41175 56045 65066 8108 16226 29260 47393 59399 61027 25601 30624 38555 57741; do
+  python3 "$here/expected_file.py" "$lines" $s >s$s
+done
+add "three runs' first 100000 lines that other runs draw too, sorted together" \
+  "{ head -n 100000 s101; head -n 100000 s202; head -n 100000 s303; } | LC_ALL=C sort -n" \
+  "CHANGED seed 101: holds the lines of 3 runs together, sorted: 100000 of seed 101's lines 1 to 100000, 100000 of seed 202's lines 1 to 100000 and 100000 of seed 303's lines 1 to 100000"
+add "three runs' first 100000 lines that other runs draw too, shuffled together" \
+  "{ head -n 100000 s303; head -n 100000 s101; head -n 100000 s202; } | $shuffled" \
+  "CHANGED seed 101: holds the lines of 3 runs together, in another order: 100000 of seed 101's lines 1 to 100000, 100000 of seed 202's lines 1 to 100000 and 100000 of seed 303's lines 1 to 100000"
+add "three runs' first 50000 lines, sorted together" \
+  "{ head -n 50000 s65066; head -n 50000 s56045; head -n 50000 s41175; } | LC_ALL=C sort -n" \
+  "CHANGED seed 41175: holds the lines of 3 runs together, sorted: 50000 of seed 41175's lines 1 to 50000, 50000 of seed 56045's lines 1 to 50000 and 50000 of seed 65066's lines 1 to 50000"
+
+# The same where the third run's lines hold few of the values the file holds most often (its
+# seed is found on the values the others leave), and where the runs' spans, as they are first
+# grown, take each other's copies of values here and there along them.
+add "three runs' first 50000 lines, the third found on what the others leave, sorted together" \
+  "{ head -n 50000 s16226; head -n 50000 s29260; head -n 50000 s8108; } | LC_ALL=C sort -n" \
+  "CHANGED seed 8108: holds the lines of 3 runs together, sorted: 50000 of seed 8108's lines 1 to 50000, 50000 of seed 16226's lines 1 to 50000 and 50000 of seed 29260's lines 1 to 50000"
+add "three runs' first 100000 lines whose spans take each other's values, sorted together" \
+  "{ head -n 100000 s61027; head -n 100000 s59399; head -n 100000 s47393; } | LC_ALL=C sort -n" \
+  "CHANGED seed 47393: holds the lines of 3 runs together, sorted: 100000 of seed 47393's lines 1 to 100000, 100000 of seed 59399's lines 1 to 100000 and 100000 of seed 61027's lines 1 to 100000"
+# Four runs' first 70000 lines: a run found short while the others' lines are still counted is
+# found again in what is left, and the search goes on to the fourth.
+add "four runs' first 70000 lines, sorted together" \
+  "{ head -n 70000 s57741; head -n 70000 s25601; head -n 70000 s30624; head -n 70000 s38555; } | LC_ALL=C sort -n" \
+  "CHANGED seed 25601: holds the lines of 4 runs together, sorted: 70000 of seed 25601's lines 1 to 70000, 70000 of seed 30624's lines 1 to 70000, 70000 of seed 38555's lines 1 to 70000 and 70000 of seed 57741's lines 1 to 70000"
+
 # A run followed by itself reversed, and a run followed by another's reversed: each piece
 # named with its lines, the reversed one as such.
 add "a run followed by itself reversed" "{ cat a; tac a; }" \
