@@ -549,12 +549,12 @@ struct Bins {
     std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
     std::vector<std::pair<int, int>> range; // each bin's draws, first..last
     std::vector<std::int32_t> count;        // the file's lines in each
-    std::vector<std::int32_t> bin_of_row;   // each row's bin, from 0; -1: none
+    std::vector<std::uint16_t> bin_of_row;  // each row's bin, from 1; 0: in none
 };
 
 Bins bins_of(const FileLines& t) {
     Bins b;
-    b.bin_of_row.assign(static_cast<std::size_t>(t.lines()), -1);
+    b.bin_of_row.assign(static_cast<std::size_t>(t.lines()), 0);
     if (!t.form.values) return b;
     // The ranges by their first draw, the furthest last of each: then joined in one sweep.
     std::vector<std::uint16_t> last_of(rand_max + 1, 0);
@@ -581,7 +581,7 @@ Bins bins_of(const FileLines& t) {
         const Row& r = t.rows[static_cast<std::size_t>(i)];
         if (t.other_number(i) || r.first > r.last || r.first == 0) continue;
         const std::int32_t n = b.of_draw[r.first] - 1;
-        b.bin_of_row[static_cast<std::size_t>(i)] = n;
+        b.bin_of_row[static_cast<std::size_t>(i)] = b.of_draw[r.first];
         ++b.count[static_cast<std::size_t>(n)];
     }
     return b;
@@ -792,7 +792,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     std::int32_t last_other = 0;
     std::int64_t pairs = 0, up = 0, down = 0;
     for (std::int32_t i = t.form.header ? 1 : 0, prev = -1; i < t.lines(); ++i) {
-        const std::int32_t n = b.bin_of_row[static_cast<std::size_t>(i)];
+        const std::int32_t n = b.bin_of_row[static_cast<std::size_t>(i)] - 1;
         if (n < 0 || left[static_cast<std::size_t>(n)] == 0) {
             ++o.other_lines;
             other[static_cast<std::size_t>(i)] = true, last_other = i + 1;
