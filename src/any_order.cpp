@@ -70,6 +70,7 @@ constexpr int low_rounds = 16;
 
 // Of a draw's low_parts places, spread over the cycle's 2^31, those within a run's N of its
 // start: about 9, and past 64 in far fewer than one draw in 10^20 (more still fit, at a copy).
+// A buffer for places_of_draw is made with room for them, so that they do not double it.
 constexpr std::size_t places_past_end = 64;
 
 POWERLAW_SWEEP_CLONES
@@ -78,8 +79,6 @@ void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::
     // by round over all of them, each stepping by the map of 2^i steps where its bit i still
     // differs from its target's (the draw's bits over its own low part), without a branch, as
     // it does about every other time.
-    // Room for the few places past the cycle's end too, so that they do not double the buffer.
-    places.reserve(low_parts + places_past_end);
     places.resize(low_parts);
     std::vector<std::uint32_t>& state = places;
     for (std::uint32_t n = 0, s = 0; n < low_parts; ++n, s = rand_next(s)) state[n] = s;
@@ -244,7 +243,7 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
     constexpr std::int64_t unit = 16, most = 4095;
     static_assert(values_weighed * most <= 0xFFFF);
     const std::int64_t share = (lines * unit + typical_lines / 2) / typical_lines; // f, in 16ths
-    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint32_t> places(low_parts + places_past_end);
     std::vector<std::uint16_t> high(low_parts);
     std::vector<std::uint16_t> as_is(seed_count, 0), scaled(seed_count, 0);
     for (const int d : values_to_weigh(counts)) {
@@ -268,7 +267,7 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
 } // namespace
 
 std::vector<std::uint16_t> run_counts_of(int draw) {
-    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint32_t> places(low_parts + places_past_end);
     std::vector<std::uint16_t> high(low_parts), by_seed(seed_count);
     places_of_draw(draw, places, high);
     for_each_count(places, [&](std::size_t i, std::int32_t r) {
@@ -740,12 +739,14 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return width(x) < width(y); });
     // The seeds the screen keeps, its buffers let go before the fits are made, as the file's
-    // bins and its rows are held throughout: none where no bin is narrow enough to screen by.
-    const std::vector<std::uint32_t> screened_rows = [&] {
+    // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
+    // screen the seeds by.
+    std::vector<std::uint32_t> screened_rows;
+    {
         std::vector<std::int32_t> score(seed_count, 0);
         int draws = 0;
         {
-            std::vector<std::uint32_t> places(low_parts);
+            std::vector<std::uint32_t> places(low_parts + places_past_end);
             std::vector<std::uint16_t> high(low_parts);
             std::vector<std::int32_t> in_bin(seed_count);
             std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
@@ -763,16 +764,15 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
                     score[i] += std::abs(b.count[n] - in_bin[i]);
             }
         }
-        if (draws == 0) return std::vector<std::uint32_t>{};
+        if (draws == 0) return std::nullopt;
         std::vector<std::uint32_t> rows(seed_count);
         for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
         std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
                           [&](std::uint32_t x, std::uint32_t y) {
                               return score[x] != score[y] ? score[x] < score[y] : x < y;
                           });
-        return std::vector<std::uint32_t>(rows.begin(), rows.begin() + coarse_screened);
-    }();
-    if (screened_rows.empty()) return std::nullopt;
+        screened_rows.assign(rows.begin(), rows.begin() + coarse_screened);
+    }
     std::vector<std::int32_t> run(rand_max + 1);
     std::vector<BinFit> fits;
     for (std::size_t i = 0; i < coarse_screened; ++i)
