@@ -471,7 +471,6 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     }
     DrawCounts left = counts;
     std::vector<Part> parts;
-    std::vector<std::uint16_t> lines;
     std::vector<std::int32_t> in(rand_max + 1, 0);
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
@@ -490,7 +489,10 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         std::vector<std::int16_t> slack(rand_max + 1);
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
-        for (const std::uint16_t seed : nearest(values, of_seed, left)) {
+        // A run's lines are not held while the seeds are screened, as the two are the most.
+        const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
+        std::vector<std::uint16_t> lines;
+        for (const std::uint16_t seed : near) {
             lines_of_run(seed, lines);
             tried.push_back({seed, longest_within(lines, slack)});
         }
