@@ -68,6 +68,11 @@ constexpr int low_rounds = 16;
 #define POWERLAW_SWEEP_CLONES
 #endif
 
+// Of a draw's low_parts places, spread over the cycle's 2^31, those within a run's N of its
+// start: about 9, and past 64 in far fewer than one draw in 10^20 (more still fit, at a copy).
+// A buffer for places_of_draw is made with room for them, so that they do not double it.
+constexpr std::size_t places_past_end = 64;
+
 POWERLAW_SWEEP_CLONES
 void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::uint16_t>& high) {
     // The states at places 0 to 65535, in `places` while their other rounds are reckoned: round
@@ -238,7 +243,7 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
     constexpr std::int64_t unit = 16, most = 4095;
     static_assert(values_weighed * most <= 0xFFFF);
     const std::int64_t share = (lines * unit + typical_lines / 2) / typical_lines; // f, in 16ths
-    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint32_t> places(low_parts + places_past_end);
     std::vector<std::uint16_t> high(low_parts);
     std::vector<std::uint16_t> as_is(seed_count, 0), scaled(seed_count, 0);
     for (const int d : values_to_weigh(counts)) {
@@ -262,7 +267,7 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
 } // namespace
 
 std::vector<std::uint16_t> run_counts_of(int draw) {
-    std::vector<std::uint32_t> places(low_parts);
+    std::vector<std::uint32_t> places(low_parts + places_past_end);
     std::vector<std::uint16_t> high(low_parts), by_seed(seed_count);
     places_of_draw(draw, places, high);
     for_each_count(places, [&](std::size_t i, std::int32_t r) {
@@ -549,12 +554,17 @@ struct Bins {
     std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
     std::vector<std::pair<int, int>> range; // each bin's draws, first..last
     std::vector<std::int32_t> count;        // the file's lines in each
-    std::vector<std::int32_t> bin_of_row;   // each row's bin, from 0; -1: none
 };
+
+// Row i's bin, from 0; -1: in none. Worked out where it is wanted, not held, as the rows are.
+std::int32_t bin_of_row(const Bins& b, const FileLines& t, std::int32_t i) {
+    const Row& r = t.rows[static_cast<std::size_t>(i)];
+    if (t.other_number(i) || r.first > r.last || r.first == 0) return -1;
+    return b.of_draw[r.first] - 1;
+}
 
 Bins bins_of(const FileLines& t) {
     Bins b;
-    b.bin_of_row.assign(static_cast<std::size_t>(t.lines()), -1);
     if (!t.form.values) return b;
     // The ranges by their first draw, the furthest last of each: then joined in one sweep.
     std::vector<std::uint16_t> last_of(rand_max + 1, 0);
@@ -577,13 +587,9 @@ Bins bins_of(const FileLines& t) {
         for (int k = b.range[n].first; k <= b.range[n].second; ++k)
             b.of_draw[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(n + 1);
     b.count.assign(b.range.size(), 0);
-    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i) {
-        const Row& r = t.rows[static_cast<std::size_t>(i)];
-        if (t.other_number(i) || r.first > r.last || r.first == 0) continue;
-        const std::int32_t n = b.of_draw[r.first] - 1;
-        b.bin_of_row[static_cast<std::size_t>(i)] = n;
-        ++b.count[static_cast<std::size_t>(n)];
-    }
+    for (std::int32_t i = t.form.header ? 1 : 0; i < t.lines(); ++i)
+        if (const std::int32_t n = bin_of_row(b, t, i); n >= 0)
+            ++b.count[static_cast<std::size_t>(n)];
     return b;
 }
 
@@ -732,33 +738,45 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     const auto width = [&](std::size_t n) { return b.range[n].second - b.range[n].first + 1; };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return width(x) < width(y); });
-    std::vector<std::uint32_t> places(low_parts);
-    std::vector<std::uint16_t> high(low_parts);
-    std::vector<std::int32_t> score(seed_count, 0), in_bin(seed_count);
-    int draws = 0;
-    std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
-    for (const std::size_t n : order) {
-        if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed) break;
-        ++screened_bins;
-        draws += width(n);
-        std::fill(in_bin.begin(), in_bin.end(), 0);
-        for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-            places_of_draw(k, places, high);
-            for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
+    // The seeds the screen keeps, its buffers let go before the fits are made, as the file's
+    // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
+    // screen the seeds by.
+    std::vector<std::uint32_t> screened_rows;
+    {
+        std::vector<std::int32_t> score(seed_count, 0);
+        int draws = 0;
+        {
+            std::vector<std::uint32_t> places(low_parts + places_past_end);
+            std::vector<std::uint16_t> high(low_parts);
+            std::vector<std::int32_t> in_bin(seed_count);
+            std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
+            for (const std::size_t n : order) {
+                if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed)
+                    break;
+                ++screened_bins;
+                draws += width(n);
+                std::fill(in_bin.begin(), in_bin.end(), 0);
+                for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
+                    places_of_draw(k, places, high);
+                    for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
+                }
+                for (std::size_t i = 0; i < seed_count; ++i)
+                    score[i] += std::abs(b.count[n] - in_bin[i]);
+            }
         }
-        for (std::size_t i = 0; i < seed_count; ++i) score[i] += std::abs(b.count[n] - in_bin[i]);
+        if (draws == 0) return std::nullopt;
+        std::vector<std::uint32_t> rows(seed_count);
+        for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
+        std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
+                          [&](std::uint32_t x, std::uint32_t y) {
+                              return score[x] != score[y] ? score[x] < score[y] : x < y;
+                          });
+        screened_rows.assign(rows.begin(), rows.begin() + coarse_screened);
     }
-    if (draws == 0) return std::nullopt; // no bin narrow enough to screen the seeds by
-    std::vector<std::uint32_t> rows(seed_count);
-    for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
-    std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
-                      [&](std::uint32_t x, std::uint32_t y) {
-                          return score[x] != score[y] ? score[x] < score[y] : x < y;
-                      });
     std::vector<std::int32_t> run(rand_max + 1);
     std::vector<BinFit> fits;
     for (std::size_t i = 0; i < coarse_screened; ++i)
-        fits.push_back(bin_fit(b, cycle_table.seed[rows[i]], run));
+        fits.push_back(bin_fit(b, cycle_table.seed[screened_rows[i]], run));
     std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
         return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
     });
@@ -792,7 +810,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     std::int32_t last_other = 0;
     std::int64_t pairs = 0, up = 0, down = 0;
     for (std::int32_t i = t.form.header ? 1 : 0, prev = -1; i < t.lines(); ++i) {
-        const std::int32_t n = b.bin_of_row[static_cast<std::size_t>(i)];
+        const std::int32_t n = bin_of_row(b, t, i);
         if (n < 0 || left[static_cast<std::size_t>(n)] == 0) {
             ++o.other_lines;
             other[static_cast<std::size_t>(i)] = true, last_other = i + 1;

@@ -36,6 +36,7 @@ constexpr std::int32_t lost_lines = 8;
 // Each run's lines in order, by draw, as it writes them.
 void lines_of_run(std::uint16_t seed, std::vector<std::uint16_t>& lines) {
     lines.clear();
+    lines.reserve(N); // a line a draw at most: room once, not grown to twice that
     std::uint32_t s = seed;
     for (std::int32_t d = 0; d < N; ++d)
         if (const int k = rand_draw(s = rand_next(s)); k != 0)
@@ -81,22 +82,22 @@ std::vector<std::uint16_t> nearest(const std::vector<int>& values,
     std::int64_t lines = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, left[k]);
     const double share = double(lines) / double(N);
-    std::vector<double> as_is(seed_count, 0), scaled(seed_count, 0);
-    for (std::size_t v = 0; v < values.size(); ++v) {
-        const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
-        for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
-            const double r = of_seed[v][seed];
-            as_is[seed] += std::abs(c - r), scaled[seed] += std::abs(c - share * r);
-        }
-    }
+    // One sum at a time, in one buffer.
+    std::vector<double> score(seed_count);
+    std::vector<std::uint16_t> order(seed_count);
     std::vector<std::uint16_t> out;
-    for (const std::vector<double>* score : {&as_is, &scaled}) {
-        std::vector<std::uint16_t> order(seed_count);
+    for (const bool scaled : {false, true}) {
+        std::fill(score.begin(), score.end(), 0.0);
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
+            const double f = scaled ? share : 1.0;
+            for (std::uint32_t seed = 0; seed < seed_count; ++seed)
+                score[seed] += std::abs(c - f * of_seed[v][seed]);
+        }
         std::iota(order.begin(), order.end(), std::uint16_t{0});
         std::partial_sort(order.begin(), order.begin() + walked, order.end(),
                           [&](std::uint16_t x, std::uint16_t y) {
-                              return (*score)[x] < (*score)[y] ||
-                                     ((*score)[x] == (*score)[y] && x < y);
+                              return score[x] < score[y] || (score[x] == score[y] && x < y);
                           });
         for (std::size_t i = 0; i < walked; ++i)
             if (std::find(out.begin(), out.end(), order[i]) == out.end()) out.push_back(order[i]);
@@ -581,7 +582,6 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     bool weighed_left = true;
     DrawCounts left = counts;
     std::vector<Part> parts;
-    std::vector<std::uint16_t> lines;
     std::vector<std::int32_t> in(rand_max + 1, 0);
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
@@ -600,7 +600,10 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         std::vector<std::int16_t> slack(rand_max + 1);
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
-        for (const std::uint16_t seed : nearest(values, of_seed, left)) {
+        // A run's lines are not held while the seeds are screened, as the two are the most.
+        const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
+        std::vector<std::uint16_t> lines;
+        for (const std::uint16_t seed : near) {
             lines_of_run(seed, lines);
             tried.push_back({seed, longest_within(lines, slack)});
         }

@@ -46,7 +46,11 @@ void coarse_values(const WayInput& in, Explanation& e) {
     CoarseFound c = find_coarse_seeds(*in.lines, in.src);
     e.found = std::move(c.found);
     e.coarse = true;
-    if (c.in_cut) *in.lines = std::move(*c.cut), c.cut.reset(); // values cut short, not rounded
+    if (c.in_cut) *in.lines = std::move(*c.cut); // values cut short, not rounded
+    // The cut reading is not held beside the table while the rounded one is searched: it is read
+    // again where that finds nothing.
+    const bool cut_read = c.cut.has_value() && !c.in_cut;
+    c.cut.reset();
     if (!e.found.seeds.empty()) return;
     // Or every k-th line of a run, or in any order: the values counted in the ranges of draws
     // they fit, rounded, then cut.
@@ -58,11 +62,13 @@ void coarse_values(const WayInput& in, Explanation& e) {
         e.told = Told::in_any_order;
         return;
     }
-    if (c.cut && (e.counts = find_coarse_in_any_order(*c.cut, in.src, coarse_forms))) {
-        *in.lines = std::move(*c.cut);
-        e.told = Told::in_any_order;
-        return;
-    }
+    if (cut_read)
+        if (std::optional<FileLines> cut = read_as_cut(*in.lines, in.src);
+            cut && (e.counts = find_coarse_in_any_order(*cut, in.src, coarse_forms))) {
+            *in.lines = std::move(*cut);
+            e.told = Told::in_any_order;
+            return;
+        }
     e.told = Told::coarse_not_found;
 }
 
