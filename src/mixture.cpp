@@ -574,6 +574,11 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             of_seed.emplace_back(c.begin(), c.end());
         }
     };
+    // Where the file's lines are fewer than the shortest span that beats chance, no part can
+    // be found: nothing is weighed or walked, so that a small file costs what its lines do.
+    std::int64_t file_lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) file_lines += std::max(0, counts[k]);
+    if (file_lines < least_mixed_span(counts)) return std::nullopt;
     weigh(counts);
     if (values.empty()) return std::nullopt;
     // Whether the values weighed are the counts left's own: the values the file holds most
