@@ -669,6 +669,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         if (one_run) break;
     }
     if (parts.size() < 2) return std::nullopt;
+    of_seed = {}; // let go before the parts are settled, which hold copies of them and the counts
     settle(parts, left);
     snap_ends(parts, left);
     one_run_each(parts);
