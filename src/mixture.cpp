@@ -33,42 +33,49 @@ constexpr std::int32_t end_margin = 4096;
 // short to count. Its share of chance: least_mixed_span.
 constexpr std::int32_t lost_lines = 8;
 
-// Each run's lines in order, by draw, as it writes them.
-void lines_of_run(std::uint16_t seed, std::vector<std::uint16_t>& lines) {
-    lines.clear();
-    lines.reserve(N); // a line a draw at most: room once, not grown to twice that
-    std::uint32_t s = seed;
-    for (std::int32_t d = 0; d < N; ++d)
-        if (const int k = rand_draw(s = rand_next(s)); k != 0)
-            lines.push_back(static_cast<std::uint16_t>(k));
-}
+// A run's lines in order, by draw, one at a time as it writes them: the walk below reads each
+// twice, from two of these, and holds none of the run's lines.
+struct RunLines {
+    std::uint32_t state;
+    std::uint16_t next() {
+        for (;;)
+            if (const int k = rand_draw(state = rand_next(state)); k != 0)
+                return static_cast<std::uint16_t>(k);
+    }
+};
 
-// The longest span of `lines` whose counts by draw lie within `left` but for at most
-// lost_lines of its lines, lines first to end - 1: two pointers over the lines, each line met
-// twice; `in` is room for the span's counts, all 0 before and after.
+// The longest span of `seed`'s run's lines whose counts by draw lie within the counts left but
+// for at most lost_lines of its lines, lines first to end - 1: two pointers over the lines,
+// each line met twice.
 struct Span {
     std::int32_t first = 0, end = 0;
     std::int32_t lacking = 0; // its lines that `left` does not hold
     std::int32_t lines() const { return end - first; }
 };
-Span longest_within(const std::vector<std::uint16_t>& lines, std::vector<std::int16_t>& slack) {
+Span longest_within(std::uint16_t seed, std::vector<std::int16_t>& slack) {
     // slack: the counts left less the span's, one small array for the walk to keep near.
     Span best;
-    const auto n = static_cast<std::int32_t>(lines.size());
-    const auto line = [&](std::int32_t i) { return lines[static_cast<std::size_t>(i)]; };
+    const std::int32_t n = run_lines(seed);
+    RunLines ahead{seed}, behind{seed};
     std::int32_t end = 0, lacking = 0;
+    std::uint16_t at_end = n > 0 ? ahead.next() : 0; // line end's draw, while end < n
+    const auto step_end = [&] {
+        if (++end < n) at_end = ahead.next();
+    };
     for (std::int32_t first = 0; first < n; ++first) {
-        for (; end < n; ++end) {
-            const bool lacks = slack[line(end)] <= 0;
+        const std::uint16_t at_first = behind.next();
+        for (; end < n; step_end()) {
+            const bool lacks = slack[at_end] <= 0;
             if (lacking + lacks > lost_lines) break;
-            lacking += lacks, --slack[line(end)];
+            lacking += lacks, --slack[at_end];
         }
         if (end - first > best.lines()) best = {first, end, lacking};
         if (end == first) {
-            ++end; // this line alone lacks more than may be lacked: the next span starts after it
+            step_end(); // this line alone lacks more than may be lacked: the next span starts after
+                        // it
             continue;
         }
-        lacking -= ++slack[line(first)] <= 0;
+        lacking -= ++slack[at_first] <= 0;
     }
     return best;
 }
@@ -135,12 +142,12 @@ struct Walker {
     }
 };
 
-// The part of the cycle around a run's lines `s` (draws `lines`, of the run from `start`) that
+// The part of the cycle around a run's lines `s` (of `seed`'s run, from `start`) that
 // the counts left hold: the span itself, grown a line at a time at each end in turn while the
 // counts left hold the next line's value, along the cycle and not only the run, as the lines
 // held may go on in another run's. At most a run's length past each end.
-Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Span s,
-                 const DrawCounts& left, std::vector<std::int32_t>& in) {
+Part part_around(std::uint16_t seed, Span s, const DrawCounts& left,
+                 std::vector<std::int32_t>& in) {
     const std::int64_t start = run_of(seed).start;
     // The places of the span's first and last lines: the run walked to them.
     std::uint32_t state = seed;
@@ -150,7 +157,14 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
             if (line == s.first) first = start + d;
             if (++line == s.end) last = start + d;
         }
-    for (std::int32_t i = s.first; i < s.end; ++i) ++in[lines[static_cast<std::size_t>(i)]];
+    // The span's lines counted into `in` (by 1) or back out (by -1), walked from its first.
+    const auto count_span = [&](int by) {
+        Walker w{state_at(first), first};
+        in[static_cast<std::size_t>(rand_draw(w.state))] += by;
+        for (std::int32_t i = 1; i < s.lines(); ++i)
+            in[static_cast<std::size_t>(w.next_line(true))] += by;
+    };
+    count_span(1);
     Walker down{state_at(first), first}, up{state_at(last), last};
     std::vector<std::uint16_t> below, above;
     std::vector<std::int64_t> below_at, above_at;
@@ -198,7 +212,7 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
         }
         i -= below.size();
         if (i < static_cast<std::size_t>(s.lines())) {
-            k = lines[static_cast<std::size_t>(s.first) + i], place = -1;
+            k = 0, place = -1; // the span's own: walked to below
             return;
         }
         i -= static_cast<std::size_t>(s.lines());
@@ -210,20 +224,24 @@ Part part_around(std::uint16_t seed, const std::vector<std::uint16_t>& lines, Sp
         std::uint16_t k;
         std::int64_t place;
         line_at_index(i, k, place);
-        if (place < 0)
-            place = i == below.size() ? first : (from_first.next_line(true), from_first.place);
+        if (place < 0 && i == below.size())
+            k = static_cast<std::uint16_t>(rand_draw(from_first.state)), place = first;
+        else if (place < 0)
+            k = static_cast<std::uint16_t>(from_first.next_line(true)), place = from_first.place;
         p.low.draw.push_back(k), p.low.place.push_back(place);
     }
     for (std::size_t i = 0; i < margin; ++i) {
         std::uint16_t k;
         std::int64_t place;
         line_at_index(n - 1 - i, k, place);
-        if (place < 0)
-            place = i == above.size() ? last : (from_last.next_line(false), from_last.place);
+        if (place < 0 && i == above.size())
+            k = static_cast<std::uint16_t>(rand_draw(from_last.state)), place = last;
+        else if (place < 0)
+            k = static_cast<std::uint16_t>(from_last.next_line(false)), place = from_last.place;
         p.high.draw.push_back(k), p.high.place.push_back(place);
     }
     // The counts of the span and its growth back to 0.
-    for (std::int32_t i = s.first; i < s.end; ++i) --in[lines[static_cast<std::size_t>(i)]];
+    count_span(-1);
     for (const std::uint16_t k : below) --in[k];
     for (const std::uint16_t k : above) --in[k];
     return p;
@@ -574,6 +592,11 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             of_seed.emplace_back(c.begin(), c.end());
         }
     };
+    // Where the file's lines are fewer than the shortest span that beats chance, no part can
+    // be found: nothing is weighed or walked, so that a small file costs what its lines do.
+    std::int64_t file_lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) file_lines += std::max(0, counts[k]);
+    if (file_lines < least_mixed_span(counts)) return std::nullopt;
     weigh(counts);
     if (values.empty()) return std::nullopt;
     // Whether the values weighed are the counts left's own: the values the file holds most
@@ -600,21 +623,15 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         std::vector<std::int16_t> slack(rand_max + 1);
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
-        // A run's lines are not held while the seeds are screened, as the two are the most.
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
-        std::vector<std::uint16_t> lines;
-        for (const std::uint16_t seed : near) {
-            lines_of_run(seed, lines);
-            tried.push_back({seed, longest_within(lines, slack)});
-        }
+        for (const std::uint16_t seed : near) tried.push_back({seed, longest_within(seed, slack)});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
         });
         std::optional<Part> part;
         for (const Tried& x : tried) {
             if (x.span.lines() < least) break;
-            lines_of_run(x.seed, lines);
-            Part p = part_around(x.seed, lines, x.span, left, in);
+            Part p = part_around(x.seed, x.span, left, in);
             if (meets(parts, p.first_place, p.last_place)) continue;
             part = std::move(p);
             break;
@@ -652,6 +669,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         if (one_run) break;
     }
     if (parts.size() < 2) return std::nullopt;
+    of_seed = {}; // let go before the parts are settled, which hold copies of them and the counts
     settle(parts, left);
     snap_ends(parts, left);
     one_run_each(parts);
