@@ -7,6 +7,7 @@
 #include "random.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace powerlaw {
 
@@ -39,5 +40,16 @@ constexpr int max_pair_states = 16; // pair_table.cpp asserts that none gives mo
 // at the next step or over one draw of 0, for draws k1 and k2 of 1..rand_max. Writes them to
 // out and returns how many; no state is left out that fits.
 int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]);
+
+// For a multiplier a, the same sort as the pair table's: the 2^16 low parts x by bits 16 to 30
+// of a * x modulo 2^31. pair_table is this for one step; a jump of n steps has its own.
+void sort_low_parts(std::uint32_t a, PairTable& out);
+
+// The states k * 2^16 + x, x increasing, whose image under the map state -> a * state + c
+// (`sorted` made for a) draws one of first..last, of 1..rand_max: appended to out. The image is
+// base + a x modulo 2^31 with base fixed by k, so a x must lie in one window of (last - first +
+// 1) * 2^16 values, whose buckets hold the x that do and a few that do not.
+void states_mapped_into(const PairTable& sorted, std::uint32_t a, std::uint32_t c, int k, int first,
+                        int last, std::vector<std::uint32_t>& out);
 
 } // namespace powerlaw
