@@ -33,7 +33,7 @@ int width(const Row& r) { return r.last - r.first + 1; }
 // next step, from the buckets of the pair table r's draws span, or over a draw of 0, from the
 // zero table's bucket k.
 void states_followed_by(int k, const Row& r, std::vector<std::uint32_t>& out) {
-    states_mapped_into(pair_table, rand_multiplier, rand_increment, k, r.first, r.last, out);
+    states_mapped_into(pair_table, k, r.first, r.last, out);
     const auto from = static_cast<std::ptrdiff_t>(out.size());
     const auto draw = static_cast<std::uint32_t>(k);
     for (std::uint32_t j = zero_table.start[draw]; j < zero_table.start[draw + 1]; ++j) {
@@ -327,9 +327,9 @@ std::vector<StepPair> narrowest_pairs(const FileLines& t) {
 // The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
 // states tried; `sorted` is the room to sort the low parts in for the step's multiplier.
 std::vector<StepStretch> stretches_at(const FileLines& t, int step,
-                                      const std::vector<StepPair>& pairs, PairTable& sorted) {
+                                      const std::vector<StepPair>& pairs, JumpTable& sorted) {
     const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
-    sort_low_parts(jump.a, sorted);
+    sort_low_parts(jump.a, jump.c, sorted);
     std::vector<std::uint32_t> candidates;
     std::vector<StepStretch> out;
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
@@ -348,7 +348,7 @@ std::vector<StepStretch> stretches_at(const FileLines& t, int step,
             // draw of 0 among them aside: such a pair is passed, and the stretch found from
             // another.
             candidates.clear();
-            states_mapped_into(sorted, jump.a, jump.c, k, rb.first, rb.last, candidates);
+            states_mapped_into(sorted, k, rb.first, rb.last, candidates);
             for (std::size_t j = 0; j < candidates.size() && !found_here; ++j) {
                 const std::uint32_t state = candidates[j];
                 std::int32_t d = 0;
@@ -458,8 +458,8 @@ std::optional<LagFit> fit_of_stretches(const FileLines& t, int step,
 std::optional<LagFit> find_coarse_lag(const FileLines& t) {
     if (!t.form.values || in_value_order(t) || !can_count(t)) return std::nullopt;
     const std::vector<StepPair> pairs = narrowest_pairs(t);
-    // The low parts sorted for each step's multiplier in turn: 256 kB, made once a file.
-    const auto sorted = std::make_unique<PairTable>();
+    // The low parts sorted for each step's map in turn: 144 kB, made once a file.
+    const auto sorted = std::make_unique<JumpTable>();
     for (int step = min_lag; step <= max_lag; ++step)
         if (const std::vector<StepStretch> st = stretches_at(t, step, pairs, *sorted); !st.empty())
             return fit_of_stretches(t, step, st);

@@ -215,8 +215,8 @@ TEST(StatesMappedInto, EveryStateOfADrawThatLandsInARange) {
         reference::Lcg zero{0}, one{1};
         for (int i = 0; i < steps; ++i) zero.next(), one.next();
         const std::uint32_t c = zero.state, a = one.state - zero.state;
-        auto sorted = std::make_unique<powerlaw::PairTable>();
-        powerlaw::sort_low_parts(a, *sorted);
+        auto sorted = std::make_unique<powerlaw::JumpTable>();
+        powerlaw::sort_low_parts(a, c, *sorted);
         struct Range {
             int first, last;
         };
@@ -224,7 +224,7 @@ TEST(StatesMappedInto, EveryStateOfADrawThatLandsInARange) {
             for (const Range r : {Range{5, 5}, Range{100, 103}, Range{30000, 32767},
                                   Range{1, 32767}, Range{32767, 32767}}) {
                 got.clear(), want.clear();
-                powerlaw::states_mapped_into(*sorted, a, c, k, r.first, r.last, got);
+                powerlaw::states_mapped_into(*sorted, k, r.first, r.last, got);
                 for (std::uint32_t x = 0; x < 65536; ++x) {
                     reference::Lcg g{static_cast<std::uint32_t>(k) << 16 | x};
                     int d = 0;
@@ -234,6 +234,11 @@ TEST(StatesMappedInto, EveryStateOfADrawThatLandsInARange) {
                 }
                 ASSERT_EQ(got, want)
                     << steps << " steps, draw " << k << " into " << r.first << ".." << r.last;
+                if (steps != 1) continue;
+                got.clear(); // one step has the pair table
+                powerlaw::states_mapped_into(powerlaw::pair_table, k, r.first, r.last, got);
+                ASSERT_EQ(got, want)
+                    << "pair table, draw " << k << " into " << r.first << ".." << r.last;
             }
     }
 }
