@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace powerlaw {
@@ -26,11 +27,22 @@ constexpr int confirm_lines = 10;
 // stretch found from one passes over the rest of its lines.
 constexpr std::size_t most_pairs = 4096;
 
-// The widest second line whose states are looked up pair by pair in the pair table, not found
-// by trying each of a draw's 65536 states: a look-up costs some tens of the tries, at most.
-constexpr int most_pair_lookups = 1024;
-
 int width(const Row& r) { return r.last - r.first + 1; }
+
+// The states of draw k, in their order, whose next line's draw row r fits (r.first > 0): at the
+// next step, from the buckets of the pair table r's draws span, or over a draw of 0, from the
+// zero table's bucket k.
+void states_followed_by(int k, const Row& r, std::vector<std::uint32_t>& out) {
+    states_mapped_into(pair_table, k, r.first, r.last, out);
+    const auto from = static_cast<std::ptrdiff_t>(out.size());
+    const auto draw = static_cast<std::uint32_t>(k);
+    for (std::uint32_t j = zero_table.start[draw]; j < zero_table.start[draw + 1]; ++j) {
+        const std::uint32_t z = zero_table.z[j];
+        if (r.fits(rand_draw(rand_next(z)))) out.push_back(rand_prev(z) & rand_low31);
+    }
+    std::sort(out.begin() + from, out.end());
+    std::inplace_merge(out.begin(), out.begin() + from, out.end());
+}
 
 // Whether line i holds a value of the run's, as a range of draws.
 bool has_range(const FileLines& t, std::int32_t i) {
@@ -208,26 +220,11 @@ Found find_coarse_seeds(const FileLines& t) {
             return true;
         };
         bool found_here = false;
-        for (std::uint32_t k = ra.first; k <= ra.last && !found_here; ++k) {
-            if (width(rb) <= most_pair_lookups) {
-                // The states of draw k whose next line draws one that line b fits, from the
-                // pair table, in the order of the states, as the loop below tries them.
-                candidates.clear();
-                for (int k2 = rb.first; k2 <= rb.last; ++k2) {
-                    std::uint32_t states[max_pair_states];
-                    const int n = pair_states(static_cast<int>(k), k2, states);
-                    candidates.insert(candidates.end(), states, states + n);
-                }
-                std::sort(candidates.begin(), candidates.end());
-                for (const std::uint32_t state : candidates)
-                    if ((found_here = from_state(state))) break;
-                continue;
-            }
-            for (std::uint32_t x = 0; x < states_per_draw; ++x) {
-                const std::uint32_t state = k << 16 | x;
-                if (rb.fits(rand_draw(rand_next_line(state))) && (found_here = from_state(state)))
-                    break;
-            }
+        for (int k = ra.first; k <= ra.last && !found_here; ++k) {
+            candidates.clear();
+            states_followed_by(k, rb, candidates);
+            for (const std::uint32_t state : candidates)
+                if ((found_here = from_state(state))) break;
         }
     }
     std::sort(found.stretches.begin(), found.stretches.end(),
@@ -299,29 +296,41 @@ bool in_value_order(const FileLines& t) {
 // The pairs of lines in a row tried at each step, the narrowest.
 constexpr std::size_t most_step_pairs = 64;
 
-// The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
-// states tried.
-std::vector<StepStretch> stretches_at(const FileLines& t, int step) {
-    // The most_step_pairs narrowest pairs (widths' product, first row), kept as a heap with the
-    // widest on top: a few bytes, where all the file's pairs would take 16 bytes a line.
-    std::vector<std::pair<std::uint64_t, std::int32_t>> pairs;
+// The most_step_pairs narrowest pairs (widths' product, first row), narrowest first; the same
+// at every step. Kept as a heap with the widest on top: a few bytes, where all the file's
+// pairs would take 16 bytes a line.
+using StepPair = std::pair<std::uint64_t, std::int32_t>;
+std::vector<StepPair> narrowest_pairs(const FileLines& t) {
+    std::vector<StepPair> pairs;
     pairs.reserve(most_step_pairs + 1);
     for (std::int32_t a = t.next_line(-1); a < t.lines();) {
         const std::int32_t b = t.next_line(a);
         if (b >= t.lines()) break;
         if (has_range(t, a) && has_range(t, b)) {
-            pairs.push_back(
-                {static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)])) *
-                     static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)])),
-                 a});
-            std::push_heap(pairs.begin(), pairs.end());
-            if (pairs.size() > most_step_pairs)
-                std::pop_heap(pairs.begin(), pairs.end()), pairs.pop_back();
+            const StepPair pair{
+                static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)])) *
+                    static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)])),
+                a};
+            if (pairs.size() < most_step_pairs || pair < pairs.front()) {
+                pairs.push_back(pair);
+                std::push_heap(pairs.begin(), pairs.end());
+                if (pairs.size() > most_step_pairs)
+                    std::pop_heap(pairs.begin(), pairs.end()), pairs.pop_back();
+            }
         }
         a = b;
     }
     std::sort_heap(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+// The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
+// states tried; `sorted` is the room to sort the low parts in for the step's multiplier.
+std::vector<StepStretch> stretches_at(const FileLines& t, int step,
+                                      const std::vector<StepPair>& pairs, JumpTable& sorted) {
     const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
+    sort_low_parts(jump.a, jump.c, sorted);
+    std::vector<std::uint32_t> candidates;
     std::vector<StepStretch> out;
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
     std::int64_t tried = 0;
@@ -334,12 +343,14 @@ std::vector<StepStretch> stretches_at(const FileLines& t, int step) {
         const std::int32_t b = t.next_line(a);
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         bool found_here = false;
-        for (std::uint32_t k = ra.first; k <= ra.last && !found_here; ++k)
-            for (std::uint32_t x = 0; x < states_per_draw && !found_here; ++x) {
-                const std::uint32_t state = k << 16 | x;
-                // The map of `step` steps, a draw of 0 among them aside: such a pair is
-                // passed, and the stretch found from another.
-                if (!rb.fits(rand_draw(jump(state)))) continue;
+        for (int k = ra.first; k <= ra.last && !found_here; ++k) {
+            // The states of draw k that the map of `step` steps takes into line b's draws, a
+            // draw of 0 among them aside: such a pair is passed, and the stretch found from
+            // another.
+            candidates.clear();
+            states_mapped_into(sorted, k, rb.first, rb.last, candidates);
+            for (std::size_t j = 0; j < candidates.size() && !found_here; ++j) {
+                const std::uint32_t state = candidates[j];
                 std::int32_t d = 0;
                 const std::uint32_t next = lines_on(state, step, d);
                 if (!rb.fits(rand_draw(next))) continue;
@@ -357,6 +368,7 @@ std::vector<StepStretch> stretches_at(const FileLines& t, int step) {
                 out.push_back(st);
                 found_here = true;
             }
+        }
     }
     std::sort(out.begin(), out.end(),
               [](const StepStretch& x, const StepStretch& y) { return x.first < y.first; });
@@ -445,8 +457,11 @@ std::optional<LagFit> fit_of_stretches(const FileLines& t, int step,
 
 std::optional<LagFit> find_coarse_lag(const FileLines& t) {
     if (!t.form.values || in_value_order(t) || !can_count(t)) return std::nullopt;
+    const std::vector<StepPair> pairs = narrowest_pairs(t);
+    // The low parts sorted for each step's map in turn: 144 kB, made once a file.
+    const auto sorted = std::make_unique<JumpTable>();
     for (int step = min_lag; step <= max_lag; ++step)
-        if (const std::vector<StepStretch> st = stretches_at(t, step); !st.empty())
+        if (const std::vector<StepStretch> st = stretches_at(t, step, pairs, *sorted); !st.empty())
             return fit_of_stretches(t, step, st);
     return std::nullopt;
 }

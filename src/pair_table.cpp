@@ -5,6 +5,7 @@
 #include "lines.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace powerlaw {
 
@@ -55,6 +56,58 @@ constexpr int most_pair_states() {
 static_assert(most_pair_states() <= max_pair_states, "pair_states could write past its array");
 
 } // namespace
+
+// The counting sort at run time, with no cursors on the stack: each bucket's start is its
+// cursor while the values are placed, then shifted back one bucket.
+void sort_low_parts(std::uint32_t a, std::uint32_t c, JumpTable& out) {
+    constexpr std::uint32_t shift = 31 - 12;
+    static_assert(jump_buckets == 1u << 12);
+    const auto bucket = [a](std::uint32_t x) { return ((a * x) & rand_low31) >> shift; };
+    out.a = a, out.c = c;
+    std::fill(std::begin(out.start), std::end(out.start), 0u);
+    for (std::uint32_t x = 0; x < low_parts; ++x) ++out.start[bucket(x) + 1];
+    for (std::uint32_t b = 0; b < jump_buckets; ++b) out.start[b + 1] += out.start[b];
+    for (std::uint32_t x = 0; x < low_parts; ++x)
+        out.x[out.start[bucket(x)]++] = static_cast<std::uint16_t>(x);
+    for (std::uint32_t b = jump_buckets; b > 0; --b) out.start[b] = out.start[b - 1];
+    out.start[0] = 0;
+}
+
+namespace {
+
+// The window's buckets, each once even where it wraps round them all: bucket b holds the x
+// whose a * x modulo 2^31 lies in [b * 2^31 / n, (b + 1) * 2^31 / n).
+template <std::uint32_t n>
+void mapped_into(const std::uint32_t (&start)[n + 1], const std::uint16_t (&xs)[low_parts],
+                 std::uint32_t a, std::uint32_t c, int k, int first, int last,
+                 std::vector<std::uint32_t>& out) {
+    constexpr std::uint32_t size = (rand_low31 / n) + 1; // 2^31 / n
+    const std::size_t from = out.size();
+    const std::uint32_t high = static_cast<std::uint32_t>(k) << 16;
+    const std::uint32_t base = (a * high + c) & rand_low31;
+    const std::uint32_t want = ((static_cast<std::uint32_t>(first) << 16) - base) & rand_low31;
+    const std::uint32_t span = static_cast<std::uint32_t>(last - first + 1) << 16;
+    const std::uint32_t touched = std::min<std::uint32_t>(((want % size) + span - 1) / size + 1, n);
+    for (std::uint32_t b = want / size, i = 0; i < touched; ++i, b = (b + 1) % n)
+        for (std::uint32_t j = start[b]; j < start[b + 1]; ++j) {
+            const std::uint32_t x = xs[j];
+            if (((a * x - want) & rand_low31) < span) out.push_back(high | x);
+        }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+}
+
+} // namespace
+
+void states_mapped_into(const JumpTable& sorted, int k, int first, int last,
+                        std::vector<std::uint32_t>& out) {
+    mapped_into<jump_buckets>(sorted.start, sorted.x, sorted.a, sorted.c, k, first, last, out);
+}
+
+void states_mapped_into(const PairTable& sorted, int k, int first, int last,
+                        std::vector<std::uint32_t>& out) {
+    mapped_into<buckets>(sorted.start, sorted.x, rand_multiplier, rand_increment, k, first, last,
+                         out);
+}
 
 #ifdef POWERLAW_TABLES_AT_LOAD
 // Worked out when the page's module loads (at_load, lines.hpp).

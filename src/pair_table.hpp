@@ -7,6 +7,7 @@
 #include "random.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace powerlaw {
 
@@ -39,5 +40,25 @@ constexpr int max_pair_states = 16; // pair_table.cpp asserts that none gives mo
 // at the next step or over one draw of 0, for draws k1 and k2 of 1..rand_max. Writes them to
 // out and returns how many; no state is left out that fits.
 int pair_states(int k1, int k2, std::uint32_t (&out)[max_pair_states]);
+
+// For the map of a jump, state -> a * state + c: the same sort as the pair table's, in 2^12
+// coarser buckets of bits 19 to 30 of a * x modulo 2^31, so that it takes 144 kB where it is
+// made at run time. Bucket b holds x[start[b]] to x[start[b + 1] - 1], some 16 low parts.
+constexpr std::uint32_t jump_buckets = 1u << 12;
+struct JumpTable {
+    std::uint32_t a, c;
+    std::uint32_t start[jump_buckets + 1];
+    std::uint16_t x[low_parts];
+};
+void sort_low_parts(std::uint32_t a, std::uint32_t c, JumpTable& out);
+
+// The states k * 2^16 + x, x increasing, whose image under the table's map (one step for the
+// pair table) draws one of first..last, of 1..rand_max: appended to out. The image is base + a x
+// modulo 2^31 with base fixed by k, so a x must lie in one window of (last - first + 1) * 2^16
+// values, whose buckets hold the x that do and a few that do not.
+void states_mapped_into(const JumpTable& sorted, int k, int first, int last,
+                        std::vector<std::uint32_t>& out);
+void states_mapped_into(const PairTable& sorted, int k, int first, int last,
+                        std::vector<std::uint32_t>& out);
 
 } // namespace powerlaw

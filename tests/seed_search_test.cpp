@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,44 @@ TEST(PairStates, EveryStateThatDrawsAPair) {
             }
             g = at;
         }
+    }
+}
+
+// The states of one draw that n steps take into a range of draws are all those that do, in
+// their order, against every one of the draw's 65536 states stepped n times by the reference
+// generator: ranges of one draw, a few, ones that wrap past the top of the states, and all.
+TEST(StatesMappedInto, EveryStateOfADrawThatLandsInARange) {
+    std::vector<std::uint32_t> got, want;
+    for (const int steps : {1, 3, 16}) {
+        // The map of `steps` steps, a * state + c, read off the reference generator.
+        reference::Lcg zero{0}, one{1};
+        for (int i = 0; i < steps; ++i) zero.next(), one.next();
+        const std::uint32_t c = zero.state, a = one.state - zero.state;
+        auto sorted = std::make_unique<powerlaw::JumpTable>();
+        powerlaw::sort_low_parts(a, c, *sorted);
+        struct Range {
+            int first, last;
+        };
+        for (const int k : {1, 777, 32767})
+            for (const Range r : {Range{5, 5}, Range{100, 103}, Range{30000, 32767},
+                                  Range{1, 32767}, Range{32767, 32767}}) {
+                got.clear(), want.clear();
+                powerlaw::states_mapped_into(*sorted, k, r.first, r.last, got);
+                for (std::uint32_t x = 0; x < 65536; ++x) {
+                    reference::Lcg g{static_cast<std::uint32_t>(k) << 16 | x};
+                    int d = 0;
+                    for (int i = 0; i < steps; ++i) d = g.next();
+                    if (r.first <= d && d <= r.last)
+                        want.push_back(static_cast<std::uint32_t>(k) << 16 | x);
+                }
+                ASSERT_EQ(got, want)
+                    << steps << " steps, draw " << k << " into " << r.first << ".." << r.last;
+                if (steps != 1) continue;
+                got.clear(); // one step has the pair table
+                powerlaw::states_mapped_into(powerlaw::pair_table, k, r.first, r.last, got);
+                ASSERT_EQ(got, want)
+                    << "pair table, draw " << k << " into " << r.first << ".." << r.last;
+            }
     }
 }
 
