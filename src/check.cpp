@@ -150,6 +150,7 @@ void of_mixture(const FileLines& t, ByteSource& src, Judgement& j, const Mixture
     j.details = runs_together(t, header_quote(t, src), m);
     j.alike = {{first.seed, first.held, {}}};
     j.alike_count = 1;
+    j.mixed = m.runs;
 }
 
 // The one builder of a judgement, from what the ways found: its verdict, its words and its

@@ -97,6 +97,16 @@ std::string piece_object(const CoverPiece& p) {
     return out += '}';
 }
 
+std::string mixed_object(const MixedRun& r) {
+    std::string out = "{";
+    field(out, "seed", number(r.seed));
+    field(out, "held", number(r.held));
+    field(out, "run_line", number(r.first_line));
+    field(out, "run_lines", number(r.last_line - r.first_line + 1));
+    field(out, "alike", number(r.alike));
+    return out += '}';
+}
+
 // The objects as a JSON array.
 template <typename T, typename Write> std::string array(const std::vector<T>& items, Write write) {
     std::string out = "[";
@@ -183,6 +193,7 @@ std::string json_verdict(std::string_view name, const Judgement& j,
     field(out, "differences", array(j.differences, difference_object));
     field(out, "piece_count", number(j.piece_count));
     field(out, "pieces", array(j.pieces, piece_object));
+    field(out, "mixed", array(j.mixed, mixed_object));
     field(out, "start_from_mtime", text_or_null(start));
     return out += '}';
 }

@@ -4,6 +4,7 @@
 
 #include "align.hpp"
 #include "cover.hpp"
+#include "explanation.hpp"
 #include "forms.hpp"
 #include "seed_search.hpp"
 
@@ -59,6 +60,8 @@ struct Judgement {
     std::vector<CoverPiece> pieces{}; // for changed, a file of several runs' pieces: the first
                                       // max_pieces_named, in the file's order
     std::int32_t piece_count = 0;     // all of them
+    std::vector<MixedRun> mixed{}; // for changed, several runs' lines together in any order: each
+                                   // run, the lower seed first
     bool aligned = false; // for changed: told by its alignment with one run, line for line, so
                           // that the differences above are every way it differs
 };

@@ -59,7 +59,7 @@ def found(name, verdict, details, file_lines, differences, **more):
          "file_lines": file_lines, "run_lines": RUN_LINES, "encoding": "plain",
          "line_end": "CR LF", "form": PLAIN_FORM, "alike_count": 1, "alike": ONE_SEED,
          "difference_count": len(differences), "differences": differences,
-         "piece_count": 0, "pieces": [], "start_from_mtime": None}
+         "piece_count": 0, "pieces": [], "mixed": [], "start_from_mtime": None}
     o.update(more)
     return o
 
@@ -105,7 +105,7 @@ for (name, what), o in zip(cases, objects):
         want = {"file": name, "verdict": "UNKNOWN", "seed": None, "details": "no lines",
                 "file_lines": 0, "run_lines": None, "encoding": "plain", "line_end": None,
                 "form": PLAIN_FORM, "alike_count": 0, "alike": [], "difference_count": 0,
-                "differences": [], "piece_count": 0, "pieces": [], "start_from_mtime": None}
+                "differences": [], "piece_count": 0, "pieces": [], "mixed": [], "start_from_mtime": None}
     elif what == "middle":
         # Lines from the middle of a run are in some ten runs' files: all of them are listed,
         # each holding the 5 lines from its own line, 26176 from its line 150001.

@@ -230,4 +230,12 @@ $got
 expected
 $want"
 done
+# The JSON of a mixture names each run as data, as its words do.
+{ head -n 100000 s101; head -n 100000 s202; head -n 100000 s303; } | LC_ALL=C sort -n >f
+got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+runs = json.loads(sys.stdin.read())["mixed"]
+print(" ".join("%d:%d:%d:%d" % (r["seed"], r["held"], r["run_line"], r["run_lines"]) for r in runs))') || true
+want="101:100000:1:100000 202:100000:1:100000 303:100000:1:100000"
+[ "$got" = "$want" ] || fail "the JSON of three runs' lines sorted together: mixed $got, expected $want"
 [ "$failures" = 0 ]
