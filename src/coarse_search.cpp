@@ -411,35 +411,15 @@ std::optional<LagFit> fit_of_stretches(const FileLines& t, int step,
     const RunOver r = run_of(seed);
     LagFit fit{step, seed, run_lines(seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
     std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
-    std::int32_t last_row = 0, least = INT32_MAX, high = 0;
+    StepSpan span;
     for (const StepStretch& st : stretches) {
         const std::int64_t place = place_of(st.state & rand_low31);
         const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
         if (first == 0 || last == 0) continue;
-        if (fit.first_file_line == 0) {
-            fit.first_file_line = st.first + 1, fit.first_run_line = first;
-        } else if (first <= fit.last_run_line) {
-            fit.in_order = false;
-        } else if ((first - fit.last_run_line) % step == 0) {
-            const std::int32_t gap = (first - fit.last_run_line) / step - 1;
-            const std::int32_t between = st.first - last_row - 1;
-            if (gap > between) {
-                if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
-                fit.missing += gap - between;
-            }
-        }
-        fit.last_run_line = last, last_row = st.last;
-        fit.last_file_line = std::max(fit.last_file_line, st.last + 1);
-        least = std::min(least, first), high = std::max(high, last);
-        for (std::int32_t i = st.first; i <= st.last; ++i)
-            if (!t.other_number(i) && !held[static_cast<std::size_t>(i)])
-                held[static_cast<std::size_t>(i)] = true, ++fit.held;
+        add_step_stretch(t, st.first, st.last, first, last, fit, span, held);
     }
     if (fit.held == 0) return std::nullopt;
-    if (!fit.in_order) {
-        fit.missing = fit.first_missing = 0;
-        fit.first_run_line = least, fit.last_run_line = high;
-    }
+    end_step_stretches(fit, span);
     for (const std::uint16_t x : alike) {
         const auto it =
             std::find_if(shares.begin(), shares.end(), [&](const auto& y) { return y.first == x; });

@@ -280,6 +280,38 @@ bool named_holds(const std::vector<RunOver>& named, const LagStretch& st, std::i
     });
 }
 
+} // namespace
+
+void add_step_stretch(const FileLines& t, std::int32_t from, std::int32_t to, std::int32_t first,
+                      std::int32_t last, LagFit& fit, StepSpan& span, std::vector<bool>& held) {
+    if (fit.first_file_line == 0) {
+        fit.first_file_line = from + 1, fit.first_run_line = first;
+    } else if (first <= fit.last_run_line) {
+        fit.in_order = false;
+    } else if ((first - fit.last_run_line) % fit.step == 0) {
+        const std::int32_t gap = (first - fit.last_run_line) / fit.step - 1;
+        const std::int32_t between = from - span.last_row - 1;
+        if (gap > between) {
+            if (fit.missing == 0) fit.first_missing = fit.last_run_line + fit.step;
+            fit.missing += gap - between;
+        }
+    }
+    fit.last_run_line = last, span.last_row = to;
+    fit.last_file_line = std::max(fit.last_file_line, to + 1);
+    span.least = std::min(span.least, first), span.most = std::max(span.most, last);
+    for (std::int32_t i = from; i <= to; ++i)
+        if (!t.other_number(i) && !held[static_cast<std::size_t>(i)])
+            held[static_cast<std::size_t>(i)] = true, ++fit.held;
+}
+
+void end_step_stretches(LagFit& fit, const StepSpan& span) {
+    if (fit.in_order) return;
+    fit.missing = fit.first_missing = 0;
+    fit.first_run_line = span.least, fit.last_run_line = span.most;
+}
+
+namespace {
+
 // The fit at one step, from its table: the seed whose run holds the most of the lines of the
 // stretches that none of the runs `named` holds, nothing where none counts. The file's lines
 // that its stretches hold are marked in `held`; `others` is left to the caller.
@@ -310,39 +342,15 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
     const Share best = merged.front();
     const RunOver r = run_of(best.seed);
     LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
-    std::int32_t last_row = 0;                // of the stretch before
-    std::int32_t least = INT32_MAX, most = 0; // the run's lines of them all
+    StepSpan span;
     // The search again, for the seed's stretches alone.
     each_stretch(t, table, step, needed, [&](const LagStretch& st) {
         const std::int64_t place = place_of(st.state);
         const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
         if (first == 0 || last == 0 || named_holds(named, st, place)) return;
-        if (fit.first_file_line == 0) {
-            fit.first_file_line = st.first + 1, fit.first_run_line = first;
-        } else if (first <= fit.last_run_line) {
-            fit.in_order = false;
-        } else if ((first - fit.last_run_line) % step == 0) {
-            // Lines of the pattern between this stretch and the one before that the file
-            // has no line for, changed or not: those it lacks.
-            const std::int32_t gap = (first - fit.last_run_line) / step - 1;
-            const std::int32_t between = st.first - last_row - 1;
-            if (gap > between) {
-                if (fit.missing == 0) fit.first_missing = fit.last_run_line + step;
-                fit.missing += gap - between;
-            }
-        }
-        fit.last_run_line = last, last_row = st.last;
-        fit.last_file_line = std::max(fit.last_file_line, st.last + 1);
-        least = std::min(least, first), most = std::max(most, last);
-        for (std::int32_t i = st.first; i <= st.last; ++i)
-            if (!t.other_number(i) && !held[static_cast<std::size_t>(i)])
-                held[static_cast<std::size_t>(i)] = true, ++fit.held;
+        add_step_stretch(t, st.first, st.last, first, last, fit, span, held);
     });
-    if (!fit.in_order) {
-        // What lies between pieces out of order is not lost: only the span is told.
-        fit.missing = fit.first_missing = 0;
-        fit.first_run_line = least, fit.last_run_line = most;
-    }
+    end_step_stretches(fit, span);
     for (const Share& x : merged)
         if (x.lines == best.lines)
             fit.alike.push_back({x.seed, fit.held, {fit.first_file_line, x.first_run_line}});

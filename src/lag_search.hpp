@@ -41,4 +41,21 @@ int lag_needed_lines(std::int32_t telling);
 // past it, some 45 steps of Euclid's for each of far_pairs pairs.
 std::optional<LagFit> find_lag(const FileLines& t);
 
+// A fit's stretches at its step, added one by one in the file's order: the row the one before
+// ended at, and the least and the most of the run's lines they hold.
+struct StepSpan {
+    std::int32_t last_row = 0, least = INT32_MAX, most = 0;
+};
+
+// Adds to `fit` the stretch of the file's rows from..to that is its run's lines first to last:
+// the fit's first and last lines, whether the stretches keep the run's order, and the lines
+// of the pattern between it and the stretch before that the file has no line for, those it
+// lacks; the file's lines it holds are marked in `held` and counted once.
+void add_step_stretch(const FileLines& t, std::int32_t from, std::int32_t to, std::int32_t first,
+                      std::int32_t last, LagFit& fit, StepSpan& span, std::vector<bool>& held);
+
+// After the last stretch: where they were out of the run's order, what lies between them is
+// not lost, and only their span is told.
+void end_step_stretches(LagFit& fit, const StepSpan& span);
+
 } // namespace powerlaw
