@@ -3,6 +3,7 @@
 // found, and one judgement is built from what they found: its words and its facts as data.
 #pragma once
 
+#include "explanation.hpp"
 #include "file_lines.hpp"
 #include "judgement.hpp"
 
@@ -18,5 +19,11 @@ Judgement judge(ByteSource& src);
 
 // Judges the size bytes at data, a whole file in memory.
 Judgement judge(const char* data, std::size_t size);
+
+// The one builder of a judgement, from what the ways found: the model of the file (its pieces,
+// each one run's lines under one map, and its other lines), then its words and its facts as
+// data, from the file's line table and the lines its words quote, read again from src. `lines`
+// is the table, made for every way past the first.
+Judgement judgement_of(const FileLines* lines, ByteSource& src, const Explanation& e);
 
 } // namespace powerlaw

@@ -85,7 +85,8 @@ std::string seed_object(const SeedFit& s) {
     return out += '}';
 }
 
-std::string piece_object(const CoverPiece& p) {
+// A piece in order, as the cover tells it.
+std::string piece_object(const Piece& p) {
     std::string out = "{";
     field(out, "file_line", number(p.file_line));
     field(out, "file_lines", number(p.file_lines));
@@ -93,18 +94,29 @@ std::string piece_object(const CoverPiece& p) {
     field(out, "run_line", number(p.run_line));
     field(out, "run_lines", number(p.run_lines));
     field(out, "alike", number(p.alike));
-    field(out, "reversed", boolean(p.reversed));
+    field(out, "reversed", boolean(p.map.reversed));
     return out += '}';
 }
 
-std::string mixed_object(const MixedRun& r) {
+// A run's piece in a mixture, counted together with the others.
+std::string mixed_object(const Piece& r) {
     std::string out = "{";
     field(out, "seed", number(r.seed));
     field(out, "held", number(r.held));
-    field(out, "run_line", number(r.first_line));
-    field(out, "run_lines", number(r.last_line - r.first_line + 1));
+    field(out, "run_line", number(r.run_line));
+    field(out, "run_lines", number(r.run_lines));
     field(out, "alike", number(r.alike));
     return out += '}';
+}
+
+// The pieces of a given map: "pieces" lists those in order at step 1 that are not aligned line
+// for line (a piece aligned so is told by its differences), "mixed" those counted together.
+std::vector<Piece> pieces_listed(const Judgement& j, MapKind kind) {
+    std::vector<Piece> out;
+    if (j.verdict != Verdict::changed || j.aligned) return out;
+    for (const Piece& p : j.pieces)
+        if (p.map.kind == kind && (kind != MapKind::in_order || p.map.step == 1)) out.push_back(p);
+    return out;
 }
 
 // The objects as a JSON array.
@@ -191,9 +203,10 @@ std::string json_verdict(std::string_view name, const Judgement& j,
     field(out, "alike", array(j.alike, seed_object));
     field(out, "difference_count", number(j.difference_count));
     field(out, "differences", array(j.differences, difference_object));
-    field(out, "piece_count", number(j.piece_count));
-    field(out, "pieces", array(j.pieces, piece_object));
-    field(out, "mixed", array(j.mixed, mixed_object));
+    const std::vector<Piece> in_order = pieces_listed(j, MapKind::in_order);
+    field(out, "piece_count", number(in_order.empty() ? 0 : j.piece_count));
+    field(out, "pieces", array(in_order, piece_object));
+    field(out, "mixed", array(pieces_listed(j, MapKind::together), mixed_object));
     field(out, "start_from_mtime", text_or_null(start));
     return out += '}';
 }

@@ -38,6 +38,85 @@ struct KeptDifference {
     std::optional<std::string> file_text, run_text;
 };
 
+// The one model of a file that every verdict renders, whatever way found it: the file's lines
+// are pieces, each one run's lines under one map and in the file's form; what no piece holds
+// is other lines; the differences are the alignment of a piece with its run.
+
+// How a piece's lines stand to its run's.
+enum class MapKind {
+    in_order,  // every step-th line of the run, in the run's order, or its last line first
+    any_order, // the counts of a span of the run's lines, in any order
+    together,  // likewise, counted with other runs' pieces over the same lines of the file (a
+               // mixture), each run weighed with the others, not alone
+};
+
+struct Map {
+    MapKind kind = MapKind::in_order;
+    std::int32_t step = 1;           // in order: its lines are the run's lines this far apart
+    bool reversed = false;           // in order: the run's last line first, as tac writes
+    bool runs_order = true;          // at a step past 1: its stretches follow the run's order;
+                                     // where not, its run lines are the least and the most
+    Order order = Order::runs_order; // in any order: how the file's lines stand
+};
+
+// A value a verdict lists: the run's value as the run writes it, or a line's text, which is
+// quoted; and how many lines of it there are.
+struct ListedValue {
+    std::string text;
+    bool quoted = false;
+    std::int32_t lines = 1;
+};
+
+struct Piece {
+    std::uint16_t seed = 0;
+    std::int32_t run_length = 0; // the lines of its seed's file
+    Map map{};
+    std::int32_t file_line = 0, file_lines = 0; // the file's lines it spans, from 1; 0 in any
+                                                // order, where they lie anywhere in the file
+    std::int32_t run_line = 0, run_lines = 0;   // the run's lines it is of, from 1: those
+                                                // between its first and its last, both included
+    std::int32_t held = 0;                      // the file's lines it holds
+    std::int32_t alike = 0; // the seeds whose runs hold it as well, besides seed
+    // Its alignment with its run: line for line, every difference (the differences kept as
+    // data are the judgement's), or where it is not aligned so, the run's lines it lacks, the
+    // first of them, or in any order, the first max_values values of them.
+    std::optional<Alignment> alignment{};
+    std::int32_t missing = 0;
+    std::int32_t first_missing = 0; // 0 where not told
+    std::vector<ListedValue> missing_values{};
+};
+
+// The file's lines that no piece holds, a header aside, and the first of them, or the first
+// max_values of their values, where told.
+struct OtherLines {
+    std::int32_t count = 0;
+    std::int32_t first = 0;
+    std::vector<ListedValue> values{};
+};
+
+// Why no run is named, where none is: what was looked for and not found.
+enum class Unexplained {
+    none,
+    no_lines,      // the line table holds none
+    not_text,      // none of its lines is the run's text or value
+    one_line,      // one line of the table, which nearly every run writes (`ends`)
+    two_lines,     // two, which many runs write in a row (`ends`)
+    coarse,        // values too coarse to tell a draw, and no stretch of them beyond chance
+    within_chance, // pieces, none of which a run holds beyond chance (`chance_pieces`; the
+                   // judgement's pieces are a few of them listed, each with the runs that hold it)
+    not_told,      // no stretch in order beyond chance, nor any run by the counts in any order
+};
+
+struct Why {
+    Unexplained kind = Unexplained::none;
+    std::vector<SeedFit> ends{}; // one or two lines: the seeds whose files begin or end so
+    Pieces chance_pieces{};      // within chance
+    std::int32_t needed = 0;     // the lines in a row a stretch needed
+    bool short_ones = false;     // shorter stretches were found, too few close together
+    bool counted = false;        // the file has more lines than a stretch needs: counts weighed
+    bool common_values = false;  // its values are ones nearly every run writes
+};
+
 struct Judgement {
     Verdict verdict;
     std::uint16_t seed;  // for ok and changed: the seed whose file this is, or was
@@ -57,11 +136,16 @@ struct Judgement {
     std::vector<KeptDifference> differences{}; // for changed: the first max_kept, in the file's
                                                // order
     std::int64_t difference_count = 0;         // all of them
-    std::vector<CoverPiece> pieces{}; // for changed, a file of several runs' pieces: the first
-                                      // max_pieces_named, in the file's order
-    std::int32_t piece_count = 0;     // all of them
-    std::vector<MixedRun> mixed{}; // for changed, several runs' lines together in any order: each
-                                   // run, the lower seed first
+    // The model: for ok and changed, the file's pieces, in the file's order (in order) or the
+    // lower seed first (together), the first max_pieces_named; for unknown, those listed.
+    std::vector<Piece> pieces{};
+    std::int32_t piece_count = 0; // all of them
+    std::int32_t runs = 0;        // the runs they are of
+    std::int32_t more_runs = 0;   // the runs only those past the first named are of
+    std::int32_t missing = 0;     // the lines of the pieces together that the file lacks, where
+                                  // they are counted together, not piece by piece
+    OtherLines other{};
+    Why why{};
     bool aligned = false; // for changed: told by its alignment with one run, line for line, so
                           // that the differences above are every way it differs
 };

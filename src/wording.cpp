@@ -198,12 +198,6 @@ std::vector<std::int32_t> quoted_lines(const FileLines& t, const Alignment& a) {
     return out;
 }
 
-std::string not_found(const Found& found) {
-    std::string why = "no run holds " + num(found.needed) + " of its lines in a row";
-    if (found.short_places > 0) why += ", nor enough shorter pieces close together to tell one";
-    return why;
-}
-
 std::string no_lines() { return "no lines"; }
 
 std::string not_text() { return "not this program's text"; }
@@ -256,23 +250,24 @@ std::string describe(const FileLines& t, const Quotes& quotes, const Alignment& 
 namespace {
 
 // Each piece with its lines and its run's, and the seeds whose runs hold it alike.
-std::string piece_list(const std::vector<CoverPiece>& pieces) {
+std::string piece_list(const std::vector<Piece>& pieces) {
     std::string out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const CoverPiece& p = pieces[i];
+        const Piece& p = pieces[i];
         out += (i == 0 ? "lines " : "; lines ") + num(p.file_line) + " to " +
                num(p.file_line + p.file_lines - 1) + " are seed " + num(p.seed) + "'s lines " +
                num(p.run_line) + " to " + num(p.run_line + p.run_lines - 1);
-        if (p.reversed) out += ", in reverse order";
+        if (p.map.reversed) out += ", in reverse order";
         if (p.alike > 0)
             out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
     }
     return out;
 }
 
-} // namespace
-
-std::string many_runs(const Pieces& pieces, const std::vector<CoverPiece>& listed) {
+// Pieces none of which a run holds beyond chance: how many, the fewest runs that hold them, and
+// the most that one holds; then, where there are only a few, the pieces `listed`, each with the
+// runs that hold it.
+std::string many_runs(const Pieces& pieces, const std::vector<Piece>& listed) {
     std::string out = "pieces of several runs: " + count_text(pieces.count, " piece", " pieces") +
                       ", which take at least " + count_text(pieces.runs, " run", " runs") +
                       "; the most that one run holds, " + num(pieces.most_held) +
@@ -280,51 +275,63 @@ std::string many_runs(const Pieces& pieces, const std::vector<CoverPiece>& liste
     return listed.empty() ? out : out + ": " + piece_list(listed);
 }
 
-std::string of_pieces(const FileLines& t, const Quotes& quotes, const Cover& c) {
+// Pieces in order of one run or several: each named with its lines and its run's, the first
+// max_pieces_named of them, then the file's lines in none of them.
+std::string of_pieces(const FileLines& t, const Quotes& quotes, const Judgement& j) {
     std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = c.runs > 1 ? "it is pieces of " + num(c.runs) + " runs: "
-                                 : "it is " + num(c.count) + " pieces of one run: ";
-    out += piece_list(c.pieces);
-    const auto named = static_cast<std::int32_t>(c.pieces.size());
-    if (c.count > named)
-        out += ", and " + count_text(c.count - named, " more piece", " more pieces") + " of " +
-               count_text(c.more_runs, " run", " runs");
+    std::string out = j.runs > 1 ? "it is pieces of " + num(j.runs) + " runs: "
+                                 : "it is " + num(j.piece_count) + " pieces of one run: ";
+    out += piece_list(j.pieces);
+    const auto named = static_cast<std::int32_t>(j.pieces.size());
+    if (j.piece_count > named)
+        out += ", and " + count_text(j.piece_count - named, " more piece", " more pieces") +
+               " of " + count_text(j.more_runs, " run", " runs");
     clauses.push_back(out);
-    if (const std::int32_t rest = t.lines() - c.file_lines; rest > 0)
+    if (const std::int32_t rest = j.other.count; rest > 0)
         clauses.push_back(count_text(rest, " other line", " other lines") +
                           " in none of these pieces");
     if (t.past_read) clauses.push_back(past_read_text(t));
     return joined(clauses);
 }
 
-std::string every_kth_line(const FileLines& t, const Quotes& quotes, const LagFit& fit) {
+// The last of the run's lines a piece is of.
+std::int32_t last_run_line(const Piece& p) { return p.run_line + p.run_lines - 1; }
+
+// Pieces at a step past 1: the first the leading run's, with the run's lines of its first and
+// last lines and how many lines of that pattern between them it lacks, then each other run's
+// with where the file holds it, then how many of the file's lines are not in them (a header
+// aside), with the first.
+std::string at_a_step(const FileLines& t, const Quotes& quotes, const Judgement& j) {
     std::vector<std::string> clauses = lead(t, quotes);
-    std::string out =
-        fit.in_order ? "holds every " + ordinal(fit.step) + " line of the run, from its line " +
-                           num(fit.first_run_line) + " to its line " + num(fit.last_run_line)
-                     : "holds pieces of every " + ordinal(fit.step) +
-                           " line of the run, not in its order, between its lines " +
-                           num(fit.first_run_line) + " and " + num(fit.last_run_line);
-    if (fit.missing > 0)
-        out += "; lacks " + num(fit.missing) + " of those lines, the first its line " +
-               num(fit.first_missing);
+    const Piece& first = j.pieces.front();
+    const std::string step = ordinal(first.map.step);
+    std::string out = first.map.runs_order
+                          ? "holds every " + step + " line of the run, from its line " +
+                                num(first.run_line) + " to its line " + num(last_run_line(first))
+                          : "holds pieces of every " + step +
+                                " line of the run, not in its order, between its lines " +
+                                num(first.run_line) + " and " + num(last_run_line(first));
+    if (first.missing > 0)
+        out += "; lacks " + num(first.missing) + " of those lines, the first its line " +
+               num(first.first_missing);
     // Other runs' lines at the same step, each with where the file holds them.
-    for (const LagFit& m : fit.more)
-        out += "; and lines " + num(m.first_file_line) + " to " + num(m.last_file_line) +
-               (m.in_order ? " are every " + ordinal(fit.step) + " line of seed " + num(m.seed) +
-                                 "'s run, from its line " + num(m.first_run_line) +
-                                 " to its line " + num(m.last_run_line)
-                           : " hold pieces of every " + ordinal(fit.step) + " line of seed " +
-                                 num(m.seed) + "'s run, not in its order, between its lines " +
-                                 num(m.first_run_line) + " and " + num(m.last_run_line));
-    if (fit.others > 0)
-        out += "; " + num(fit.others) + " of its lines " + (fit.others == 1 ? "is" : "are") +
-               " not in that pattern, the first line " + num(fit.first_other);
+    for (std::size_t i = 1; i < j.pieces.size(); ++i) {
+        const Piece& m = j.pieces[i];
+        out +=
+            "; and lines " + num(m.file_line) + " to " + num(m.file_line + m.file_lines - 1) +
+            (m.map.runs_order ? " are every " + step + " line of seed " + num(m.seed) +
+                                    "'s run, from its line " + num(m.run_line) + " to its line " +
+                                    num(last_run_line(m))
+                              : " hold pieces of every " + step + " line of seed " + num(m.seed) +
+                                    "'s run, not in its order, between its lines " +
+                                    num(m.run_line) + " and " + num(last_run_line(m)));
+    }
+    if (const OtherLines& o = j.other; o.count > 0)
+        out += "; " + num(o.count) + " of its lines " + (o.count == 1 ? "is" : "are") +
+               " not in that pattern, the first line " + num(o.first);
     clauses.push_back(std::move(out));
     return joined(clauses);
 }
-
-namespace {
 
 // The seeds whose file begins with the file's lines, then those whose file ends with them, as
 // a file of `them` ("it" or "them") lists them.
@@ -366,37 +373,48 @@ std::string two_lines_file(const std::vector<SeedFit>& seeds) {
            " runs write in a row" + at_the_ends(seeds, "them");
 }
 
-std::string fit_alike(const std::vector<SeedFit>& seeds) {
+namespace {
+
+// "one of K seeds that fit alike: S1 from its line A1, ...", of `count` seeds of which `seeds`
+// are the first, or with `places` false, "one of K seeds whose runs hold as many of its
+// lines: S1, ...".
+std::string alike_words(const std::vector<SeedFit>& seeds, std::size_t count, bool places) {
     std::string out =
-        "one of " + num(static_cast<std::int64_t>(seeds.size())) + " seeds that fit alike:";
-    for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
-        out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed) + " from its line " +
-               num(seeds[i].first.run_line);
-    if (seeds.size() > max_listed)
-        out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
+        "one of " + num(static_cast<std::int64_t>(count)) +
+        (places ? " seeds that fit alike:" : " seeds whose runs hold as many of its lines:");
+    for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i) {
+        out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed);
+        if (places) out += " from its line " + num(seeds[i].first.run_line);
+    }
+    if (count > max_listed)
+        out += ", and " + num(static_cast<std::int64_t>(count - max_listed)) + " more";
     return out;
+}
+
+} // namespace
+
+std::string fit_alike(const std::vector<SeedFit>& seeds) {
+    return alike_words(seeds, seeds.size(), true);
 }
 
 namespace {
 
-// A value of the run's, as the run writes it.
-std::string value_text(int k) {
-    char text[sizeof(Line)];
-    return std::string(text, text_of_draw(k, text));
+// A value listed, as the words show it.
+std::string shown(const ListedValue& v) {
+    return v.quoted ? quoted(v.text.data(), v.text.size()) : v.text;
 }
 
-// "; missing: v1, v2 (3 lines), and N more lines" for `n` lines, of which those of `shown`
+// "; missing: v1, v2 (3 lines), and N more lines" for `n` lines, of which those of `values`
 // are named, each value with its lines where there are several.
-std::string value_list(const char* what, std::int64_t n,
-                       const std::vector<std::pair<std::string, std::int32_t>>& shown) {
+std::string value_list(const char* what, std::int64_t n, const std::vector<ListedValue>& values) {
     if (n == 0) return "";
     std::string out = std::string("; ") + what + ": ";
-    if (shown.empty()) return out + count_text(n, " line", " lines"); // values not told
+    if (values.empty()) return out + count_text(n, " line", " lines"); // values not told
     std::int64_t listed = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        out += (i > 0 ? ", " : "") + shown[i].first;
-        if (shown[i].second > 1) out += " (" + num(shown[i].second) + " lines)";
-        listed += shown[i].second;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += (i > 0 ? ", " : "") + shown(values[i]);
+        if (values[i].lines > 1) out += " (" + num(values[i].lines) + " lines)";
+        listed += values[i].lines;
     }
     if (n > listed) out += ", and " + count_text(n - listed, " more line", " more lines");
     return out;
@@ -418,88 +436,99 @@ const char* order_text(Order order) {
     return "in another order";
 }
 
-} // namespace
-
-std::string in_any_order(const FileLines& t, const Quotes& quotes, const InAnyOrder& o) {
-    std::vector<std::pair<std::string, std::int32_t>> missing, others;
-    for (const Listed& m : o.missing)
-        missing.push_back({value_text(static_cast<int>(m.at)), m.lines});
-    for (const Listed& x : o.others) {
-        const int k = t.draw(static_cast<std::int32_t>(x.at) - 1);
-        others.push_back({k > 0 ? value_text(k) : quoted(x.text.data(), x.text.size()), x.lines});
-    }
+// One run's counts in any order: how many of its lines, in which order, and the values of the
+// run's lines the file lacks and of its lines that are not the run's, followed by where the read
+// ended, if the file goes on: what it lacks may lie past it.
+std::string in_any_order(const FileLines& t, const Quotes& quotes, const Judgement& j) {
+    const Piece& p = j.pieces.front();
     std::vector<std::string> clauses = lead(t, quotes);
-    clauses.push_back("holds " + num(o.fit.held) + " of the run's " + num(o.fit.run_lines) +
-                      " lines, " + order_text(o.order) +
-                      value_list("missing", o.missing_lines, missing) +
-                      value_list("not the run's", o.other_lines, others));
-    if (t.past_read) clauses.push_back(past_read_text(t)); // what it lacks may lie past it
-    return joined(clauses);
-}
-
-std::string two_runs_together(const FileLines& t, const Quotes& quotes, const TwoRuns& two) {
-    std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = "holds the lines of 2 runs together, " +
-                      std::string(two.sorted     ? "sorted"
-                                  : two.reversed ? "sorted in reverse"
-                                                 : "in another order") +
-                      ": " + num(two.a.held) + " of seed " + num(two.a.seed) + "'s " +
-                      num(two.a.run_lines) + " lines and " + num(two.b.held) + " of seed " +
-                      num(two.b.seed) + "'s " + num(two.b.run_lines);
-    if (two.others > 0)
-        out += "; " + count_text(two.others, " other line", " other lines") + " in neither";
-    clauses.push_back(out);
+    clauses.push_back("holds " + num(p.held) + " of the run's " + num(p.run_length) + " lines, " +
+                      order_text(p.map.order) + value_list("missing", p.missing, p.missing_values) +
+                      value_list("not the run's", j.other.count, j.other.values));
     if (t.past_read) clauses.push_back(past_read_text(t));
     return joined(clauses);
 }
 
-std::string runs_together(const FileLines& t, const Quotes& quotes, const Mixture& m) {
+// Several runs' lines together in any order: how many of each run's lines it holds, which of
+// its lines where it holds some, in which order, and its lines that none holds.
+std::string runs_together(const FileLines& t, const Quotes& quotes, const Judgement& j) {
+    const std::vector<Piece>& runs = j.pieces;
     std::vector<std::string> clauses = lead(t, quotes);
-    std::string out = "holds the lines of " + num(static_cast<std::int64_t>(m.runs.size())) +
-                      " runs together, " +
-                      std::string(m.sorted     ? "sorted"
-                                  : m.reversed ? "sorted in reverse"
-                                               : "in another order") +
-                      ": ";
-    for (std::size_t i = 0; i < m.runs.size(); ++i) {
-        const MixedRun& r = m.runs[i];
-        if (i > 0) out += i + 1 == m.runs.size() ? " and " : ", ";
+    std::string out = "holds the lines of " + num(static_cast<std::int64_t>(runs.size())) +
+                      " runs together, " + order_text(runs.front().map.order) + ": ";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Piece& r = runs[i];
+        if (i > 0) out += i + 1 == runs.size() ? " and " : ", ";
         out += num(r.held) + " of seed " + num(r.seed) + "'s ";
-        out += r.first_line == 1 && r.last_line == r.run_lines
-                   ? num(r.run_lines) + (i == 0 ? " lines" : "")
-                   : "lines " + num(r.first_line) + " to " + num(r.last_line);
+        out += r.run_line == 1 && r.run_lines == r.run_length
+                   ? num(r.run_length) + (i == 0 ? " lines" : "")
+                   : "lines " + num(r.run_line) + " to " + num(last_run_line(r));
         if (r.alike > 0)
             out += " (one of " + num(r.alike + 1) + " seeds whose runs hold them alike)";
     }
-    if (m.missing > 0)
+    if (j.missing > 0)
         out +=
-            "; " + count_text(m.missing, " of those lines is", " of those lines are") + " missing";
-    if (m.others > 0)
-        out += "; " + count_text(m.others, " other line", " other lines") +
-               (m.runs.size() == 2 ? " in neither" : " in none of them");
+            "; " + count_text(j.missing, " of those lines is", " of those lines are") + " missing";
+    if (j.other.count > 0)
+        out += "; " + count_text(j.other.count, " other line", " other lines") +
+               (runs.size() == 2 ? " in neither" : " in none of them");
     clauses.push_back(out);
     if (t.past_read) clauses.push_back(past_read_text(t));
     return joined(clauses);
 }
 
-std::string not_told(const Found& found, const CountsFound& counts) {
-    std::string why = not_found(found);
-    if (counts.lines <= found.needed) return why;
-    // A run of random draws holds nearly all of them: values nearly every run writes.
-    if (100 * counts.chance >= 99.0 * counts.lines)
+// Why no run is named.
+std::string why_words(const Judgement& j) {
+    const Why& w = j.why;
+    std::string why = "no run holds " + num(w.needed) + " of its lines in a row";
+    if (w.short_ones) why += ", nor enough shorter pieces close together to tell one";
+    switch (w.kind) {
+    case Unexplained::none:
+        return "";
+    case Unexplained::no_lines:
+        return no_lines();
+    case Unexplained::not_text:
+        return not_text();
+    case Unexplained::one_line:
+        return one_line_file(w.ends);
+    case Unexplained::two_lines:
+        return two_lines_file(w.ends);
+    case Unexplained::coarse:
+        return coarse_not_found(j.form);
+    case Unexplained::within_chance:
+        return many_runs(w.chance_pieces, j.pieces);
+    case Unexplained::not_told:
+        break;
+    }
+    if (!w.counted) return why;
+    if (w.common_values)
         return why + "; and its values are ones nearly every run writes: no run holds more of "
                      "them than chance";
     return why + "; and no run holds more of its lines, in any order, than chance";
 }
 
-std::string alike_in_any_order(const std::vector<CountFit>& seeds) {
-    std::string out = "one of " + num(static_cast<std::int64_t>(seeds.size())) +
-                      " seeds whose runs hold as many of its lines:";
-    for (std::size_t i = 0; i < seeds.size() && i < max_listed; ++i)
-        out += std::string(i > 0 ? "," : "") + " " + num(seeds[i].seed);
-    if (seeds.size() > max_listed)
-        out += ", and " + num(static_cast<std::int64_t>(seeds.size() - max_listed)) + " more";
-    return out;
+} // namespace
+
+std::string details_of(const FileLines& t, const Quotes& quotes, const Judgement& j) {
+    if (j.verdict == Verdict::unknown) return why_words(j);
+    if (j.verdict == Verdict::ok) return "";
+    const Piece& p = j.pieces.front();
+    if (p.alignment) return describe(t, quotes, *p.alignment);
+    switch (p.map.kind) {
+    case MapKind::in_order:
+        return p.map.step > 1 ? at_a_step(t, quotes, j) : of_pieces(t, quotes, j);
+    case MapKind::any_order:
+        if (j.pieces.size() == 1) return in_any_order(t, quotes, j);
+        break;
+    case MapKind::together:
+        break;
+    }
+    return runs_together(t, quotes, j);
+}
+
+std::string others_of(const Judgement& j) {
+    if (j.verdict != Verdict::changed || j.alike_count <= 1) return "";
+    return alike_words(j.alike, j.alike_count, j.pieces.front().map.kind == MapKind::in_order);
 }
 
 std::optional<std::string> run_start(const Judgement& j, std::optional<std::int64_t> mtime) {

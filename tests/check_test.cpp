@@ -1173,7 +1173,7 @@ TEST(Judge, SeveralRunsArePieces) {
             << c.how << ": " << j.details;
         ASSERT_EQ(j.pieces.size(), std::min(c.pieces.size(), powerlaw::max_pieces_named)) << c.how;
         for (std::size_t i = 0; i < j.pieces.size(); ++i) {
-            const powerlaw::CoverPiece& p = j.pieces[i];
+            const powerlaw::Piece& p = j.pieces[i];
             const MadePiece& want = c.pieces[i];
             EXPECT_EQ(p.file_line, want.file_line) << c.how << ", piece " << i;
             EXPECT_EQ(p.file_lines, want.lines) << c.how << ", piece " << i;

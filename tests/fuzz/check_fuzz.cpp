@@ -107,12 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (j.aligned ? j.verdict != powerlaw::Verdict::changed || (runs_text && j.differences.empty())
                   : !j.differences.empty())
         __builtin_trap();
-    if (j.verdict == powerlaw::Verdict::changed && !j.aligned && runs_text && j.pieces.empty() &&
-        j.details.rfind("holds ", 0) != 0)
-        __builtin_trap(); // neither aligned, nor pieces, nor lines held in another order
-    if (!j.pieces.empty() && (j.verdict != powerlaw::Verdict::changed ||
-                              static_cast<std::int32_t>(j.pieces.size()) > j.piece_count))
+    // A seed is named with the file's pieces; no seed, with none, but for a few pieces within
+    // chance, listed each with the runs that hold it.
+    const bool named = j.verdict != powerlaw::Verdict::unknown;
+    if (named ? j.pieces.empty()
+              : !j.pieces.empty() && j.why.kind != powerlaw::Unexplained::within_chance)
         __builtin_trap();
+    if (static_cast<std::int32_t>(j.pieces.size()) > j.piece_count) __builtin_trap();
     // The name is any bytes too: the input's first ones.
     const std::string json =
         powerlaw::json_verdict(std::string(text, std::min<std::size_t>(size, 64)), j, std::nullopt);
