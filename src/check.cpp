@@ -31,6 +31,7 @@ void keep_alike(Judgement& j, const std::vector<SeedFit>& alike) {
     j.alike_count = alike.size();
 }
 
+// The seeds of a list alike besides the first.
 std::int32_t others_alike(std::size_t seeds) {
     return seeds > 0 ? static_cast<std::int32_t>(seeds - 1) : 0;
 }

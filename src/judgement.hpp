@@ -1,5 +1,6 @@
-// A judgement of a file: its verdict, the seed and the facts of how the file differs from that
-// seed's file, as every way of finding the seed gives it and every writer of a verdict reads it.
+// A judgement of a file: its verdict, the seed, and the one model of the file that every way's
+// findings are turned into (its pieces of runs, each under one map, and its other lines), with
+// the words and the facts as data that every writer of a verdict reads.
 #pragma once
 
 #include "align.hpp"

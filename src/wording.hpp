@@ -1,4 +1,5 @@
-// The words of a verdict: how a file differs from its seed's file, and which seeds fit alike.
+// The words of a verdict, from the judgement's model of the file and the file's facts: how it
+// differs from its runs' files, and which seeds fit alike.
 #pragma once
 
 #include "align.hpp"
