@@ -87,8 +87,9 @@ struct Piece {
     std::vector<ListedValue> missing_values{};
 };
 
-// The file's lines that no piece holds, a header aside, and the first of them, or the first
-// max_values of their values, where told.
+// The file's lines that no piece holds, and the first of them, or the first max_values of their
+// values, where told. A header is aside, but for pieces in order at step 1 (the cover's), whose
+// count holds it.
 struct OtherLines {
     std::int32_t count = 0;
     std::int32_t first = 0;
@@ -137,8 +138,9 @@ struct Judgement {
     std::vector<KeptDifference> differences{}; // for changed: the first max_kept, in the file's
                                                // order
     std::int64_t difference_count = 0;         // all of them
-    // The model: for ok and changed, the file's pieces, in the file's order (in order) or the
-    // lower seed first (together), the first max_pieces_named; for unknown, those listed.
+    // The model: for ok and changed, the file's pieces, the first max_pieces_named: in order, in
+    // the file's order; in any order, as they were counted (together, the lower seed first).
+    // For unknown, the pieces within chance listed, if any.
     std::vector<Piece> pieces{};
     std::int32_t piece_count = 0; // all of them
     std::int32_t runs = 0;        // the runs they are of
