@@ -5,6 +5,7 @@
 
 #include "align.hpp"
 #include "cover.hpp"
+#include "judgement.hpp"
 #include "seed_search.hpp"
 
 #include <cstddef>
@@ -54,15 +55,6 @@ struct CountsFound {
     double chance;               // the lines of those that a run of random draws holds, mean
     double bound; // how far past `chance` one of the 65536 runs goes by chance in fewer than one
                   // file in counts_share.odds()
-};
-
-// The order of the file's lines that the run holds, each pair of them in a row.
-enum class Order {
-    sorted,            // by value, increasing, as sort -n leaves them
-    sorted_in_reverse, // by value, decreasing
-    runs_order,        // as the run wrote them, some lines between them lost
-    reverse_order,     // as the run wrote them, last first, as tac leaves them
-    other,
 };
 
 // The most values listed of the run's lines a file lacks, and of its lines not the run's.

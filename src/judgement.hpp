@@ -4,8 +4,6 @@
 #pragma once
 
 #include "align.hpp"
-#include "cover.hpp"
-#include "explanation.hpp"
 #include "forms.hpp"
 #include "seed_search.hpp"
 
@@ -42,6 +40,15 @@ struct KeptDifference {
 // The one model of a file that every verdict renders, whatever way found it: the file's lines
 // are pieces, each one run's lines under one map and in the file's form; what no piece holds
 // is other lines; the differences are the alignment of a piece with its run.
+
+// The order of the file's lines that the run holds, each pair of them in a row.
+enum class Order {
+    sorted,            // by value, increasing, as sort -n leaves them
+    sorted_in_reverse, // by value, decreasing
+    runs_order,        // as the run wrote them, some lines between them lost
+    reverse_order,     // as the run wrote them, last first, as tac leaves them
+    other,
+};
 
 // How a piece's lines stand to its run's.
 enum class MapKind {
@@ -80,15 +87,15 @@ struct Piece {
     std::int32_t alike = 0; // the seeds whose runs hold it as well, besides seed
     // Its alignment with its run: line for line, every difference (the differences kept as
     // data are the judgement's), or where it is not aligned so, the run's lines it lacks, the
-    // first of them, or in any order, the first max_values values of them.
+    // first of them, or in any order, the first few values of them, as the way lists them.
     std::optional<Alignment> alignment{};
     std::int32_t missing = 0;
     std::int32_t first_missing = 0; // 0 where not told
     std::vector<ListedValue> missing_values{};
 };
 
-// The file's lines that no piece holds, and the first of them, or the first max_values of their
-// values, where told. A header is aside, but for pieces in order at step 1 (the cover's), whose
+// The file's lines that no piece holds, and the first of them, or the first few of their values,
+// where told. A header is aside, but for pieces in order at step 1 (the cover's), whose
 // count holds it.
 struct OtherLines {
     std::int32_t count = 0;
