@@ -113,8 +113,13 @@ template <typename F> void for_each_count(const std::vector<std::uint32_t>& plac
     std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
     for (std::size_t i = 0; i < seed_count; ++i) {
         const std::uint32_t start = cycle_table.place[i];
+        // About one place lies between two runs' starts, seldom more than two: the first two
+        // steps are taken without a branch, which would go either way about as often.
+        const std::uint32_t end = start + std::uint32_t{N};
+        lo += places[lo] <= start, hi += places[hi] <= end;
+        lo += places[lo] <= start, hi += places[hi] <= end;
         while (places[lo] <= start) ++lo;
-        while (places[hi] <= start + std::uint32_t{N}) ++hi;
+        while (places[hi] <= end) ++hi;
         f(i, static_cast<std::int32_t>(hi - lo));
     }
 }

@@ -170,27 +170,29 @@ Found find_coarse_seeds(const FileLines& t) {
     found.one_line = false;
     if (!can_count(t)) return found;
     // The pairs, narrowest first: the product of their widths, then the first line. The
-    // most_pairs narrowest are kept in a heap, the widest on top, so memory stays small.
+    // most_pairs narrowest are kept, so memory stays small: the pairs are gathered into room for
+    // twice as many, and each time it fills, the narrowest half is kept (nth_element, in a time
+    // linear in the pairs, where a heap would take a step of its height for each pair of a
+    // file that grows narrower as it goes, as a sorted one does).
     std::vector<std::uint64_t> pairs;
-    pairs.reserve(most_pairs + 1);
+    pairs.reserve(2 * most_pairs);
+    const auto keep_narrowest = [&] {
+        if (pairs.size() <= most_pairs) return;
+        std::nth_element(pairs.begin(), pairs.begin() + most_pairs, pairs.end());
+        pairs.resize(most_pairs);
+    };
     for (std::int32_t a = t.next_line(-1); a < t.lines();) {
         const std::int32_t b = t.next_line(a);
         if (b >= t.lines()) break;
         if (has_range(t, a) && has_range(t, b)) {
             const auto wa = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)]));
             const auto wb = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)]));
-            const std::uint64_t pair = (wa * wb) << 32 | static_cast<std::uint32_t>(a);
-            if (pairs.size() < most_pairs || pair < pairs.front()) {
-                pairs.push_back(pair);
-                std::push_heap(pairs.begin(), pairs.end());
-                if (pairs.size() > most_pairs) {
-                    std::pop_heap(pairs.begin(), pairs.end());
-                    pairs.pop_back();
-                }
-            }
+            if (pairs.size() == 2 * most_pairs) keep_narrowest();
+            pairs.push_back((wa * wb) << 32 | static_cast<std::uint32_t>(a));
         }
         a = b;
     }
+    keep_narrowest();
     std::sort(pairs.begin(), pairs.end());
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
     std::vector<std::uint32_t> candidates;
