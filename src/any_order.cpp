@@ -107,15 +107,18 @@ void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::
 }
 
 // Calls f(i, r) for each row i of the cycle's table with the count r of the places given
-// (places_of_draw's) that its run draws: places place[i] + 1 to place[i] + N, past the cycle's
-// end onto its start. One sweep of both.
-template <typename F> void for_each_count(const std::vector<std::uint32_t>& places, F f) {
+// (places_of_draw's) that its run draws, of its draws from+1 to to (0 < from < to <= N):
+// places place[i] + from + 1 to place[i] + to, past the cycle's end onto its start. One sweep
+// of both.
+template <typename F>
+void for_each_count(const std::vector<std::uint32_t>& places, F f, std::uint32_t from = 0,
+                    std::uint32_t to = N) {
     std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
     for (std::size_t i = 0; i < seed_count; ++i) {
-        const std::uint32_t start = cycle_table.place[i];
+        const std::uint32_t start = cycle_table.place[i] + from;
         // About one place lies between two runs' starts, seldom more than two: the first two
         // steps are taken without a branch, which would go either way about as often.
-        const std::uint32_t end = start + std::uint32_t{N};
+        const std::uint32_t end = cycle_table.place[i] + to;
         lo += places[lo] <= start, hi += places[hi] <= end;
         lo += places[lo] <= start, hi += places[hi] <= end;
         while (places[lo] <= start) ++lo;
@@ -603,6 +606,32 @@ Bins bins_of(const FileLines& t) {
 // so there a run's lines past the file's are no difference.
 bool at_an_end(const Bins& b, std::size_t n) { return n == 0 || n + 1 == b.range.size(); }
 
+// The lines of a run the file's coarse values are weighed against: the whole run, or as many
+// lines as the file's from its start or up to its end (head or tail of the run, then shuffled
+// or sorted).
+enum class RunEnd { none, first, last };
+struct RunPart {
+    RunEnd end = RunEnd::none;
+    std::int32_t lines = 0; // at an end, how many
+};
+
+// The draws of part p of `seed`'s run counted by value into `run` (rand_max + 1 counts; where
+// the run has fewer lines than the part, none).
+void count_part(std::uint16_t seed, const RunPart& p, std::vector<std::int32_t>& run) {
+    if (p.end == RunEnd::none) return count_run(seed, run);
+    std::fill(run.begin(), run.end(), 0);
+    if (p.lines > run_lines(seed)) return;
+    if (p.end == RunEnd::first) {
+        for (std::uint32_t s = seed, n = 0; n < static_cast<std::uint32_t>(p.lines); ++n)
+            s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
+        return;
+    }
+    std::uint32_t s = rand_jump(N)(seed); // the run's last state, its last line's or after it
+    if (rand_draw(s) == 0) s = rand_prev_line(s);
+    for (std::int32_t n = 0; n < p.lines; ++n, s = rand_prev_line(s))
+        ++run[static_cast<std::size_t>(rand_draw(s))];
+}
+
 // A run's lines in each bin, and in none, from its counts by draw.
 struct BinFit {
     std::uint16_t seed;
@@ -612,9 +641,11 @@ struct BinFit {
     std::vector<std::int32_t> in_bin;
 };
 
-BinFit bin_fit(const Bins& b, std::uint16_t seed, std::vector<std::int32_t>& run) {
-    count_run(seed, run);
-    BinFit f{seed, 0, 0, N - run[0], std::vector<std::int32_t>(b.range.size(), 0)};
+BinFit bin_fit(const Bins& b, std::uint16_t seed, const RunPart& part,
+               std::vector<std::int32_t>& run) {
+    count_part(seed, part, run);
+    const std::int32_t lines = part.end == RunEnd::none ? N - run[0] : run_lines(seed);
+    BinFit f{seed, 0, 0, lines, std::vector<std::int32_t>(b.range.size(), 0)};
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (const std::uint16_t n = b.of_draw[k]; n > 0) f.in_bin[n - 1u] += run[k];
     for (std::size_t n = 0; n < b.range.size(); ++n) {
@@ -647,9 +678,11 @@ struct CoarseChance {
     }
 };
 
-CoarseChance coarse_chance(const Bins& b) {
+// The lines a run of N draws holds of each draw, on average; a part of L of its lines, L / 32767.
+constexpr double whole_run_per_draw = double{N} / (rand_max + 1);
+
+CoarseChance coarse_chance(const Bins& b, double lambda = whole_run_per_draw) {
     CoarseChance out;
-    const double lambda = double{N} / (rand_max + 1);
     constexpr std::size_t n_s = std::size(CoarseChance::s);
     const auto add_bin = [&](double l, std::int64_t c, bool one_sided) {
         const auto m = static_cast<std::int64_t>(l);
@@ -696,16 +729,18 @@ CoarseChance coarse_chance(const Bins& b) {
 }
 
 // Whether differences of a or fewer beat chance: the best of the 65536 seeds in each of the
-// `forms` comes that near in fewer than one file in coarse_counts_share.odds().
-bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms) {
-    return c.log_at_most(a) +
-               std::log(double{seed_count} * double(coarse_counts_share.odds()) * forms) <
-           0;
+// `forms` comes that near in fewer than one file in coarse_counts_share.odds(); or, for a part
+// of a run, the best of them at either of its ends, in coarse_part_share.odds().
+bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms, bool part = false) {
+    const double tries = part ? double{seed_count} * 2 * double(coarse_part_share.odds())
+                              : double{seed_count} * double(coarse_counts_share.odds());
+    return c.log_at_most(a) + std::log(tries * forms) < 0;
 }
 
 } // namespace
 
-bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms) {
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms,
+                               std::int32_t part_lines) {
     Bins b;
     int first = 1;
     for (const CoarseBin& x : bins) {
@@ -713,29 +748,70 @@ bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t 
         b.count.push_back(x.lines);
         first += x.draws;
     }
-    return coarse_beats(coarse_chance(b), a, forms);
+    if (part_lines == 0) return coarse_beats(coarse_chance(b), a, forms);
+    return coarse_beats(coarse_chance(b, double(part_lines) / rand_max), a, forms, true);
 }
+
+namespace {
+
+// The differences of the file's bins from the nearest counts a part of a run with `per_draw`
+// lines of each draw can have: a run's count in a bin of mean lambda lies within
+// 8 sqrt(lambda) + 8 of it but in about one bin in 10^15, so a file whose counts lie further
+// off is no such part's. And the lines the part has of the file's values, on average.
+struct Reach {
+    std::int64_t least;
+    double expected;
+};
+Reach reach_of(const Bins& b, double per_draw) {
+    Reach r{0, 0};
+    for (std::size_t n = 0; n < b.range.size(); ++n) {
+        const double l = (b.range[n].second - b.range[n].first + 1) * per_draw;
+        const double off = double(b.count[n]) - l;
+        r.least += static_cast<std::int64_t>(
+            std::max(0.0, (at_an_end(b, n) ? off : std::abs(off)) - 8 * std::sqrt(l) - 8));
+        r.expected += l;
+    }
+    return r;
+}
+
+std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int forms, const Bins& b,
+                                    std::initializer_list<RunPart> parts,
+                                    const CoarseChance& chance);
+
+} // namespace
 
 std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms) {
     const Bins b = bins_of(t);
     if (b.range.empty()) return std::nullopt;
     // Where even the nearest counts a run can have would be within chance, no seed is looked
-    // for: a run's count in a bin of mean lambda lies within 8 sqrt(lambda) + 8 of it but in
-    // about one bin in 10^15, so a file whose counts lie further off is no run's.
-    // Nor where the file holds fewer than half the lines a run has of its values: of so few,
-    // any run holds nearly as many as the run that made them.
-    std::int64_t least = 0;
-    double expected = 0, held = 0;
-    for (std::size_t n = 0; n < b.range.size(); ++n) {
-        const double l = (b.range[n].second - b.range[n].first + 1) * double{N} / (rand_max + 1);
-        const double off = double(b.count[n]) - l;
-        least += static_cast<std::int64_t>(
-            std::max(0.0, (at_an_end(b, n) ? off : std::abs(off)) - 8 * std::sqrt(l) - 8));
-        expected += l, held += b.count[n];
+    // for. Nor where the file holds fewer than half the lines a run has of its values: of so
+    // few, any run holds nearly as many as the run that made them. Where no whole run tells
+    // them, and they are fewer than a run's, they may be a part of a run at either of its
+    // ends, as many lines as the file's: weighed as such, from a share of their own.
+    std::int32_t held = 0;
+    for (const std::int32_t c : b.count) held += c;
+    if (const Reach whole = reach_of(b, whole_run_per_draw); 2 * double(held) >= whole.expected) {
+        const CoarseChance chance = coarse_chance(b);
+        if (coarse_beats(chance, whole.least, forms))
+            if (std::optional<CountsFit> c = coarse_fit(t, src, forms, b, {RunPart{}}, chance))
+                return c;
     }
-    if (2 * held < expected) return std::nullopt;
-    const CoarseChance chance = coarse_chance(b);
-    if (!coarse_beats(chance, least, forms)) return std::nullopt;
+    if (held >= N) return std::nullopt;
+    const double per_draw = double(held) / rand_max;
+    const CoarseChance chance = coarse_chance(b, per_draw);
+    if (!coarse_beats(chance, reach_of(b, per_draw).least, forms, true)) return std::nullopt;
+    return coarse_fit(t, src, forms, b, {{RunEnd::first, held}, {RunEnd::last, held}}, chance);
+}
+
+namespace {
+
+// The file's bins against the runs' parts `parts` (the whole runs, or their two ends): for
+// each part, the seeds screened by the narrowest bins, then each counted whole; the nearest of
+// them all told where it beats chance.
+std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int forms, const Bins& b,
+                                    std::initializer_list<RunPart> parts,
+                                    const CoarseChance& chance) {
+    const bool at_end = parts.begin()->end != RunEnd::none;
     // The screen: the narrowest bins' counts for every seed, the draws of each placed on the
     // cycle and swept with the runs, as for the draws of a file of the run's text.
     std::vector<std::size_t> order(b.range.size());
@@ -746,8 +822,14 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     // The seeds the screen keeps, its buffers let go before the fits are made, as the file's
     // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
     // screen the seeds by.
-    std::vector<std::uint32_t> screened_rows;
-    {
+    std::vector<std::int32_t> run(rand_max + 1);
+    std::vector<BinFit> fits;
+    for (const RunPart& part : parts) {
+        // The draws of the part screened: all the run's, or as many as its lines from one end.
+        const auto lines = static_cast<std::uint32_t>(part.lines);
+        const std::uint32_t from = part.end == RunEnd::last ? N - lines : 0;
+        const std::uint32_t to = part.end == RunEnd::first ? lines : N;
+        std::vector<std::uint32_t> screened_rows;
         std::vector<std::int32_t> score(seed_count, 0);
         int draws = 0;
         {
@@ -763,7 +845,8 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
                 std::fill(in_bin.begin(), in_bin.end(), 0);
                 for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
                     places_of_draw(k, places, high);
-                    for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
+                    for_each_count(
+                        places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; }, from, to);
                 }
                 for (std::size_t i = 0; i < seed_count; ++i)
                     score[i] += std::abs(b.count[n] - in_bin[i]);
@@ -777,28 +860,28 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
                               return score[x] != score[y] ? score[x] < score[y] : x < y;
                           });
         screened_rows.assign(rows.begin(), rows.begin() + coarse_screened);
+        for (std::size_t i = 0; i < coarse_screened; ++i)
+            fits.push_back(bin_fit(b, cycle_table.seed[screened_rows[i]], part, run));
     }
-    std::vector<std::int32_t> run(rand_max + 1);
-    std::vector<BinFit> fits;
-    for (std::size_t i = 0; i < coarse_screened; ++i)
-        fits.push_back(bin_fit(b, cycle_table.seed[screened_rows[i]], run));
     std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
         return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
     });
     const BinFit& best = fits.front();
-    if (!coarse_beats(chance, best.differences, forms)) return std::nullopt;
+    if (!coarse_beats(chance, best.differences, forms, at_end)) return std::nullopt;
     // Seeds alike with it, as for counts by draw: runs that share all but a few of its draws.
     std::int64_t file_lines = 0;
     for (const std::int32_t c : b.count) file_lines += c;
     const double e = double(best.differences) / double(file_lines + best.run_lines);
     std::vector<SeedFit> alike;
     for (const BinFit& x : fits)
-        if (x.seed == best.seed ||
-            double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e))
-            alike.push_back({x.seed, x.held, {}});
+        if ((x.seed == best.seed ||
+             double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e)) &&
+            std::none_of(alike.begin(), alike.end(),
+                         [&](const SeedFit& y) { return y.seed == x.seed; }))
+            alike.push_back({x.seed, x.held, {}}); // a seed's nearer end, where both are
     // Of seeds alike, the one named is one whose run has the most of the file's lines in
     // place, as where a file is told by its order: each is aligned, as they are few.
-    if (alike.size() > 1 && alike.size() <= coarse_screened) {
+    if (alike.size() > 1 && alike.size() <= coarse_screened * parts.size()) {
         std::vector<std::int32_t> in_place;
         for (const SeedFit& x : alike) in_place.push_back(align(t, x.seed).in_place);
         const auto top = std::max_element(in_place.begin(), in_place.end()) - in_place.begin();
@@ -847,5 +930,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     c.one = std::move(o);
     return c;
 }
+
+} // namespace
 
 } // namespace powerlaw

@@ -72,7 +72,7 @@ void coarse_at_a_step(const WayInput& in, Explanation& e) {
 // The values counted in the ranges of draws they fit, in any order: rounded, then cut. Where
 // neither tells a run, the coarse values are said to be no run's.
 void coarse_in_any_order(const WayInput& in, Explanation& e) {
-    e.chance_parts += coarse_counts_share.parts;
+    e.chance_parts += coarse_counts_share.parts + coarse_part_share.parts;
     if ((e.counts = find_coarse_in_any_order(*in.lines, in.src, coarse_forms))) {
         e.told = Told::in_any_order;
         return;
