@@ -608,11 +608,12 @@ bool at_an_end(const Bins& b, std::size_t n) { return n == 0 || n + 1 == b.range
 
 // The lines of a run the file's coarse values are weighed against: the whole run, or as many
 // lines as the file's from its start or up to its end (head or tail of the run, then shuffled
-// or sorted).
-enum class RunEnd { none, first, last };
+// or sorted), or from some line of it (a span: sed -n a,bp).
+enum class RunEnd { none, first, last, span };
 struct RunPart {
     RunEnd end = RunEnd::none;
-    std::int32_t lines = 0; // at an end, how many
+    std::int32_t lines = 0;      // at an end or in a span, how many
+    std::int32_t first_line = 0; // of a span, the run's line it starts at, from 1
 };
 
 // The draws of part p of `seed`'s run counted by value into `run` (rand_max + 1 counts; where
@@ -621,8 +622,12 @@ void count_part(std::uint16_t seed, const RunPart& p, std::vector<std::int32_t>&
     if (p.end == RunEnd::none) return count_run(seed, run);
     std::fill(run.begin(), run.end(), 0);
     if (p.lines > run_lines(seed)) return;
-    if (p.end == RunEnd::first) {
-        for (std::uint32_t s = seed, n = 0; n < static_cast<std::uint32_t>(p.lines); ++n)
+    if (p.end == RunEnd::first || p.end == RunEnd::span) {
+        const std::int32_t skipped = p.end == RunEnd::span ? p.first_line - 1 : 0;
+        if (skipped < 0 || skipped + p.lines > run_lines(seed)) return;
+        std::uint32_t s = seed;
+        for (std::int32_t n = 0; n < skipped; ++n) s = rand_next_line(s);
+        for (std::int32_t n = 0; n < p.lines; ++n)
             s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
         return;
     }
@@ -639,13 +644,14 @@ struct BinFit {
                               // the bins the file has lines in
     std::int32_t held, run_lines;
     std::vector<std::int32_t> in_bin;
+    RunPart part;
 };
 
 BinFit bin_fit(const Bins& b, std::uint16_t seed, const RunPart& part,
                std::vector<std::int32_t>& run) {
     count_part(seed, part, run);
     const std::int32_t lines = part.end == RunEnd::none ? N - run[0] : run_lines(seed);
-    BinFit f{seed, 0, 0, lines, std::vector<std::int32_t>(b.range.size(), 0)};
+    BinFit f{seed, 0, 0, lines, std::vector<std::int32_t>(b.range.size(), 0), part};
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (const std::uint16_t n = b.of_draw[k]; n > 0) f.in_bin[n - 1u] += run[k];
     for (std::size_t n = 0; n < b.range.size(); ++n) {
@@ -654,6 +660,64 @@ BinFit bin_fit(const Bins& b, std::uint16_t seed, const RunPart& part,
         f.held += std::min(c, r);
     }
     return f;
+}
+
+// The state of the first line of `fit`'s part at one end of its run.
+std::uint32_t first_line_state(const BinFit& fit) {
+    if (fit.part.end == RunEnd::first) return rand_next_line(fit.seed);
+    std::uint32_t s = rand_jump(N)(fit.seed); // the run's last state, its last line's or after it
+    if (rand_draw(s) == 0) s = rand_prev_line(s);
+    for (std::int32_t n = 1; n < fit.part.lines; ++n) s = rand_prev_line(s);
+    return s;
+}
+
+// A part found at one end of a run that differs from the file by some lines may be a span of
+// the lines on the cycle near it, which runs starting a little before or after hold whole (sed
+// -n a,bp of a run, shuffled: the run found is the one whose start lies nearest a). The
+// window of as many lines, moved line by line from as many lines before the part to as many
+// after, its differences from the file's bins kept as it goes (a line in, a line out), the
+// nearest first; then the runs that hold that window whole, each fitted as such. None where
+// no window comes nearer than the part, or no run holds the nearest whole.
+std::vector<BinFit> spans_near(const Bins& b, const BinFit& fit, std::vector<std::int32_t>& run) {
+    const std::int32_t lines = fit.part.lines;
+    std::vector<std::int32_t> in(b.range.size(), 0);
+    const auto term = [&](std::size_t n) -> std::int64_t {
+        const std::int32_t c = b.count[n], w = in[n];
+        return at_an_end(b, n) ? std::max(0, c - w) : std::abs(c - w);
+    };
+    std::int64_t d = 0;
+    for (std::size_t n = 0; n < b.range.size(); ++n) d += term(n);
+    const auto move = [&](std::uint32_t state, int by) {
+        if (const std::uint16_t n = b.of_draw[static_cast<std::size_t>(rand_draw(state))]; n > 0)
+            d -= term(n - 1u), in[n - 1u] += by, d += term(n - 1u);
+    };
+    std::uint32_t head = first_line_state(fit);
+    for (std::int32_t n = 0; n < lines; ++n) head = rand_prev_line(head);
+    std::uint32_t tail = head;
+    move(head, 1);
+    for (std::int32_t n = 1; n < lines; ++n) tail = rand_next_line(tail), move(tail, 1);
+    std::int64_t least = d;
+    std::uint32_t at = head;
+    for (std::int32_t shift = 1 - lines; shift <= lines; ++shift) {
+        move(head, -1), head = rand_next_line(head);
+        tail = rand_next_line(tail), move(tail, 1);
+        if (d < least) least = d, at = head;
+    }
+    std::vector<BinFit> out;
+    if (least >= fit.differences) return out;
+    // The window's places: its first line's, to its last line's, draws of 0 between them
+    // counted.
+    std::int64_t draws = 1;
+    for (std::uint32_t s = at, n = 1; n < static_cast<std::uint32_t>(lines); ++n) do
+            s = rand_next(s), ++draws;
+        while (rand_draw(s) == 0);
+    const std::int64_t lo = place_of(at & rand_low31), hi = lo + draws - 1;
+    for_each_run_in(lo, hi, [&](const RunIn& r) {
+        if (r.lines != lines) return;
+        BinFit f = bin_fit(b, r.seed, {RunEnd::span, lines, r.first_line}, run);
+        if (f.differences == least) out.push_back(std::move(f));
+    });
+    return out;
 }
 
 // The chance that a run of random draws comes within a differences of the file's bins: it
@@ -866,8 +930,14 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
         return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
     });
+    if (!coarse_beats(chance, fits.front().differences, forms, at_end)) return std::nullopt;
+    // A part at an end that differs from the file: a span near it, where one comes nearer.
+    if (at_end && fits.front().differences > 0) {
+        std::vector<BinFit> near = spans_near(b, fits.front(), run);
+        fits.insert(fits.begin(), std::make_move_iterator(near.begin()),
+                    std::make_move_iterator(near.end()));
+    }
     const BinFit& best = fits.front();
-    if (!coarse_beats(chance, best.differences, forms, at_end)) return std::nullopt;
     // Seeds alike with it, as for counts by draw: runs that share all but a few of its draws.
     std::int64_t file_lines = 0;
     for (const std::int32_t c : b.count) file_lines += c;

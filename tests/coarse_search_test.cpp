@@ -62,22 +62,26 @@ std::string coarse(const std::string& six, int decimals, bool cut) {
 
 // A part of a run at 2 or 1 decimals, in any order: its first or last lines, shuffled (a fixed
 // shuffle) or sorted, are told as the run's by their counts, the file holding as many of its
-// lines as the part has and the rest missing; a part from its middle, which is not looked for,
-// names no other seed. Each case is made here from the reference run: its lines `first` to
-// `first + lines - 1` (from 1; 0: its last `lines`), rounded or cut.
-TEST(CoarsePartInAnyOrder, IsToldByTheRunsEnd) {
+// lines as the part has and the rest missing. A span from its middle is found from the run
+// whose end lies nearest, and told as the span of the lines on the cycle there: the run it was
+// made from is named, or listed among the runs that hold the same lines whole. Each case is
+// made here from the reference run: its lines `first` to `first + lines - 1` (from 1; 0: its
+// last `lines`), rounded or cut.
+TEST(CoarsePartInAnyOrder, IsToldAsTheLinesOfTheRunsThatHoldThem) {
     struct Case {
         std::uint16_t seed;
         int first, lines, decimals;
-        bool cut, sorted, told;
+        bool cut, sorted;
     };
     const Case cases[] = {
-        {26176, 1, 1000, 2, false, false, true},        // head -n 1000 | shuf
-        {26176, 1, 100000, 2, false, true, true},       // head -n 100000 | sort -n
-        {4242, 0, 10000, 2, false, false, true},        // tail -n 10000 | shuf
-        {4242, 0, 50000, 1, false, false, true},        // tail -n 50000 | shuf
-        {4242, 0, 200000, 1, false, true, true},        // tail -n 200000 | sort -n
-        {777, 1, 50000, 2, true, false, true},          // cut -c1-4 | head -n 50000 | shuf
+        {26176, 1, 1000, 2, false, false},       // head -n 1000 | shuf
+        {26176, 1, 100000, 2, false, true},      // head -n 100000 | sort -n
+        {4242, 0, 10000, 2, false, false},       // tail -n 10000 | shuf
+        {4242, 0, 50000, 1, false, false},       // tail -n 50000 | shuf
+        {4242, 0, 200000, 1, false, true},       // tail -n 200000 | sort -n
+        {777, 1, 50000, 2, true, false},         // cut -c1-4 | head -n 50000 | shuf
+        {26176, 100001, 50000, 2, false, false}, // sed -n 100001,150000p | shuf
+        {4242, 30001, 100000, 2, false, true},   // sed -n 30001,130000p | sort -n
     };
     for (const Case& c : cases) {
         const std::vector<std::string> run = run_values(c.seed);
@@ -101,15 +105,20 @@ TEST(CoarsePartInAnyOrder, IsToldByTheRunsEnd) {
             powerlaw::find_coarse_in_any_order(cut ? *cut : t, src, powerlaw::coarse_forms);
         const std::string what = std::to_string(c.seed) + " from " + std::to_string(from) + ", " +
                                  std::to_string(c.lines) + " lines";
-        if (!c.told) {
-            EXPECT_TRUE(!fit || fit->one->fit.seed == c.seed) << what;
-            continue;
-        }
         ASSERT_TRUE(fit && fit->one) << what;
-        EXPECT_EQ(fit->one->fit.seed, c.seed) << what;
+        const std::vector<powerlaw::CountFit>& seeds = fit->counts.seeds;
+        EXPECT_TRUE(std::any_of(seeds.begin(), seeds.end(),
+                                [&](const powerlaw::CountFit& x) { return x.seed == c.seed; }))
+            << what << ": named " << fit->one->fit.seed;
+        if (c.first == 1 || c.first == 0) {
+            EXPECT_EQ(fit->one->fit.seed, c.seed) << what;
+        }
         EXPECT_EQ(fit->one->fit.held, c.lines) << what;
-        EXPECT_EQ(fit->one->fit.run_lines, static_cast<int>(run.size())) << what;
-        EXPECT_EQ(fit->one->missing_lines, static_cast<int>(run.size()) - c.lines) << what;
+        const int run_lines = fit->one->fit.run_lines;
+        if (fit->one->fit.seed == c.seed) {
+            EXPECT_EQ(run_lines, static_cast<int>(run.size())) << what;
+        }
+        EXPECT_EQ(fit->one->missing_lines, run_lines - c.lines) << what;
         EXPECT_EQ(fit->one->other_lines, 0) << what;
         EXPECT_EQ(fit->one->order, c.sorted ? powerlaw::Order::sorted : powerlaw::Order::other)
             << what;
