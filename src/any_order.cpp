@@ -818,6 +818,11 @@ bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t 
 
 namespace {
 
+// The most lines a part of a run at one of its ends is looked for in: 15 in 16 of a run's
+// draws. A file of more is as near a whole run as a part, and weighed as one with lines
+// missing; and values of no run, as many as a run's, are not screened twice more.
+constexpr std::int32_t most_part_lines = N - N / 16;
+
 // The differences of the file's bins from the nearest counts a part of a run with `per_draw`
 // lines of each draw can have: a run's count in a bin of mean lambda lies within
 // 8 sqrt(lambda) + 8 of it but in about one bin in 10^15, so a file whose counts lie further
@@ -860,7 +865,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
             if (std::optional<CountsFit> c = coarse_fit(t, src, forms, b, {RunPart{}}, chance))
                 return c;
     }
-    if (held >= N) return std::nullopt;
+    if (held > most_part_lines) return std::nullopt;
     const double per_draw = double(held) / rand_max;
     const CoarseChance chance = coarse_chance(b, per_draw);
     if (!coarse_beats(chance, reach_of(b, per_draw).least, forms, true)) return std::nullopt;
@@ -949,13 +954,21 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
             std::none_of(alike.begin(), alike.end(),
                          [&](const SeedFit& y) { return y.seed == x.seed; }))
             alike.push_back({x.seed, x.held, {}}); // a seed's nearer end, where both are
-    // Of seeds alike, the one named is one whose run has the most of the file's lines in
-    // place, as where a file is told by its order: each is aligned, as they are few.
+    // Of seeds alike, the one named is one whose run holds the most of the file's lines (a
+    // run starting later on the cycle may come nearer the counts of another's last lines, yet
+    // hold fewer of them), and of those, the most in place, as where a file is told by its
+    // order: each is aligned, as they are few.
     if (alike.size() > 1 && alike.size() <= coarse_screened * parts.size()) {
-        std::vector<std::int32_t> in_place;
-        for (const SeedFit& x : alike) in_place.push_back(align(t, x.seed).in_place);
-        const auto top = std::max_element(in_place.begin(), in_place.end()) - in_place.begin();
-        std::rotate(alike.begin(), alike.begin() + top, alike.begin() + top + 1);
+        std::int32_t most_held = 0;
+        for (const SeedFit& x : alike) most_held = std::max(most_held, x.lines);
+        std::int32_t best_in_place = -1;
+        std::size_t top = 0;
+        for (std::size_t i = 0; i < alike.size(); ++i)
+            if (alike[i].lines == most_held)
+                if (const std::int32_t in = align(t, alike[i].seed).in_place; in > best_in_place)
+                    best_in_place = in, top = i;
+        std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(top),
+                    alike.begin() + static_cast<std::ptrdiff_t>(top) + 1);
     }
     const BinFit& named = *std::find_if(
         fits.begin(), fits.end(), [&](const BinFit& x) { return x.seed == alike.front().seed; });
