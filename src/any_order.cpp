@@ -954,19 +954,18 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
             std::none_of(alike.begin(), alike.end(),
                          [&](const SeedFit& y) { return y.seed == x.seed; }))
             alike.push_back({x.seed, x.held, {}}); // a seed's nearer end, where both are
-    // Of seeds alike, the one named is one whose run holds the most of the file's lines (a
-    // run starting later on the cycle may come nearer the counts of another's last lines, yet
-    // hold fewer of them), and of those, the most in place, as where a file is told by its
-    // order: each is aligned, as they are few.
+    // Of seeds alike, the one named is one whose run has the most of the file's lines in
+    // place, as where a file is told by its order: each is aligned, as they are few. Of those,
+    // the one that holds the most of them: a run starting later on the cycle may come nearer
+    // the counts of another's last lines, yet hold fewer of them.
     if (alike.size() > 1 && alike.size() <= coarse_screened * parts.size()) {
-        std::int32_t most_held = 0;
-        for (const SeedFit& x : alike) most_held = std::max(most_held, x.lines);
-        std::int32_t best_in_place = -1;
+        std::int32_t best_in_place = -1, most_held = -1;
         std::size_t top = 0;
-        for (std::size_t i = 0; i < alike.size(); ++i)
-            if (alike[i].lines == most_held)
-                if (const std::int32_t in = align(t, alike[i].seed).in_place; in > best_in_place)
-                    best_in_place = in, top = i;
+        for (std::size_t i = 0; i < alike.size(); ++i) {
+            const std::int32_t in = align(t, alike[i].seed).in_place, held = alike[i].lines;
+            if (in > best_in_place || (in == best_in_place && held > most_held))
+                best_in_place = in, most_held = held, top = i;
+        }
         std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(top),
                     alike.begin() + static_cast<std::ptrdiff_t>(top) + 1);
     }
