@@ -113,6 +113,17 @@ bool can_count(const FileLines& t) {
     return widest > -1e300 && coarse_beats_chance(sum - widest);
 }
 
+// What a search that finds no stretch gives: the file's lines, and the stretch length the seed
+// search would need of it.
+Found none_found(const FileLines& t) {
+    Found found{};
+    found.file_lines = t.lines();
+    found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
+    found.short_places = 0;
+    found.one_line = false;
+    return found;
+}
+
 // The seeds whose runs hold the most of the stretches' lines, as the seed search names them.
 void name_seeds(Found& found) {
     std::vector<SeedFit> all;
@@ -163,11 +174,7 @@ bool coarse_beats_chance(double log2_fit) {
 }
 
 Found find_coarse_seeds(const FileLines& t) {
-    Found found{};
-    found.file_lines = t.lines();
-    found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
-    found.short_places = 0;
-    found.one_line = false;
+    Found found = none_found(t);
     if (!can_count(t)) return found;
     // The pairs, narrowest first: the product of their widths, then the first line. The
     // most_pairs narrowest are kept, so memory stays small: the pairs are gathered into room for
@@ -448,11 +455,42 @@ std::optional<LagFit> find_coarse_lag(const FileLines& t) {
     return std::nullopt;
 }
 
+namespace {
+
+// The lines of values that fit a range a file needs, all in the order of their values, for the
+// search in a row to be spared: a run's 100 values in a row are so, up or down, in some 2 in
+// 10^98 of its stretches at 1 decimal (h_100 of the values' chances, the sum over every sorted
+// multiset of them), fewer at 2, so such a file (sort -n, or sort -r) holds no stretch in a
+// row, and is told by its counts.
+constexpr std::int32_t least_sorted_lines = 100;
+
+bool wholly_in_value_order(const FileLines& t) {
+    bool up = true, down = true;
+    std::int32_t lines = 0;
+    int before = 0;
+    for (std::int32_t i = 0; i < t.lines() && (up || down); ++i) {
+        if (!has_range(t, i)) continue;
+        const int k = t.rows[static_cast<std::size_t>(i)].first;
+        if (before > 0) up = up && before <= k, down = down && before >= k;
+        before = k, ++lines;
+    }
+    return (up || down) && lines >= least_sorted_lines;
+}
+
+} // namespace
+
 CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
-    CoarseFound out{find_coarse_seeds(t), std::nullopt};
+    CoarseFound out{};
+    if (wholly_in_value_order(t)) {
+        out.found = none_found(t);
+        out.cut_unread = may_be_cut(t.form);
+        return out;
+    }
+    out.found = find_coarse_seeds(t);
     if (!out.found.seeds.empty() || !(out.cut = read_as_cut(t, src))) return out;
     if (Found f = find_coarse_seeds(*out.cut); !f.seeds.empty())
         out.found = std::move(f), out.in_cut = true;
+    out.cut_unread = !out.in_cut;
     return out;
 }
 

@@ -56,7 +56,7 @@ void coarse_in_a_row(const WayInput& in, Explanation& e) {
     if (c.in_cut) *in.lines = std::move(*c.cut); // values cut short, not rounded
     // The cut reading is not held beside the table while the rounded one is searched: it is read
     // again where that finds nothing.
-    e.cut_unread = c.cut.has_value() && !c.in_cut;
+    e.cut_unread = c.cut_unread;
 }
 
 // The ways after the search in a row, where it found no seed.
