@@ -891,7 +891,6 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     // The seeds the screen keeps, its buffers let go before the fits are made, as the file's
     // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
     // screen the seeds by.
-    std::vector<std::int32_t> run(rand_max + 1);
     std::vector<BinFit> fits;
     for (const RunPart& part : parts) {
         // The draws of the part screened: all the run's, or as many as its lines from one end.
@@ -929,6 +928,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
                               return score[x] != score[y] ? score[x] < score[y] : x < y;
                           });
         screened_rows.assign(rows.begin(), rows.begin() + coarse_screened);
+        std::vector<std::int32_t> run(rand_max + 1); // after the screen's buffers are let go
         for (std::size_t i = 0; i < coarse_screened; ++i)
             fits.push_back(bin_fit(b, cycle_table.seed[screened_rows[i]], part, run));
     }
@@ -938,6 +938,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     if (!coarse_beats(chance, fits.front().differences, forms, at_end)) return std::nullopt;
     // A part at an end that differs from the file: a span near it, where one comes nearer.
     if (at_end && fits.front().differences > 0) {
+        std::vector<std::int32_t> run(rand_max + 1);
         std::vector<BinFit> near = spans_near(b, fits.front(), run);
         fits.insert(fits.begin(), std::make_move_iterator(near.begin()),
                     std::make_move_iterator(near.end()));
