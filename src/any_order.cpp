@@ -107,7 +107,7 @@ void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::
 }
 
 // Calls f(i, r) for each row i of the cycle's table with the count r of the places given
-// (places_of_draw's) that its run draws, of its draws from+1 to to (0 < from < to <= N):
+// (places_of_draw's) that its run draws, of its draws from + 1 to `to` (0 <= from < to <= N):
 // places place[i] + from + 1 to place[i] + to, past the cycle's end onto its start. One sweep
 // of both.
 template <typename F>
@@ -621,10 +621,9 @@ struct RunPart {
 void count_part(std::uint16_t seed, const RunPart& p, std::vector<std::int32_t>& run) {
     if (p.end == RunEnd::none) return count_run(seed, run);
     std::fill(run.begin(), run.end(), 0);
-    if (p.lines > run_lines(seed)) return;
+    const std::int32_t skipped = p.end == RunEnd::span ? p.first_line - 1 : 0;
+    if (skipped < 0 || skipped + p.lines > run_lines(seed)) return;
     if (p.end == RunEnd::first || p.end == RunEnd::span) {
-        const std::int32_t skipped = p.end == RunEnd::span ? p.first_line - 1 : 0;
-        if (skipped < 0 || skipped + p.lines > run_lines(seed)) return;
         std::uint32_t s = seed;
         for (std::int32_t n = 0; n < skipped; ++n) s = rand_next_line(s);
         for (std::int32_t n = 0; n < p.lines; ++n)
@@ -708,9 +707,10 @@ std::vector<BinFit> spans_near(const Bins& b, const BinFit& fit, std::vector<std
     // The window's places: its first line's, to its last line's, draws of 0 between them
     // counted.
     std::int64_t draws = 1;
-    for (std::uint32_t s = at, n = 1; n < static_cast<std::uint32_t>(lines); ++n) do
-            s = rand_next(s), ++draws;
+    for (std::uint32_t s = at, n = 1; n < static_cast<std::uint32_t>(lines); ++n) {
+        do s = rand_next(s), ++draws;
         while (rand_draw(s) == 0);
+    }
     const std::int64_t lo = place_of(at & rand_low31), hi = lo + draws - 1;
     for_each_run_in(lo, hi, [&](const RunIn& r) {
         if (r.lines != lines) return;
