@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <numbers>
 
 namespace powerlaw {
 
@@ -124,6 +125,25 @@ void for_each_count(const std::vector<std::uint32_t>& places, F f, std::uint32_t
         while (places[lo] <= start) ++lo;
         while (places[hi] <= end) ++hi;
         f(i, static_cast<std::int32_t>(hi - lo));
+    }
+}
+
+// The same for two spans of each run's draws at once, f(i, r0, r1): one sweep, four places in
+// the list kept, where two sweeps would walk the runs twice.
+template <typename F>
+void for_each_count_in_two(const std::vector<std::uint32_t>& places, F f, std::uint32_t from0,
+                           std::uint32_t to0, std::uint32_t from1, std::uint32_t to1) {
+    std::size_t lo0 = 0, hi0 = 0, lo1 = 0, hi1 = 0;
+    for (std::size_t i = 0; i < seed_count; ++i) {
+        const std::uint32_t start = cycle_table.place[i];
+        const std::uint32_t a = start + from0, b = start + to0, c = start + from1, d = start + to1;
+        lo0 += places[lo0] <= a, hi0 += places[hi0] <= b, lo1 += places[lo1] <= c,
+            hi1 += places[hi1] <= d;
+        while (places[lo0] <= a) ++lo0;
+        while (places[hi0] <= b) ++hi0;
+        while (places[lo1] <= c) ++lo1;
+        while (places[hi1] <= d) ++hi1;
+        f(i, static_cast<std::int32_t>(hi0 - lo0), static_cast<std::int32_t>(hi1 - lo1));
     }
 }
 
@@ -557,6 +577,13 @@ constexpr int coarse_screen_draws = 96;
 // Seeds counted whole from the coarse screen: the nearest, as in the screen of draws.
 constexpr std::size_t coarse_screened = 2 * screened;
 
+// What the bins screened at the runs' ends need to tell at least, in bits, where fewer will
+// do: a run's count of a bin of mean l matches the file's by chance with probability about
+// 1 / sqrt(2 pi l), so bins of log2(sqrt(2 pi l)) bits each leave one seed's end in 2^40 as near
+// as the run's, far fewer than the 32 kept of the 131072 ends; and the margin keeps in the
+// screen the end of a run that starts some lines off a span the file holds (spans_near).
+constexpr double part_screen_bits = 40;
+
 // The lines of the file that fit a range of draws, and the bins those ranges make.
 struct Bins {
     std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
@@ -891,46 +918,68 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     // The seeds the screen keeps, its buffers let go before the fits are made, as the file's
     // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
     // screen the seeds by.
-    std::vector<BinFit> fits;
-    for (const RunPart& part : parts) {
-        // The draws of the part screened: all the run's, or as many as its lines from one end.
+    // The draws of each part screened: all the run's, or as many as its lines from one end.
+    // The parts are screened together, each draw's places found once for them.
+    const std::size_t n_parts = parts.size();
+    std::uint32_t from[2] = {}, to[2] = {};
+    for (std::size_t j = 0; j < n_parts; ++j) {
+        const RunPart& part = parts.begin()[j];
         const auto lines = static_cast<std::uint32_t>(part.lines);
-        const std::uint32_t from = part.end == RunEnd::last ? N - lines : 0;
-        const std::uint32_t to = part.end == RunEnd::first ? lines : N;
-        std::vector<std::uint32_t> screened_rows;
-        std::vector<std::int32_t> score(seed_count, 0);
-        int draws = 0;
-        {
-            std::vector<std::uint32_t> places(low_parts + places_past_end);
-            std::vector<std::uint16_t> high(low_parts);
-            std::vector<std::int32_t> in_bin(seed_count);
-            std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
-            for (const std::size_t n : order) {
-                if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed)
-                    break;
-                ++screened_bins;
-                draws += width(n);
-                std::fill(in_bin.begin(), in_bin.end(), 0);
-                for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-                    places_of_draw(k, places, high);
-                    for_each_count(
-                        places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; }, from, to);
-                }
-                for (std::size_t i = 0; i < seed_count; ++i)
-                    score[i] += std::abs(b.count[n] - in_bin[i]);
+        from[j] = part.end == RunEnd::last ? N - lines : 0;
+        to[j] = part.end == RunEnd::first ? lines : N;
+    }
+    std::vector<std::vector<std::int32_t>> score(n_parts, std::vector<std::int32_t>(seed_count));
+    int draws = 0;
+    {
+        std::vector<std::uint32_t> places(low_parts + places_past_end);
+        std::vector<std::uint16_t> high(low_parts);
+        std::vector<std::vector<std::int32_t>> in_bin(n_parts,
+                                                      std::vector<std::int32_t>(seed_count));
+        std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
+        double bits = 0;               // at the runs' ends, what the bins screened tell, as below
+        for (const std::size_t n : order) {
+            if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed ||
+                bits >= part_screen_bits)
+                break;
+            ++screened_bins;
+            draws += width(n);
+            if (at_end) {
+                const double l = width(n) * double(parts.begin()->lines) / rand_max;
+                bits += 0.5 * std::log2(2 * std::numbers::pi * l);
             }
+            for (std::vector<std::int32_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
+            for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
+                places_of_draw(k, places, high);
+                if (n_parts == 1)
+                    for_each_count(
+                        places, [&](std::size_t i, std::int32_t r) { in_bin[0][i] += r; }, from[0],
+                        to[0]);
+                else
+                    for_each_count_in_two(
+                        places,
+                        [&](std::size_t i, std::int32_t r0, std::int32_t r1) {
+                            in_bin[0][i] += r0, in_bin[1][i] += r1;
+                        },
+                        from[0], to[0], from[1], to[1]);
+            }
+            for (std::size_t j = 0; j < n_parts; ++j)
+                for (std::size_t i = 0; i < seed_count; ++i)
+                    score[j][i] += std::abs(b.count[n] - in_bin[j][i]);
         }
-        if (draws == 0) return std::nullopt;
+    }
+    if (draws == 0) return std::nullopt;
+    std::vector<BinFit> fits;
+    std::vector<std::int32_t> run(rand_max + 1);
+    for (std::size_t j = 0; j < n_parts; ++j) {
         std::vector<std::uint32_t> rows(seed_count);
         for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
+        const std::vector<std::int32_t>& sc = score[j];
         std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
                           [&](std::uint32_t x, std::uint32_t y) {
-                              return score[x] != score[y] ? score[x] < score[y] : x < y;
+                              return sc[x] != sc[y] ? sc[x] < sc[y] : x < y;
                           });
-        screened_rows.assign(rows.begin(), rows.begin() + coarse_screened);
-        std::vector<std::int32_t> run(rand_max + 1); // after the screen's buffers are let go
         for (std::size_t i = 0; i < coarse_screened; ++i)
-            fits.push_back(bin_fit(b, cycle_table.seed[screened_rows[i]], part, run));
+            fits.push_back(bin_fit(b, cycle_table.seed[rows[i]], parts.begin()[j], run));
     }
     std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
         return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
