@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <numbers>
 
 namespace powerlaw {
 
@@ -107,15 +108,42 @@ void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::
 }
 
 // Calls f(i, r) for each row i of the cycle's table with the count r of the places given
-// (places_of_draw's) that its run draws: places place[i] + 1 to place[i] + N, past the cycle's
-// end onto its start. One sweep of both.
-template <typename F> void for_each_count(const std::vector<std::uint32_t>& places, F f) {
+// (places_of_draw's) that its run draws, of its draws from + 1 to `to` (0 <= from < to <= N):
+// places place[i] + from + 1 to place[i] + to, past the cycle's end onto its start. One sweep
+// of both.
+template <typename F>
+void for_each_count(const std::vector<std::uint32_t>& places, F f, std::uint32_t from = 0,
+                    std::uint32_t to = N) {
     std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
     for (std::size_t i = 0; i < seed_count; ++i) {
-        const std::uint32_t start = cycle_table.place[i];
+        const std::uint32_t start = cycle_table.place[i] + from;
+        // About one place lies between two runs' starts, seldom more than two: the first two
+        // steps are taken without a branch, which would go either way about as often.
+        const std::uint32_t end = cycle_table.place[i] + to;
+        lo += places[lo] <= start, hi += places[hi] <= end;
+        lo += places[lo] <= start, hi += places[hi] <= end;
         while (places[lo] <= start) ++lo;
-        while (places[hi] <= start + std::uint32_t{N}) ++hi;
+        while (places[hi] <= end) ++hi;
         f(i, static_cast<std::int32_t>(hi - lo));
+    }
+}
+
+// The same for two spans of each run's draws at once, f(i, r0, r1): one sweep, four places in
+// the list kept, where two sweeps would walk the runs twice.
+template <typename F>
+void for_each_count_in_two(const std::vector<std::uint32_t>& places, F f, std::uint32_t from0,
+                           std::uint32_t to0, std::uint32_t from1, std::uint32_t to1) {
+    std::size_t lo0 = 0, hi0 = 0, lo1 = 0, hi1 = 0;
+    for (std::size_t i = 0; i < seed_count; ++i) {
+        const std::uint32_t start = cycle_table.place[i];
+        const std::uint32_t a = start + from0, b = start + to0, c = start + from1, d = start + to1;
+        lo0 += places[lo0] <= a, hi0 += places[hi0] <= b, lo1 += places[lo1] <= c,
+            hi1 += places[hi1] <= d;
+        while (places[lo0] <= a) ++lo0;
+        while (places[hi0] <= b) ++hi0;
+        while (places[lo1] <= c) ++lo1;
+        while (places[hi1] <= d) ++hi1;
+        f(i, static_cast<std::int32_t>(hi0 - lo0), static_cast<std::int32_t>(hi1 - lo1));
     }
 }
 
@@ -549,6 +577,13 @@ constexpr int coarse_screen_draws = 96;
 // Seeds counted whole from the coarse screen: the nearest, as in the screen of draws.
 constexpr std::size_t coarse_screened = 2 * screened;
 
+// What the bins screened at the runs' ends need to tell at least, in bits, where fewer will
+// do: a run's count of a bin of mean l matches the file's by chance with probability about
+// 1 / sqrt(2 pi l), so bins of log2(sqrt(2 pi l)) bits each leave one seed's end in 2^40 as near
+// as the run's, far fewer than the 32 kept of the 131072 ends; and the margin keeps in the
+// screen the end of a run that starts some lines off a span the file holds (spans_near).
+constexpr double part_screen_bits = 40;
+
 // The lines of the file that fit a range of draws, and the bins those ranges make.
 struct Bins {
     std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
@@ -598,6 +633,36 @@ Bins bins_of(const FileLines& t) {
 // so there a run's lines past the file's are no difference.
 bool at_an_end(const Bins& b, std::size_t n) { return n == 0 || n + 1 == b.range.size(); }
 
+// The lines of a run the file's coarse values are weighed against: the whole run, or as many
+// lines as the file's from its start or up to its end (head or tail of the run, then shuffled
+// or sorted), or from some line of it (a span: sed -n a,bp).
+enum class RunEnd { none, first, last, span };
+struct RunPart {
+    RunEnd end = RunEnd::none;
+    std::int32_t lines = 0;      // at an end or in a span, how many
+    std::int32_t first_line = 0; // of a span, the run's line it starts at, from 1
+};
+
+// The draws of part p of `seed`'s run counted by value into `run` (rand_max + 1 counts; where
+// the run has fewer lines than the part, none).
+void count_part(std::uint16_t seed, const RunPart& p, std::vector<std::int32_t>& run) {
+    if (p.end == RunEnd::none) return count_run(seed, run);
+    std::fill(run.begin(), run.end(), 0);
+    const std::int32_t skipped = p.end == RunEnd::span ? p.first_line - 1 : 0;
+    if (skipped < 0 || skipped + p.lines > run_lines(seed)) return;
+    if (p.end == RunEnd::first || p.end == RunEnd::span) {
+        std::uint32_t s = seed;
+        for (std::int32_t n = 0; n < skipped; ++n) s = rand_next_line(s);
+        for (std::int32_t n = 0; n < p.lines; ++n)
+            s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
+        return;
+    }
+    std::uint32_t s = rand_jump(N)(seed); // the run's last state, its last line's or after it
+    if (rand_draw(s) == 0) s = rand_prev_line(s);
+    for (std::int32_t n = 0; n < p.lines; ++n, s = rand_prev_line(s))
+        ++run[static_cast<std::size_t>(rand_draw(s))];
+}
+
 // A run's lines in each bin, and in none, from its counts by draw.
 struct BinFit {
     std::uint16_t seed;
@@ -605,11 +670,14 @@ struct BinFit {
                               // the bins the file has lines in
     std::int32_t held, run_lines;
     std::vector<std::int32_t> in_bin;
+    RunPart part;
 };
 
-BinFit bin_fit(const Bins& b, std::uint16_t seed, std::vector<std::int32_t>& run) {
-    count_run(seed, run);
-    BinFit f{seed, 0, 0, N - run[0], std::vector<std::int32_t>(b.range.size(), 0)};
+BinFit bin_fit(const Bins& b, std::uint16_t seed, const RunPart& part,
+               std::vector<std::int32_t>& run) {
+    count_part(seed, part, run);
+    const std::int32_t lines = part.end == RunEnd::none ? N - run[0] : run_lines(seed);
+    BinFit f{seed, 0, 0, lines, std::vector<std::int32_t>(b.range.size(), 0), part};
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (const std::uint16_t n = b.of_draw[k]; n > 0) f.in_bin[n - 1u] += run[k];
     for (std::size_t n = 0; n < b.range.size(); ++n) {
@@ -618,6 +686,65 @@ BinFit bin_fit(const Bins& b, std::uint16_t seed, std::vector<std::int32_t>& run
         f.held += std::min(c, r);
     }
     return f;
+}
+
+// The state of the first line of `fit`'s part at one end of its run.
+std::uint32_t first_line_state(const BinFit& fit) {
+    if (fit.part.end == RunEnd::first) return rand_next_line(fit.seed);
+    std::uint32_t s = rand_jump(N)(fit.seed); // the run's last state, its last line's or after it
+    if (rand_draw(s) == 0) s = rand_prev_line(s);
+    for (std::int32_t n = 1; n < fit.part.lines; ++n) s = rand_prev_line(s);
+    return s;
+}
+
+// A part found at one end of a run that differs from the file by some lines may be a span of
+// the lines on the cycle near it, which runs starting a little before or after hold whole (sed
+// -n a,bp of a run, shuffled: the run found is the one whose start lies nearest a). The
+// window of as many lines, moved line by line from as many lines before the part to as many
+// after, its differences from the file's bins kept as it goes (a line in, a line out), the
+// nearest first; then the runs that hold that window whole, each fitted as such. None where
+// no window comes nearer than the part, or no run holds the nearest whole.
+std::vector<BinFit> spans_near(const Bins& b, const BinFit& fit, std::vector<std::int32_t>& run) {
+    const std::int32_t lines = fit.part.lines;
+    std::vector<std::int32_t> in(b.range.size(), 0);
+    const auto term = [&](std::size_t n) -> std::int64_t {
+        const std::int32_t c = b.count[n], w = in[n];
+        return at_an_end(b, n) ? std::max(0, c - w) : std::abs(c - w);
+    };
+    std::int64_t d = 0;
+    for (std::size_t n = 0; n < b.range.size(); ++n) d += term(n);
+    const auto move = [&](std::uint32_t state, int by) {
+        if (const std::uint16_t n = b.of_draw[static_cast<std::size_t>(rand_draw(state))]; n > 0)
+            d -= term(n - 1u), in[n - 1u] += by, d += term(n - 1u);
+    };
+    std::uint32_t head = first_line_state(fit);
+    for (std::int32_t n = 0; n < lines; ++n) head = rand_prev_line(head);
+    std::uint32_t tail = head;
+    move(head, 1);
+    for (std::int32_t n = 1; n < lines; ++n) tail = rand_next_line(tail), move(tail, 1);
+    std::int64_t least = d;
+    std::uint32_t at = head;
+    for (std::int32_t shift = 1 - lines; shift <= lines; ++shift) {
+        move(head, -1), head = rand_next_line(head);
+        tail = rand_next_line(tail), move(tail, 1);
+        if (d < least) least = d, at = head;
+    }
+    std::vector<BinFit> out;
+    if (least >= fit.differences) return out;
+    // The window's places: its first line's, to its last line's, draws of 0 between them
+    // counted.
+    std::int64_t draws = 1;
+    for (std::uint32_t s = at, n = 1; n < static_cast<std::uint32_t>(lines); ++n) {
+        do s = rand_next(s), ++draws;
+        while (rand_draw(s) == 0);
+    }
+    const std::int64_t lo = place_of(at & rand_low31), hi = lo + draws - 1;
+    for_each_run_in(lo, hi, [&](const RunIn& r) {
+        if (r.lines != lines) return;
+        BinFit f = bin_fit(b, r.seed, {RunEnd::span, lines, r.first_line}, run);
+        if (f.differences == least) out.push_back(std::move(f));
+    });
+    return out;
 }
 
 // The chance that a run of random draws comes within a differences of the file's bins: it
@@ -642,9 +769,11 @@ struct CoarseChance {
     }
 };
 
-CoarseChance coarse_chance(const Bins& b) {
+// The lines a run of N draws holds of each draw, on average; a part of L of its lines, L / 32767.
+constexpr double whole_run_per_draw = double{N} / (rand_max + 1);
+
+CoarseChance coarse_chance(const Bins& b, double lambda = whole_run_per_draw) {
     CoarseChance out;
-    const double lambda = double{N} / (rand_max + 1);
     constexpr std::size_t n_s = std::size(CoarseChance::s);
     const auto add_bin = [&](double l, std::int64_t c, bool one_sided) {
         const auto m = static_cast<std::int64_t>(l);
@@ -691,16 +820,18 @@ CoarseChance coarse_chance(const Bins& b) {
 }
 
 // Whether differences of a or fewer beat chance: the best of the 65536 seeds in each of the
-// `forms` comes that near in fewer than one file in coarse_counts_share.odds().
-bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms) {
-    return c.log_at_most(a) +
-               std::log(double{seed_count} * double(coarse_counts_share.odds()) * forms) <
-           0;
+// `forms` comes that near in fewer than one file in coarse_counts_share.odds(); or, for a part
+// of a run, the best of them at either of its ends, in coarse_part_share.odds().
+bool coarse_beats(const CoarseChance& c, std::int64_t a, int forms, bool part = false) {
+    const double tries = part ? double{seed_count} * 2 * double(coarse_part_share.odds())
+                              : double{seed_count} * double(coarse_counts_share.odds());
+    return c.log_at_most(a) + std::log(tries * forms) < 0;
 }
 
 } // namespace
 
-bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms) {
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms,
+                               std::int32_t part_lines) {
     Bins b;
     int first = 1;
     for (const CoarseBin& x : bins) {
@@ -708,29 +839,75 @@ bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t 
         b.count.push_back(x.lines);
         first += x.draws;
     }
-    return coarse_beats(coarse_chance(b), a, forms);
+    if (part_lines == 0) return coarse_beats(coarse_chance(b), a, forms);
+    return coarse_beats(coarse_chance(b, double(part_lines) / rand_max), a, forms, true);
 }
+
+namespace {
+
+// The most lines a part of a run at one of its ends is looked for in: 15 in 16 of a run's
+// draws. A file of more is as near a whole run as a part, and weighed as one with lines
+// missing; and values of no run, as many as a run's, are not screened twice more.
+constexpr std::int32_t most_part_lines = N - N / 16;
+
+// The differences of the file's bins from the nearest counts a part of a run with `per_draw`
+// lines of each draw can have: a run's count in a bin of mean lambda lies within
+// 8 sqrt(lambda) + 8 of it but in about one bin in 10^15, so a file whose counts lie further
+// off is no such part's. And the lines the part has of the file's values, on average.
+struct Reach {
+    std::int64_t least;
+    double expected;
+};
+Reach reach_of(const Bins& b, double per_draw) {
+    Reach r{0, 0};
+    for (std::size_t n = 0; n < b.range.size(); ++n) {
+        const double l = (b.range[n].second - b.range[n].first + 1) * per_draw;
+        const double off = double(b.count[n]) - l;
+        r.least += static_cast<std::int64_t>(
+            std::max(0.0, (at_an_end(b, n) ? off : std::abs(off)) - 8 * std::sqrt(l) - 8));
+        r.expected += l;
+    }
+    return r;
+}
+
+std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int forms, const Bins& b,
+                                    std::initializer_list<RunPart> parts,
+                                    const CoarseChance& chance);
+
+} // namespace
 
 std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms) {
     const Bins b = bins_of(t);
     if (b.range.empty()) return std::nullopt;
     // Where even the nearest counts a run can have would be within chance, no seed is looked
-    // for: a run's count in a bin of mean lambda lies within 8 sqrt(lambda) + 8 of it but in
-    // about one bin in 10^15, so a file whose counts lie further off is no run's.
-    // Nor where the file holds fewer than half the lines a run has of its values: of so few,
-    // any run holds nearly as many as the run that made them.
-    std::int64_t least = 0;
-    double expected = 0, held = 0;
-    for (std::size_t n = 0; n < b.range.size(); ++n) {
-        const double l = (b.range[n].second - b.range[n].first + 1) * double{N} / (rand_max + 1);
-        const double off = double(b.count[n]) - l;
-        least += static_cast<std::int64_t>(
-            std::max(0.0, (at_an_end(b, n) ? off : std::abs(off)) - 8 * std::sqrt(l) - 8));
-        expected += l, held += b.count[n];
+    // for. Nor where the file holds fewer than half the lines a run has of its values: of so
+    // few, any run holds nearly as many as the run that made them. Where no whole run tells
+    // them, and they are fewer than a run's, they may be a part of a run at either of its
+    // ends, as many lines as the file's: weighed as such, from a share of their own.
+    std::int32_t held = 0;
+    for (const std::int32_t c : b.count) held += c;
+    if (const Reach whole = reach_of(b, whole_run_per_draw); 2 * double(held) >= whole.expected) {
+        const CoarseChance chance = coarse_chance(b);
+        if (coarse_beats(chance, whole.least, forms))
+            if (std::optional<CountsFit> c = coarse_fit(t, src, forms, b, {RunPart{}}, chance))
+                return c;
     }
-    if (2 * held < expected) return std::nullopt;
-    const CoarseChance chance = coarse_chance(b);
-    if (!coarse_beats(chance, least, forms)) return std::nullopt;
+    if (held > most_part_lines) return std::nullopt;
+    const double per_draw = double(held) / rand_max;
+    const CoarseChance chance = coarse_chance(b, per_draw);
+    if (!coarse_beats(chance, reach_of(b, per_draw).least, forms, true)) return std::nullopt;
+    return coarse_fit(t, src, forms, b, {{RunEnd::first, held}, {RunEnd::last, held}}, chance);
+}
+
+namespace {
+
+// The file's bins against the runs' parts `parts` (the whole runs, or their two ends): for
+// each part, the seeds screened by the narrowest bins, then each counted whole; the nearest of
+// them all told where it beats chance.
+std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int forms, const Bins& b,
+                                    std::initializer_list<RunPart> parts,
+                                    const CoarseChance& chance) {
+    const bool at_end = parts.begin()->end != RunEnd::none;
     // The screen: the narrowest bins' counts for every seed, the draws of each placed on the
     // cycle and swept with the runs, as for the draws of a file of the run's text.
     std::vector<std::size_t> order(b.range.size());
@@ -741,63 +918,106 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     // The seeds the screen keeps, its buffers let go before the fits are made, as the file's
     // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
     // screen the seeds by.
-    std::vector<std::uint32_t> screened_rows;
+    // The draws of each part screened: all the run's, or as many as its lines from one end.
+    // The parts are screened together, each draw's places found once for them.
+    const std::size_t n_parts = parts.size();
+    std::uint32_t from[2] = {}, to[2] = {};
+    for (std::size_t j = 0; j < n_parts; ++j) {
+        const RunPart& part = parts.begin()[j];
+        const auto lines = static_cast<std::uint32_t>(part.lines);
+        from[j] = part.end == RunEnd::last ? N - lines : 0;
+        to[j] = part.end == RunEnd::first ? lines : N;
+    }
+    std::vector<std::vector<std::int32_t>> score(n_parts, std::vector<std::int32_t>(seed_count));
+    int draws = 0;
     {
-        std::vector<std::int32_t> score(seed_count, 0);
-        int draws = 0;
-        {
-            std::vector<std::uint32_t> places(low_parts + places_past_end);
-            std::vector<std::uint16_t> high(low_parts);
-            std::vector<std::int32_t> in_bin(seed_count);
-            std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
-            for (const std::size_t n : order) {
-                if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed)
-                    break;
-                ++screened_bins;
-                draws += width(n);
-                std::fill(in_bin.begin(), in_bin.end(), 0);
-                for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-                    places_of_draw(k, places, high);
-                    for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
-                }
-                for (std::size_t i = 0; i < seed_count; ++i)
-                    score[i] += std::abs(b.count[n] - in_bin[i]);
+        std::vector<std::uint32_t> places(low_parts + places_past_end);
+        std::vector<std::uint16_t> high(low_parts);
+        std::vector<std::vector<std::int32_t>> in_bin(n_parts,
+                                                      std::vector<std::int32_t>(seed_count));
+        std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
+        double bits = 0;               // at the runs' ends, what the bins screened tell, as below
+        for (const std::size_t n : order) {
+            if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed ||
+                bits >= part_screen_bits)
+                break;
+            ++screened_bins;
+            draws += width(n);
+            if (at_end) {
+                const double l = width(n) * double(parts.begin()->lines) / rand_max;
+                bits += 0.5 * std::log2(2 * std::numbers::pi * l);
             }
+            for (std::vector<std::int32_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
+            for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
+                places_of_draw(k, places, high);
+                if (n_parts == 1)
+                    for_each_count(
+                        places, [&](std::size_t i, std::int32_t r) { in_bin[0][i] += r; }, from[0],
+                        to[0]);
+                else
+                    for_each_count_in_two(
+                        places,
+                        [&](std::size_t i, std::int32_t r0, std::int32_t r1) {
+                            in_bin[0][i] += r0, in_bin[1][i] += r1;
+                        },
+                        from[0], to[0], from[1], to[1]);
+            }
+            for (std::size_t j = 0; j < n_parts; ++j)
+                for (std::size_t i = 0; i < seed_count; ++i)
+                    score[j][i] += std::abs(b.count[n] - in_bin[j][i]);
         }
-        if (draws == 0) return std::nullopt;
+    }
+    if (draws == 0) return std::nullopt;
+    std::vector<BinFit> fits;
+    std::vector<std::int32_t> run(rand_max + 1);
+    for (std::size_t j = 0; j < n_parts; ++j) {
         std::vector<std::uint32_t> rows(seed_count);
         for (std::uint32_t i = 0; i < seed_count; ++i) rows[i] = i;
+        const std::vector<std::int32_t>& sc = score[j];
         std::partial_sort(rows.begin(), rows.begin() + coarse_screened, rows.end(),
                           [&](std::uint32_t x, std::uint32_t y) {
-                              return score[x] != score[y] ? score[x] < score[y] : x < y;
+                              return sc[x] != sc[y] ? sc[x] < sc[y] : x < y;
                           });
-        screened_rows.assign(rows.begin(), rows.begin() + coarse_screened);
+        for (std::size_t i = 0; i < coarse_screened; ++i)
+            fits.push_back(bin_fit(b, cycle_table.seed[rows[i]], parts.begin()[j], run));
     }
-    std::vector<std::int32_t> run(rand_max + 1);
-    std::vector<BinFit> fits;
-    for (std::size_t i = 0; i < coarse_screened; ++i)
-        fits.push_back(bin_fit(b, cycle_table.seed[screened_rows[i]], run));
     std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
         return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
     });
+    if (!coarse_beats(chance, fits.front().differences, forms, at_end)) return std::nullopt;
+    // A part at an end that differs from the file: a span near it, where one comes nearer.
+    if (at_end && fits.front().differences > 0) {
+        std::vector<std::int32_t> run(rand_max + 1);
+        std::vector<BinFit> near = spans_near(b, fits.front(), run);
+        fits.insert(fits.begin(), std::make_move_iterator(near.begin()),
+                    std::make_move_iterator(near.end()));
+    }
     const BinFit& best = fits.front();
-    if (!coarse_beats(chance, best.differences, forms)) return std::nullopt;
     // Seeds alike with it, as for counts by draw: runs that share all but a few of its draws.
     std::int64_t file_lines = 0;
     for (const std::int32_t c : b.count) file_lines += c;
     const double e = double(best.differences) / double(file_lines + best.run_lines);
     std::vector<SeedFit> alike;
     for (const BinFit& x : fits)
-        if (x.seed == best.seed ||
-            double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e))
-            alike.push_back({x.seed, x.held, {}});
+        if ((x.seed == best.seed ||
+             double(x.differences - best.differences) < alike_margin(x.seed, best.seed, e)) &&
+            std::none_of(alike.begin(), alike.end(),
+                         [&](const SeedFit& y) { return y.seed == x.seed; }))
+            alike.push_back({x.seed, x.held, {}}); // a seed's nearer end, where both are
     // Of seeds alike, the one named is one whose run has the most of the file's lines in
-    // place, as where a file is told by its order: each is aligned, as they are few.
-    if (alike.size() > 1 && alike.size() <= coarse_screened) {
-        std::vector<std::int32_t> in_place;
-        for (const SeedFit& x : alike) in_place.push_back(align(t, x.seed).in_place);
-        const auto top = std::max_element(in_place.begin(), in_place.end()) - in_place.begin();
-        std::rotate(alike.begin(), alike.begin() + top, alike.begin() + top + 1);
+    // place, as where a file is told by its order: each is aligned, as they are few. Of those,
+    // the one that holds the most of them: a run starting later on the cycle may come nearer
+    // the counts of another's last lines, yet hold fewer of them.
+    if (alike.size() > 1 && alike.size() <= coarse_screened * parts.size()) {
+        std::int32_t best_in_place = -1, most_held = -1;
+        std::size_t top = 0;
+        for (std::size_t i = 0; i < alike.size(); ++i) {
+            const std::int32_t in = align(t, alike[i].seed).in_place, held = alike[i].lines;
+            if (in > best_in_place || (in == best_in_place && held > most_held))
+                best_in_place = in, most_held = held, top = i;
+        }
+        std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(top),
+                    alike.begin() + static_cast<std::ptrdiff_t>(top) + 1);
     }
     const BinFit& named = *std::find_if(
         fits.begin(), fits.end(), [&](const BinFit& x) { return x.seed == alike.front().seed; });
@@ -842,5 +1062,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
     c.one = std::move(o);
     return c;
 }
+
+} // namespace
 
 } // namespace powerlaw

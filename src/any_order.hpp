@@ -55,10 +55,13 @@ CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCount
 // (sort -n of a rounded run): each value fits a range of draws, and the ranges the file's
 // lines fit, overlapping ones joined, are the bins its lines are counted in. The seed whose run
 // has the same counts in the bins, but for a few lines, is told where no run of random draws
-// comes as near in fewer than one file in coarse_counts_share.odds(): the file against that
-// run, and the seeds alike, the one named first; nothing where none is told. `forms`: the
-// forms the file is tried in, each a hypothesis weighed against chance. The lines that are not
-// the run's are read again from src, to list them.
+// comes as near in fewer than one file in coarse_counts_share.odds(); or, where none is and
+// the file holds fewer lines than a run, the seed whose run's first or last lines, as many as
+// the file's, have them (head or tail of a run, shuffled or sorted), where no run of random
+// draws comes as near at either end in fewer than one file in coarse_part_share.odds(): the
+// file against that run, and the seeds alike, the one named first; nothing where none is told.
+// `forms`: the forms the file is tried in, each a hypothesis weighed against chance. The lines
+// that are not the run's are read again from src, to list them.
 std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource& src, int forms);
 
 // A bin of coarse values' counts: the draws it spans, and the file's lines in it.
@@ -68,7 +71,9 @@ struct CoarseBin {
 };
 // Whether differences of `a` lines or fewer from the file's counts in `bins` (in the order of
 // their values, so the first and last are taken as cut) beat chance, for the best of the 65536
-// seeds in each of `forms`: the rule judge_coarse_in_any_order weighs a seed by.
-bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms);
+// seeds in each of `forms`: the rule find_coarse_in_any_order weighs a seed by. With
+// `part_lines`, for the best of them at either end of its run, that many of its lines.
+bool coarse_counts_beat_chance(const std::vector<CoarseBin>& bins, std::int64_t a, int forms,
+                               std::int32_t part_lines = 0);
 
 } // namespace powerlaw

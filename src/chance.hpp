@@ -42,7 +42,11 @@ inline constexpr ChanceShare pieces_share{8};
 inline constexpr ChanceShare coarse_share{2};
 // Coarse values in any order (coarse_counts_beat_chance): one of the 65536 runs, in each form,
 // coming as near the file's counts in their ranges of draws.
-inline constexpr ChanceShare coarse_counts_share{2};
+inline constexpr ChanceShare coarse_counts_share{1};
+// A part of a run's coarse values in any order, as many lines as the file's from the run's
+// start or up to its end (coarse_counts_beat_chance at an end): one of the 65536 runs at either
+// end, in each form, coming as near.
+inline constexpr ChanceShare coarse_part_share{1};
 // The counts in any order (seeds_by_counts): one of the 65536 runs holding more of the file's
 // lines than a run of random draws.
 inline constexpr ChanceShare counts_share{4};
@@ -61,9 +65,9 @@ inline constexpr ChanceShare reversed_share{1};
 inline constexpr ChanceShare mixture_share{1};
 
 inline constexpr ChanceShare all_shares[] = {
-    stretch_share, step_share,     together_share,     pieces_share,
-    coarse_share,  counts_share,   counts_apart_share, ends_share,
-    alike_share,   reversed_share, mixture_share,      coarse_counts_share};
+    stretch_share, step_share,          together_share,   pieces_share, coarse_share,
+    counts_share,  counts_apart_share,  ends_share,       alike_share,  reversed_share,
+    mixture_share, coarse_counts_share, coarse_part_share};
 
 constexpr bool shares_fit() {
     std::uint64_t sum = 0;

@@ -113,6 +113,17 @@ bool can_count(const FileLines& t) {
     return widest > -1e300 && coarse_beats_chance(sum - widest);
 }
 
+// What a search that finds no stretch gives: the file's lines, and the stretch length the seed
+// search would need of it.
+Found none_found(const FileLines& t) {
+    Found found{};
+    found.file_lines = t.lines();
+    found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
+    found.short_places = 0;
+    found.one_line = false;
+    return found;
+}
+
 // The seeds whose runs hold the most of the stretches' lines, as the seed search names them.
 void name_seeds(Found& found) {
     std::vector<SeedFit> all;
@@ -163,34 +174,32 @@ bool coarse_beats_chance(double log2_fit) {
 }
 
 Found find_coarse_seeds(const FileLines& t) {
-    Found found{};
-    found.file_lines = t.lines();
-    found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
-    found.short_places = 0;
-    found.one_line = false;
+    Found found = none_found(t);
     if (!can_count(t)) return found;
     // The pairs, narrowest first: the product of their widths, then the first line. The
-    // most_pairs narrowest are kept in a heap, the widest on top, so memory stays small.
+    // most_pairs narrowest are kept, so memory stays small: the pairs are gathered into room for
+    // twice as many, and each time it fills, the narrowest half is kept (nth_element, in a time
+    // linear in the pairs, where a heap would take a step of its height for each pair of a
+    // file that grows narrower as it goes, as a sorted one does).
     std::vector<std::uint64_t> pairs;
-    pairs.reserve(most_pairs + 1);
+    pairs.reserve(2 * most_pairs);
+    const auto keep_narrowest = [&] {
+        if (pairs.size() <= most_pairs) return;
+        std::nth_element(pairs.begin(), pairs.begin() + most_pairs, pairs.end());
+        pairs.resize(most_pairs);
+    };
     for (std::int32_t a = t.next_line(-1); a < t.lines();) {
         const std::int32_t b = t.next_line(a);
         if (b >= t.lines()) break;
         if (has_range(t, a) && has_range(t, b)) {
             const auto wa = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)]));
             const auto wb = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)]));
-            const std::uint64_t pair = (wa * wb) << 32 | static_cast<std::uint32_t>(a);
-            if (pairs.size() < most_pairs || pair < pairs.front()) {
-                pairs.push_back(pair);
-                std::push_heap(pairs.begin(), pairs.end());
-                if (pairs.size() > most_pairs) {
-                    std::pop_heap(pairs.begin(), pairs.end());
-                    pairs.pop_back();
-                }
-            }
+            if (pairs.size() == 2 * most_pairs) keep_narrowest();
+            pairs.push_back((wa * wb) << 32 | static_cast<std::uint32_t>(a));
         }
         a = b;
     }
+    keep_narrowest();
     std::sort(pairs.begin(), pairs.end());
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
     std::vector<std::uint32_t> candidates;
@@ -446,11 +455,42 @@ std::optional<LagFit> find_coarse_lag(const FileLines& t) {
     return std::nullopt;
 }
 
+namespace {
+
+// The lines of values that fit a range a file needs, all in the order of their values, for the
+// search in a row to be spared: a run's 100 values in a row are so, up or down, in some 2 in
+// 10^98 of its stretches at 1 decimal (h_100 of the values' chances, the sum over every sorted
+// multiset of them), fewer at 2, so such a file (sort -n, or sort -r) holds no stretch in a
+// row, and is told by its counts.
+constexpr std::int32_t least_sorted_lines = 100;
+
+bool wholly_in_value_order(const FileLines& t) {
+    bool up = true, down = true;
+    std::int32_t lines = 0;
+    int before = 0;
+    for (std::int32_t i = 0; i < t.lines() && (up || down); ++i) {
+        if (!has_range(t, i)) continue;
+        const int k = t.rows[static_cast<std::size_t>(i)].first;
+        if (before > 0) up = up && before <= k, down = down && before >= k;
+        before = k, ++lines;
+    }
+    return (up || down) && lines >= least_sorted_lines;
+}
+
+} // namespace
+
 CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
-    CoarseFound out{find_coarse_seeds(t), std::nullopt};
+    CoarseFound out{};
+    if (wholly_in_value_order(t)) {
+        out.found = none_found(t);
+        out.cut_unread = may_be_cut(t.form);
+        return out;
+    }
+    out.found = find_coarse_seeds(t);
     if (!out.found.seeds.empty() || !(out.cut = read_as_cut(t, src))) return out;
     if (Found f = find_coarse_seeds(*out.cut); !f.seeds.empty())
         out.found = std::move(f), out.in_cut = true;
+    out.cut_unread = !out.in_cut;
     return out;
 }
 

@@ -143,6 +143,8 @@ struct Explanation {
                                  // search of stretches counts them
     Found found{};               // the stretches in order, or those of coarse values
     bool coarse = false;         // found by the search of coarse values
+    bool cut_unread = false;     // coarse values that read as cut short too, a reading searched
+                                 // in a row but not held, to be read again for their counts
     Cover cover{};
     std::vector<CoverPiece> listed{};     // for many_runs: each piece with the runs that hold it,
                                           // where there are only a few

@@ -35,34 +35,49 @@ void stretches(const WayInput& in, Explanation& e) {
     if (e.found.two_lines) e.told = Told::two_lines;
 }
 
-// Coarse values: each fits several draws, and the runs are found from stretches of narrow ones.
+// Coarse values: each fits several draws. Three ways, one after the other, each where the one
+// before found nothing: stretches in a row, then at a step, then the counts in any order.
+// What they share is plain data in the explanation: that the values are coarse (e.coarse),
+// and whether they read as cut short too, a reading the first searched in a row and the last
+// counts again (e.cut_unread).
 bool coarse_wanted(const WayInput& in, const Explanation& e) {
     return e.told == Told::nothing && e.found.seeds.empty() &&
            too_few_digits_for_a_draw(in.lines->form);
 }
 
-void coarse_values(const WayInput& in, Explanation& e) {
-    e.chance_parts += coarse_share.parts + coarse_counts_share.parts;
+// Stretches found from pairs of narrow values, rounded, then cut short. The chance share is
+// that of the states tried in a row and at a step alike (coarse_states_in_all), spent here as
+// the search at a step only follows this one.
+void coarse_in_a_row(const WayInput& in, Explanation& e) {
+    e.chance_parts += coarse_share.parts;
     CoarseFound c = find_coarse_seeds(*in.lines, in.src);
     e.found = std::move(c.found);
     e.coarse = true;
     if (c.in_cut) *in.lines = std::move(*c.cut); // values cut short, not rounded
     // The cut reading is not held beside the table while the rounded one is searched: it is read
     // again where that finds nothing.
-    const bool cut_read = c.cut.has_value() && !c.in_cut;
-    c.cut.reset();
-    if (!e.found.seeds.empty()) return;
-    // Or every k-th line of a run, or in any order: the values counted in the ranges of draws
-    // they fit, rounded, then cut.
-    if ((e.every_kth = find_coarse_lag(*in.lines))) {
-        e.told = Told::every_kth;
-        return;
-    }
+    e.cut_unread = c.cut_unread;
+}
+
+// The ways after the search in a row, where it found no seed.
+bool coarse_unsettled(const WayInput&, const Explanation& e) {
+    return e.coarse && e.told == Told::nothing && e.found.seeds.empty();
+}
+
+// Every k-th line of a run, its values coarse, in the reading the search in a row left.
+void coarse_at_a_step(const WayInput& in, Explanation& e) {
+    if ((e.every_kth = find_coarse_lag(*in.lines))) e.told = Told::every_kth;
+}
+
+// The values counted in the ranges of draws they fit, in any order: rounded, then cut. Where
+// neither tells a run, the coarse values are said to be no run's.
+void coarse_in_any_order(const WayInput& in, Explanation& e) {
+    e.chance_parts += coarse_counts_share.parts + coarse_part_share.parts;
     if ((e.counts = find_coarse_in_any_order(*in.lines, in.src, coarse_forms))) {
         e.told = Told::in_any_order;
         return;
     }
-    if (cut_read)
+    if (e.cut_unread)
         if (std::optional<FileLines> cut = read_as_cut(*in.lines, in.src);
             cut && (e.counts = find_coarse_in_any_order(*cut, in.src, coarse_forms))) {
             *in.lines = std::move(*cut);
@@ -173,7 +188,9 @@ void runs_together(const WayInput& in, Explanation& e) {
 constexpr Way list[] = {
     {"the run's own file", false, unsettled, own_file},
     {"stretches in order", true, unsettled, stretches},
-    {"coarse values", true, coarse_wanted, coarse_values},
+    {"coarse values in a row", true, coarse_wanted, coarse_in_a_row},
+    {"coarse values at a step", true, coarse_unsettled, coarse_at_a_step},
+    {"coarse values in any order", true, coarse_unsettled, coarse_in_any_order},
     {"every k-th line", true, step_wanted, step_k},
     {"pieces in reverse order", true, stretches_wanted, reversed_pieces},
     {"the runs of the stretches", true, stretches_wanted, runs_in_order},

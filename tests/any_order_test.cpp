@@ -247,20 +247,26 @@ TEST(InAnyOrder, HalfARunNamesTheRunsThatHoldItAlike) {
 // The differences from coarse values' counts that beat chance, at the boundary that
 // tests/chance_bounds.py works out (coarse_counts_boundary), and one past it: 16 and 40 bins of
 // 4 draws with 37 lines each (2 decimals near 10), and the top 3 bins at 1 decimal, which no
-// differences make more than chance.
+// differences make more than chance; and for a part of a run at one of its ends, 40 bins of 4
+// draws with 12 lines each of a part of 100000 lines, and 16 with 1 line each of 10000.
 TEST(CoarseCountsBeatChance, AtTheBoundary) {
     using powerlaw::CoarseBin;
     struct Case {
         std::vector<CoarseBin> bins;
-        std::int64_t most; // -1: none
+        std::int64_t most;           // -1: none
+        std::int32_t part_lines = 0; // 0: the whole run
     };
     const Case cases[] = {{std::vector<CoarseBin>(16, {4, 37}), 3},
-                          {std::vector<CoarseBin>(40, {4, 37}), 50},
-                          {{{18, 165}, {37, 339}, {38, 348}}, -1}};
+                          {std::vector<CoarseBin>(40, {4, 37}), 49},
+                          {{{18, 165}, {37, 339}, {38, 348}}, -1},
+                          {std::vector<CoarseBin>(40, {4, 12}), 26, 100000},
+                          {std::vector<CoarseBin>(16, {4, 1}), -1, 10000}};
     for (const Case& c : cases) {
         if (c.most >= 0) {
-            EXPECT_TRUE(powerlaw::coarse_counts_beat_chance(c.bins, c.most, 2)) << c.most;
+            EXPECT_TRUE(powerlaw::coarse_counts_beat_chance(c.bins, c.most, 2, c.part_lines))
+                << c.most;
         }
-        EXPECT_FALSE(powerlaw::coarse_counts_beat_chance(c.bins, c.most + 1, 2)) << c.most;
+        EXPECT_FALSE(powerlaw::coarse_counts_beat_chance(c.bins, c.most + 1, 2, c.part_lines))
+            << c.most;
     }
 }

@@ -22,6 +22,8 @@ figures that the tests expect, each rule's boundary with the values just below a
   coarse counts  coarse values in any order: the most differences a run's counts in the
                file's ranges of draws may have and beat chance, by Chernoff's bound
                (tests/any_order_test.cpp CoarseCountsBeatChance)
+  coarse part  the same for a part of a run, its first or its last L lines (L the file's):
+               means of draws L / 32767, over the 65536 runs at two ends each
   counts       the counts in any order: g = ln(65536 odds) in Bernstein's bound, and
                g = ln(odds) for runs told apart by their counts
   alike        seeds alike on the rest of the file: g = ln(32 odds), the margin sqrt(2 n g)
@@ -41,7 +43,8 @@ SHARES = {  # each way's parts of the budget
     "together": 8,
     "pieces": 8,
     "coarse": 2,
-    "coarse counts": 2,
+    "coarse counts": 1,
+    "coarse part": 1,
     "counts": 4,
     "counts apart": 2,
     "ends": 2,
@@ -127,15 +130,17 @@ COARSE_S = [Decimal(1) / 64, Decimal(1) / 32, Decimal(1) / 16, Decimal(1) / 8, D
             Decimal("0.5"), Decimal(1), Decimal(2), Decimal(4)]
 
 
-def coarse_counts_boundary(bins, forms=2):
+def coarse_counts_boundary(bins, forms=2, part_lines=0):
     """For coarse values counted in bins (draws, lines), in the order of their values: the most
     differences a run may have from them and beat chance, by Chernoff's bound over the s above:
     the largest a with 65536 odds forms e^(s a) prod_b E e^(-s Y_b) < 1 for some s, Y_b =
     |c_b - X_b| ((c_b - X_b)^+ in the first and last bins), X_b Poisson of mean draws N / 32768,
-    each E summed over every term in 60-digit decimal arithmetic; 10^6 being the share's odds."""
+    each E summed over every term in 60-digit decimal arithmetic, odds being the share's. With
+    part_lines L, for a part of a run at either end: means draws L / 32767, and 2 * 65536 runs'
+    ends tried, at the odds of the part's share."""
     log_factor = [Decimal(0)] * len(COARSE_S)
     for n, (draws, c) in enumerate(bins):
-        lam = Decimal(draws) * N / 32768
+        lam = Decimal(draws) * (Decimal(part_lines) / TABLE if part_lines else Decimal(N) / 32768)
         one_sided = n == 0 or n == len(bins) - 1
         sums = [Decimal(0)] * len(COARSE_S)
         p, kept = (-lam).exp(), Decimal(0)
@@ -147,7 +152,8 @@ def coarse_counts_boundary(bins, forms=2):
             p = p * lam / (j + 1)
         for i in range(len(COARSE_S)):
             log_factor[i] += min(Decimal(0), (sums[i] + max(Decimal(0), 1 - kept)).ln())
-    odds = (Decimal(SEEDS) * odds_of("coarse counts") * forms).ln()
+    tries = 2 * SEEDS * odds_of("coarse part") if part_lines else SEEDS * odds_of("coarse counts")
+    odds = (Decimal(tries) * forms).ln()
     a = -1
     while any(s * (a + 1) + f + odds < 0 for s, f in zip(COARSE_S, log_factor)):
         a += 1
@@ -192,3 +198,12 @@ if __name__ == "__main__":
                        ("bins of 18, 37 and 38 draws, 165, 339 and 348 lines",
                         [(18, 165), (37, 339), (38, 348)])]:
         print(f"coarse counts: {name}: at most {coarse_counts_boundary(bins)} differences")
+    # A part of a run: 40 bins of 4 draws from 100000 lines, 12 lines each, as at 2 decimals
+    # near 10 in the first third of a run; 16 such bins from 10000 lines, one line each, which
+    # no count of so few tells.
+    for name, lines, bins in [("40 bins of 4 draws, 12 lines each, of 100000", 100000,
+                               [(4, 12)] * 40),
+                              ("16 bins of 4 draws, 1 line each, of 10000", 10000,
+                               [(4, 1)] * 16)]:
+        print(f"coarse part: {name}: at most {coarse_counts_boundary(bins, 2, lines)} "
+              "differences")

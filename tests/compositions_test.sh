@@ -217,6 +217,13 @@ add "a run followed by itself reversed" "{ cat a; tac a; }" \
 add "a run followed by another reversed" "{ cat b; tac a; }" \
   "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
 
+# A part of a run at coarse values, in any order: its first or its last lines, as many as the
+# file's, told by their counts, the rest of the run's lines missing.
+add "the first 1000 lines at 2 decimals, shuffled" "head -n 1000 a | $forms 2dp | $shuffle" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and holds 1000 of the run's $la lines, in another order; missing: $((la - 1000)) lines"
+add "the last 100000 lines at 1 decimal, sorted" "$forms 1dp <a | tail -n 100000 | LC_ALL=C sort -n" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds 100000 of the run's $la lines, sorted; missing: $((la - 100000)) lines"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
