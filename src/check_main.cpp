@@ -313,9 +313,11 @@ int check(const char* name, bool json) {
     }
 }
 
-// Files judged ahead of the one whose line is written next, a few a job: their verdicts wait in
-// memory, so a slow file holds back no more than these.
-constexpr std::size_t ahead_per_job = 2;
+// Files judged ahead of the one whose line is written next, a job's share: their verdicts wait
+// in memory, a few KB each, so a slow file holds back no more than these. With 2 a job, the
+// others waited on each file that takes ten times the rest (the sorted ones of bench/run's
+// everyday files), and 4 jobs kept their cores busy 70 % of the time; with 16, nearly all.
+constexpr std::size_t ahead_per_job = 16;
 
 // Judges the files on `jobs` threads, each taking the next file not yet taken, and prints
 // their lines in the order of the files, as one job does; returns the worst status. Standard

@@ -6,10 +6,12 @@
 // costs more than the judging.
 const readAhead = 16 << 20;
 
-// A source over a File, read with FileReaderSync (workers only); null where a read fails.
+// A source over a File, read with FileReaderSync (workers only); null where a read fails. Its
+// first slice, all of a file of up to readAhead bytes, is kept: the module reads a file from
+// its start again (a whole run's file twice), and its density once more, from memory.
 function fileSource(file) {
   const reader = new FileReaderSync();
-  let next = 0, slice = new Uint8Array(0), at = 0;
+  let first = true, next = 0, slice = new Uint8Array(0), at = 0;
   return {
     size: file.size,
     read(n) {
@@ -21,6 +23,7 @@ function fileSource(file) {
         } catch (e) {
           return null;
         }
+        first = next === 0;
         next = end;
         at = 0;
       }
@@ -29,8 +32,10 @@ function fileSource(file) {
       return got;
     },
     restart() {
-      next = 0;
-      slice = new Uint8Array(0);
+      if (!first) {
+        next = 0;
+        slice = new Uint8Array(0);
+      }
       at = 0;
     },
   };
@@ -47,8 +52,9 @@ onmessage = (event) => {
     const mtime = Math.floor(m.file.lastModified / 1000);
     let verdict, density = null;
     try {
-      verdict = checker.check(m.file.name, fileSource(m.file), mtime);
-      if (verdict.line !== "") density = checker.density(fileSource(m.file));
+      const src = fileSource(m.file);
+      verdict = checker.check(m.file.name, src, mtime);
+      if (verdict.line !== "") src.restart(), (density = checker.density(src));
     } catch (e) {
       // The browser itself refused (no memory for an instance, for one): said as the
       // command's failures are, and the next file is judged.

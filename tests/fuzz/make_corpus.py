@@ -53,17 +53,21 @@ def main():
     # Every k-th line: every 3rd and every 10th.
     files["every-3rd-line.txt"] = crlf(run_lines(table, 4242, 200, 300)[::3])
     files["every-10th-line.txt"] = crlf(run_lines(table, 999, 0, 600)[::10])
-    # Lines of one run in any order, and two runs mixed in any order.
-    one = list(a)
+    # Lines of one run in any order, and two runs mixed in any order. Past some 70 lines that
+    # tell their draw (the least span a mixture counts), every such file costs the walk of the
+    # runs nearest its counts, whatever its size: some 250 ms an input under the sanitizers,
+    # where the others take a few. So only the mixture's file is past it; the others reach the
+    # counts and the mixture's entry with fewer lines.
+    one = a[:60]
     shuffle(one)
     files["any-order-one-run.txt"] = crlf(one)
-    files["any-order-sorted.txt"] = crlf(sorted(a, key=Decimal))
-    mixed = a[:80] + b[:80]
+    files["any-order-sorted.txt"] = crlf(sorted(a[:60], key=Decimal))
+    mixed = a[:40] + b[:40]
     shuffle(mixed)
     files["mixture-two-runs.txt"] = crlf(mixed)
     # Pieces in reverse order: a run followed by itself reversed, and a piece reversed alone.
     files["reversed-after-itself.txt"] = crlf(a[:60] + a[:60][::-1])
-    files["reversed-piece.txt"] = crlf(b[::-1])
+    files["reversed-piece.txt"] = crlf(b[:60][::-1])
     # Columns: an index and the value, comma- and tab-separated, with a header.
     files["columns-index-comma.txt"] = crlf(
         ["i,value"] + ["%d,%s" % (i, x) for i, x in enumerate(a[:60])])
