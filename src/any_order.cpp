@@ -42,16 +42,15 @@ constexpr std::size_t keyed = 10;
 constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 
 // The places of the 65536 states of draw d, d * 2^16 + x for the low parts x (modulo 2^31), in
-// increasing order, into `places`, then the same places a turn on that a run reaches past the
-// cycle's end, and 2^32 - 1; `high` is room for 65536 16-bit parts. place_of reckons a
-// place bit by bit from the lowest, and its first 16 rounds read only the low 16 bits of the
-// state: they end at the state whose place is those 16 bits, n, and whose low part is x. So the
-// states at places n = 0 to 65535, one step apart, give every x its low half of the place, and
-// only the other 15 rounds are reckoned for each draw. As the places come in order of their low
-// half, one stable counting sort on their high half sorts them.
+// increasing order (places_of_draw, below). place_of reckons a place bit by bit from the
+// lowest, and its first 16 rounds read only the low 16 bits of the state: they end at the state
+// whose place is those 16 bits, n, and whose low part is x. So the states at places n = 0 to
+// 65535, one step apart, give every x its low half of the place, and only the other 15 rounds
+// are reckoned for each draw. As the places come in order of their low half, one stable
+// counting sort on their high half sorts them.
 constexpr int low_rounds = 16;
 
-// The sweep below is most of a file's counts: on x86-64 it is made twice, with AVX2's eight
+// Those rounds are most of a file's counts: on x86-64 they are made twice, with AVX2's eight
 // 32-bit multiplies a step and without, and the one the processor can run is chosen as the
 // program starts (an ifunc, which ELF systems have; not under AddressSanitizer, which must be
 // set up before any such choice is made).
@@ -73,49 +72,104 @@ constexpr int low_rounds = 16;
 // A buffer for places_of_draw is made with room for them, so that they do not double it.
 constexpr std::size_t places_past_end = 64;
 
-POWERLAW_SWEEP_CLONES
-void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::uint16_t>& high) {
-    // The states at places 0 to 65535, in `places` while their other rounds are reckoned: round
-    // by round over all of them, each stepping by the map of 2^i steps where its bit i still
-    // differs from its target's (the draw's bits over its own low part), without a branch, as
-    // it does about every other time.
-    places.resize(low_parts);
-    std::vector<std::uint32_t>& state = places;
-    for (std::uint32_t n = 0, s = 0; n < low_parts; ++n, s = rand_next(s)) state[n] = s;
-    std::fill(high.begin(), high.end(), std::uint16_t{0});
-    const std::uint32_t draw_bits = static_cast<std::uint32_t>(d) << low_rounds;
-    for (int i = low_rounds; i < 31; ++i) {
-        const RandJump step = rand_jump(1u << i);
-        for (std::uint32_t n = 0; n < low_parts; ++n) {
-            const std::uint32_t s = state[n];
-            const std::uint32_t differs = 0u - (((s ^ draw_bits) >> i) & 1u);
-            state[n] = (s & ~differs) | (step(s) & differs);
-            high[n] = static_cast<std::uint16_t>(high[n] | ((1u << (i - low_rounds)) & differs));
-        }
+// The places looked at side by side where a run's start or end falls among them (at_most): a
+// high half holds about two of a draw's places, and more than four of those below a given
+// place one time in some tens, for which the look goes on one by one.
+constexpr std::size_t side_by_side = 4;
+
+// The high halves a run's places reach, past the cycle's end: a run ends by 2^31 + N.
+constexpr std::uint32_t high_halves = ((std::uint32_t{1} << 31) + std::uint32_t{N}) >> low_rounds;
+
+// A draw's places, sorted (places_of_draw), and where each high half of them begins, so that
+// the places up to any place are found at once, not by a sweep; with room for them made once.
+struct DrawPlaces {
+    // Sorted, then the same places a turn on that a run reaches past the cycle's end, then
+    // side_by_side places past every run's end.
+    std::vector<std::uint32_t> place = std::vector<std::uint32_t>(low_parts + places_past_end);
+    // first[h]: how many of them lie below h * 2^16, for h up to high_halves.
+    std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 2);
+    std::vector<std::uint16_t> high = std::vector<std::uint16_t>(low_parts);
+
+    // How many of the places are at most p, for p below 2^31 + N: those of the high halves below
+    // p's, then those of its own up to p, side_by_side of them compared at once without a branch
+    // (the places past them, of higher halves or past the end, are above p).
+    std::uint32_t at_most(std::uint32_t p) const {
+        const std::uint32_t from = first[p >> low_rounds];
+        const std::uint32_t* q = place.data() + from;
+        std::uint32_t n = from;
+        for (std::size_t j = 0; j < side_by_side; ++j) n += q[j] <= p;
+        if (q[side_by_side - 1] <= p)
+            for (std::size_t j = side_by_side; q[j] <= p; ++j) ++n;
+        return n;
     }
-    // The places come in order of their low half, n: one stable counting sort by the high half.
-    std::vector<std::uint32_t> count(buckets + 1, 0); // of each high half, then where it goes
-    for (const std::uint16_t h : high) ++count[h + 1u];
-    for (std::uint32_t h = 1; h <= buckets; ++h) count[h] += count[h - 1];
+};
+
+POWERLAW_SWEEP_CLONES
+void places_of_draw(int d, DrawPlaces& out) {
+    // The states at places 0 to 65535, eight runs of them stepped side by side. Then each one's
+    // other rounds, all 15 in turn, stepping by the map of 2^i steps where its bit i still
+    // differs from its target's (the draw's bits over its own low part), without a branch, as it
+    // does about every other time: the high half of its place, a bit a round. A block of states
+    // at a time, each round over the block, so that the processor has many at once in hand.
+    std::vector<std::uint32_t>& state = out.place;
+    state.resize(low_parts);
+    constexpr std::uint32_t lanes = 8, lane = low_parts / lanes;
+    {
+        std::uint32_t s[lanes] = {0};
+        const RandJump to_next_lane = rand_jump(lane);
+        for (std::uint32_t j = 1; j < lanes; ++j) s[j] = to_next_lane(s[j - 1]);
+        for (std::uint32_t n = 0; n < lane; ++n)
+            for (std::uint32_t j = 0; j < lanes; ++j)
+                state[j * lane + n] = s[j], s[j] = rand_next(s[j]);
+    }
+    constexpr int high_rounds = 31 - low_rounds;
+    RandJump step[high_rounds];
+    for (int i = 0; i < high_rounds; ++i) step[i] = rand_jump(1u << (i + low_rounds));
+    const std::uint32_t draw_bits = static_cast<std::uint32_t>(d) << low_rounds;
+    constexpr std::uint32_t block = 32;
+    static_assert(low_parts % block == 0);
+    for (std::uint32_t n = 0; n < low_parts; n += block) {
+        std::uint32_t s[block], h[block] = {}; // h: the place's bits 16 to 30, where they are
+        for (std::uint32_t j = 0; j < block; ++j) s[j] = state[n + j];
+        for (int i = 0; i < high_rounds; ++i)
+            for (std::uint32_t j = 0; j < block; ++j) {
+                const std::uint32_t bit = (s[j] ^ draw_bits) & (1u << (i + low_rounds));
+                const std::uint32_t differs = 0u - (bit >> (i + low_rounds));
+                s[j] ^= (s[j] ^ step[i](s[j])) & differs;
+                h[j] |= bit;
+            }
+        for (std::uint32_t j = 0; j < block; ++j)
+            out.high[n + j] = static_cast<std::uint16_t>(h[j] >> low_rounds);
+    }
+    // The places come in order of their low half, n: one stable counting sort by the high half,
+    // whose counts, summed, say where each high half begins.
+    std::vector<std::uint32_t>& first = out.first;
+    std::fill(first.begin(), first.end(), 0u);
+    for (const std::uint16_t h : out.high) ++first[h + 1u];
+    for (std::uint32_t h = 1; h <= buckets; ++h) first[h] += first[h - 1];
     for (std::uint32_t n = 0; n < low_parts; ++n)
-        places[count[high[n]]++] = std::uint32_t{high[n]} << low_rounds | n;
-    // Then those a run can reach past the cycle's end, a turn on (below 2^32), and a sentinel
-    // past every run's end, for the sweep.
+        out.place[first[out.high[n]]++] = std::uint32_t{out.high[n]} << low_rounds | n;
+    for (std::uint32_t h = buckets; h > 0; --h) first[h] = first[h - 1];
+    first[0] = 0;
+    // Then those a run can reach past the cycle's end, a turn on (below 2^32), the high halves
+    // they lie in, and places past every run's end, for at_most.
+    std::vector<std::uint32_t>& places = out.place;
     for (std::uint32_t j = 0; places[j] < std::uint32_t{N}; ++j)
         places.push_back(places[j] + (1u << 31));
-    places.push_back(0xFFFFFFFFu);
+    for (std::uint32_t h = buckets + 1, j = low_parts; h < first.size(); ++h) {
+        while (j < places.size() && places[j] >> low_rounds < h) ++j;
+        first[h] = j;
+    }
+    places.insert(places.end(), side_by_side, 0xFFFFFFFFu);
 }
 
 // Calls f(i, r) for each row i of the cycle's table with the count r of the places given
 // (places_of_draw's) that its run draws: places place[i] + 1 to place[i] + N, past the cycle's
-// end onto its start. One sweep of both.
-template <typename F> void for_each_count(const std::vector<std::uint32_t>& places, F f) {
-    std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
+// end onto its start.
+template <typename F> void for_each_count(const DrawPlaces& p, F f) {
     for (std::size_t i = 0; i < seed_count; ++i) {
         const std::uint32_t start = cycle_table.place[i];
-        while (places[lo] <= start) ++lo;
-        while (places[hi] <= start + std::uint32_t{N}) ++hi;
-        f(i, static_cast<std::int32_t>(hi - lo));
+        f(i, static_cast<std::int32_t>(p.at_most(start + std::uint32_t{N}) - p.at_most(start)));
     }
 }
 
@@ -243,11 +297,10 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
     constexpr std::int64_t unit = 16, most = 4095;
     static_assert(values_weighed * most <= 0xFFFF);
     const std::int64_t share = (lines * unit + typical_lines / 2) / typical_lines; // f, in 16ths
-    std::vector<std::uint32_t> places(low_parts + places_past_end);
-    std::vector<std::uint16_t> high(low_parts);
+    DrawPlaces places;
     std::vector<std::uint16_t> as_is(seed_count, 0), scaled(seed_count, 0);
     for (const int d : values_to_weigh(counts)) {
-        places_of_draw(d, places, high);
+        places_of_draw(d, places);
         const std::int64_t c = counts[static_cast<std::size_t>(d)];
         for_each_count(places, [&](std::size_t i, std::int32_t r) {
             as_is[i] =
@@ -267,9 +320,9 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
 } // namespace
 
 std::vector<std::uint16_t> run_counts_of(int draw) {
-    std::vector<std::uint32_t> places(low_parts + places_past_end);
-    std::vector<std::uint16_t> high(low_parts), by_seed(seed_count);
-    places_of_draw(draw, places, high);
+    DrawPlaces places;
+    std::vector<std::uint16_t> by_seed(seed_count);
+    places_of_draw(draw, places);
     for_each_count(places, [&](std::size_t i, std::int32_t r) {
         by_seed[cycle_table.seed[i]] = static_cast<std::uint16_t>(r);
     });
@@ -746,8 +799,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
         std::vector<std::int32_t> score(seed_count, 0);
         int draws = 0;
         {
-            std::vector<std::uint32_t> places(low_parts + places_past_end);
-            std::vector<std::uint16_t> high(low_parts);
+            DrawPlaces places;
             std::vector<std::int32_t> in_bin(seed_count);
             std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
             for (const std::size_t n : order) {
@@ -757,7 +809,7 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
                 draws += width(n);
                 std::fill(in_bin.begin(), in_bin.end(), 0);
                 for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-                    places_of_draw(k, places, high);
+                    places_of_draw(k, places);
                     for_each_count(places, [&](std::size_t i, std::int32_t r) { in_bin[i] += r; });
                 }
                 for (std::size_t i = 0; i < seed_count; ++i)
