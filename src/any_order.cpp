@@ -265,12 +265,43 @@ std::int32_t held_by_run(const DrawCounts& counts, std::uint16_t seed) {
 
 namespace {
 
-// `seed`'s run against the file's counts, its own counts by draw into `run`.
-CountFit fit_of(const DrawCounts& counts, std::uint16_t seed, std::vector<std::int32_t>& run) {
-    count_run(seed, run);
-    std::int32_t held = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
-    return {seed, held, N - run[0]};
+// The runs of the seeds at `rows` of the cycle's table against the file's counts, in the order
+// of `rows`. Runs that overlap on the cycle, as those of seeds alike do, are counted in one
+// walk: the first whole, and each next one from the one before it, the draws between their
+// starts taken off the start and put on past the end, so that they cost the draws between them
+// and not a run's each.
+std::vector<CountFit> fits_of(const DrawCounts& counts, const std::vector<std::uint32_t>& rows) {
+    std::vector<std::uint32_t> by_place = rows; // the table's rows are in the order of places
+    std::sort(by_place.begin(), by_place.end());
+    std::vector<CountFit> fit(rows.size());
+    const auto put = [&](std::uint32_t row, CountFit f) {
+        fit[static_cast<std::size_t>(std::find(rows.begin(), rows.end(), row) - rows.begin())] = f;
+    };
+    std::vector<std::int32_t> run(rand_max + 1);
+    const RandJump past_run = rand_jump(std::uint32_t{N});
+    for (std::size_t i = 0; i < by_place.size();) {
+        const std::uint16_t seed = cycle_table.seed[by_place[i]];
+        count_run(seed, run);
+        std::int32_t held = 0;
+        for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
+        put(by_place[i], {seed, held, N - run[0]});
+        // The states at the run's start and at its end, walked on together to the next run's.
+        std::uint32_t from = seed, to = past_run(seed);
+        for (++i; i < by_place.size(); ++i) {
+            const std::uint32_t gap =
+                cycle_table.place[by_place[i]] - cycle_table.place[by_place[i - 1]];
+            if (gap > std::uint32_t{N}) break;
+            for (std::uint32_t d = 0; d < gap; ++d) {
+                const auto off = static_cast<std::size_t>(rand_draw(from = rand_next(from)));
+                const auto on = static_cast<std::size_t>(rand_draw(to = rand_next(to)));
+                const std::int32_t left = --run[off], before = run[on]++; // draws of 0 count too
+                held -= off != 0 && left < counts[off];
+                held += on != 0 && before < counts[on];
+            }
+            put(by_place[i], {cycle_table.seed[by_place[i]], held, N - run[0]});
+        }
+    }
+    return fit;
 }
 
 // Keeps the `screened` rows of least score seen, the least first; a row's place breaks ties,
@@ -351,10 +382,7 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     std::int64_t most_held = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) most_held += std::min(counts[k], most_of_one_value);
     if (static_cast<double>(most_held) <= chance.mean + chance.bound) return found;
-    std::vector<std::int32_t> run(rand_max + 1);
-    std::vector<CountFit> fits;
-    for (const std::uint32_t row : screen(counts, found.lines))
-        fits.push_back(fit_of(counts, cycle_table.seed[row], run));
+    std::vector<CountFit> fits = fits_of(counts, screen(counts, found.lines));
     // The seed whose run differs from the file by the fewest lines, either way.
     const auto differences = [&](const CountFit& x) {
         return std::int64_t{found.lines} + x.run_lines - 2 * std::int64_t{x.held};
