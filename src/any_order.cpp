@@ -42,15 +42,22 @@ constexpr std::size_t keyed = 10;
 constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 
 // The places of the 65536 states of draw d, d * 2^16 + x for the low parts x (modulo 2^31), in
-// increasing order (places_of_draw, below). place_of reckons a place bit by bit from the
-// lowest, and its first 16 rounds read only the low 16 bits of the state: they end at the state
-// whose place is those 16 bits, n, and whose low part is x. So the states at places n = 0 to
-// 65535, one step apart, give every x its low half of the place, and only the other 15 rounds
-// are reckoned for each draw. As the places come in order of their low half, one stable
-// counting sort on their high half sorts them.
+// increasing order (places_of_draw, below). The low 16 bits of the states run through their
+// 65536 values in as many steps, so the states at places n = 0 to 65535 give every low part x
+// the low half n of its places. The map of 2^16 steps keeps a state's low part and adds to its
+// high part (bits 16 to 30) a step of its own, delta(x), odd, modulo 2^15: it is s -> A s + C
+// with A = 1 + 2^16 alpha and C = 2^16 gamma (modulo 2^32), so delta(x) = alpha x + gamma. From
+// the state at place n, of high part y, the state of draw d is then j = (d - y) / delta(x)
+// (modulo 2^15) maps on, at place n + 2^16 j: a multiply by delta's inverse, not 15 rounds of
+// place_of. As the places come in order of their low half, one stable counting sort on their
+// high half sorts them.
 constexpr int low_rounds = 16;
+constexpr RandJump by_low_parts = rand_jump(low_parts);
+static_assert((by_low_parts.a & 0xFFFFu) == 1 && (by_low_parts.c & 0xFFFFu) == 0 &&
+                  (by_low_parts.a >> 16) % 2 == 0 && (by_low_parts.c >> 16) % 2 == 1,
+              "2^16 steps keep the low part, and add an odd step to the high part");
 
-// Those rounds are most of a file's counts: on x86-64 they are made twice, with AVX2's eight
+// That multiply is most of a draw's places: on x86-64 it is made twice, with AVX2's eight
 // 32-bit multiplies a step and without, and the one the processor can run is chosen as the
 // program starts (an ifunc, which ELF systems have; not under AddressSanitizer, which must be
 // set up before any such choice is made).
@@ -106,11 +113,9 @@ struct DrawPlaces {
 
 POWERLAW_SWEEP_CLONES
 void places_of_draw(int d, DrawPlaces& out) {
-    // The states at places 0 to 65535, eight runs of them stepped side by side. Then each one's
-    // other rounds, all 15 in turn, stepping by the map of 2^i steps where its bit i still
-    // differs from its target's (the draw's bits over its own low part), without a branch, as it
-    // does about every other time: the high half of its place, a bit a round. A block of states
-    // at a time, each round over the block, so that the processor has many at once in hand.
+    // The states at places 0 to 65535, eight runs of them stepped side by side. Then the high
+    // half of each one's place of draw d, without a branch: delta's inverse modulo 2^15 by
+    // Newton's steps, each doubling the bits it is right in (3 of them for any odd delta).
     std::vector<std::uint32_t>& state = out.place;
     state.resize(low_parts);
     constexpr std::uint32_t lanes = 8, lane = low_parts / lanes;
@@ -122,24 +127,16 @@ void places_of_draw(int d, DrawPlaces& out) {
             for (std::uint32_t j = 0; j < lanes; ++j)
                 state[j * lane + n] = s[j], s[j] = rand_next(s[j]);
     }
-    constexpr int high_rounds = 31 - low_rounds;
-    RandJump step[high_rounds];
-    for (int i = 0; i < high_rounds; ++i) step[i] = rand_jump(1u << (i + low_rounds));
-    const std::uint32_t draw_bits = static_cast<std::uint32_t>(d) << low_rounds;
-    constexpr std::uint32_t block = 32;
-    static_assert(low_parts % block == 0);
-    for (std::uint32_t n = 0; n < low_parts; n += block) {
-        std::uint32_t s[block], h[block] = {}; // h: the place's bits 16 to 30, where they are
-        for (std::uint32_t j = 0; j < block; ++j) s[j] = state[n + j];
-        for (int i = 0; i < high_rounds; ++i)
-            for (std::uint32_t j = 0; j < block; ++j) {
-                const std::uint32_t bit = (s[j] ^ draw_bits) & (1u << (i + low_rounds));
-                const std::uint32_t differs = 0u - (bit >> (i + low_rounds));
-                s[j] ^= (s[j] ^ step[i](s[j])) & differs;
-                h[j] |= bit;
-            }
-        for (std::uint32_t j = 0; j < block; ++j)
-            out.high[n + j] = static_cast<std::uint16_t>(h[j] >> low_rounds);
+    constexpr std::uint32_t alpha = by_low_parts.a >> 16, gamma = by_low_parts.c >> 16;
+    constexpr std::uint32_t high_mask = 0x7FFFu;
+    const auto draw = static_cast<std::uint32_t>(d);
+    for (std::uint32_t n = 0; n < low_parts; ++n) {
+        const std::uint32_t s = state[n];
+        const std::uint32_t delta = alpha * (s & 0xFFFFu) + gamma;   // odd
+        std::uint32_t inverse = delta;                               // right in 3 bits
+        for (int i = 0; i < 3; ++i) inverse *= 2u - delta * inverse; // 6, 12, 24 bits
+        out.high[n] =
+            static_cast<std::uint16_t>(((draw - (s >> low_rounds)) * inverse) & high_mask);
     }
     // The places come in order of their low half, n: one stable counting sort by the high half,
     // whose counts, summed, say where each high half begins.
