@@ -330,11 +330,18 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
     for (const int d : values_to_weigh(counts)) {
         places_of_draw(d, places);
         const std::int64_t c = counts[static_cast<std::size_t>(d)];
+        // What a run's r lines of the value add to each score, worked out once for each r a
+        // run can have (most_of_one_value at most).
+        std::uint16_t add_as_is[most_of_one_value + 1], add_scaled[most_of_one_value + 1];
+        for (std::int64_t r = 0; r <= most_of_one_value; ++r) {
+            add_as_is[r] = static_cast<std::uint16_t>(std::min(most, std::abs(c - r) * unit));
+            add_scaled[r] =
+                static_cast<std::uint16_t>(std::min(most, std::abs(c * unit - share * r)));
+        }
         for_each_count(places, [&](std::size_t i, std::int32_t r) {
-            as_is[i] =
-                static_cast<std::uint16_t>(as_is[i] + std::min(most, std::abs(c - r) * unit));
-            scaled[i] = static_cast<std::uint16_t>(scaled[i] +
-                                                   std::min(most, std::abs(c * unit - share * r)));
+            const auto at = static_cast<std::size_t>(std::min(r, most_of_one_value)); // it is r
+            as_is[i] = static_cast<std::uint16_t>(as_is[i] + add_as_is[at]);
+            scaled[i] = static_cast<std::uint16_t>(scaled[i] + add_scaled[at]);
         });
     }
     Least a, b;
@@ -480,6 +487,7 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
     // an even sample with the run's order.
     std::int64_t pairs = 0, up = 0, down = 0;
     const std::int64_t stride = std::max<std::int64_t>(1, fit.held / std::int64_t{sampled_pairs});
+    std::int64_t to_sample = stride;
     std::vector<std::pair<int, int>> sample;
     std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
     std::int32_t last_other = 0; // the file's last line that is not the run's, from 1
@@ -495,7 +503,10 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
         if (prev != 0) {
             ++pairs;
             up += k >= prev, down += k <= prev;
-            if (pairs % stride == 0 && sample.size() < sampled_pairs) sample.push_back({prev, k});
+            if (--to_sample == 0) { // each stride-th pair, counted down: no division a line
+                to_sample = stride;
+                if (sample.size() < sampled_pairs) sample.push_back({prev, k});
+            }
         }
         prev = k;
     }
