@@ -356,8 +356,11 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
 
 std::vector<std::uint16_t> run_counts_of(int draw) {
     DrawPlaces places;
-    std::vector<std::uint16_t> by_seed(seed_count);
     places_of_draw(draw, places);
+    // The high halves are done with once the places are sorted: their room, one count a seed,
+    // is the seeds' counts, each written once (the table's seeds are every seed once).
+    static_assert(low_parts == seed_count);
+    std::vector<std::uint16_t> by_seed = std::move(places.high);
     for_each_count(places, [&](std::size_t i, std::int32_t r) {
         by_seed[cycle_table.seed[i]] = static_cast<std::uint16_t>(r);
     });
