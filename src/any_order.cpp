@@ -43,16 +43,22 @@ constexpr std::size_t keyed = 10;
 constexpr std::int64_t typical_lines = N - N / (rand_max + 1);
 
 // The places of the 65536 states of draw d, d * 2^16 + x for the low parts x (modulo 2^31), in
-// increasing order, into `places`, then the same places a turn on that a run reaches past the
-// cycle's end, and 2^32 - 1; `high` is room for 65536 16-bit parts. place_of reckons a
-// place bit by bit from the lowest, and its first 16 rounds read only the low 16 bits of the
-// state: they end at the state whose place is those 16 bits, n, and whose low part is x. So the
-// states at places n = 0 to 65535, one step apart, give every x its low half of the place, and
-// only the other 15 rounds are reckoned for each draw. As the places come in order of their low
-// half, one stable counting sort on their high half sorts them.
+// increasing order (places_of_draw, below). The low 16 bits of the states run through their
+// 65536 values in as many steps, so the states at places n = 0 to 65535 give every low part x
+// the low half n of its places. The map of 2^16 steps keeps a state's low part and adds to its
+// high part (bits 16 to 30) a step of its own, delta(x), odd, modulo 2^15: it is s -> A s + C
+// with A = 1 + 2^16 alpha and C = 2^16 gamma (modulo 2^32), so delta(x) = alpha x + gamma. From
+// the state at place n, of high part y, the state of draw d is then j = (d - y) / delta(x)
+// (modulo 2^15) maps on, at place n + 2^16 j: a multiply by delta's inverse, not 15 rounds of
+// place_of. As the places come in order of their low half, one stable counting sort on their
+// high half sorts them.
 constexpr int low_rounds = 16;
+constexpr RandJump by_low_parts = rand_jump(low_parts);
+static_assert((by_low_parts.a & 0xFFFFu) == 1 && (by_low_parts.c & 0xFFFFu) == 0 &&
+                  (by_low_parts.a >> 16) % 2 == 0 && (by_low_parts.c >> 16) % 2 == 1,
+              "2^16 steps keep the low part, and add an odd step to the high part");
 
-// The sweep below is most of a file's counts: on x86-64 it is made twice, with AVX2's eight
+// That multiply is most of a draw's places: on x86-64 it is made twice, with AVX2's eight
 // 32-bit multiplies a step and without, and the one the processor can run is chosen as the
 // program starts (an ifunc, which ELF systems have; not under AddressSanitizer, which must be
 // set up before any such choice is made).
@@ -74,76 +80,107 @@ constexpr int low_rounds = 16;
 // A buffer for places_of_draw is made with room for them, so that they do not double it.
 constexpr std::size_t places_past_end = 64;
 
-POWERLAW_SWEEP_CLONES
-void places_of_draw(int d, std::vector<std::uint32_t>& places, std::vector<std::uint16_t>& high) {
-    // The states at places 0 to 65535, in `places` while their other rounds are reckoned: round
-    // by round over all of them, each stepping by the map of 2^i steps where its bit i still
-    // differs from its target's (the draw's bits over its own low part), without a branch, as
-    // it does about every other time.
-    places.resize(low_parts);
-    std::vector<std::uint32_t>& state = places;
-    for (std::uint32_t n = 0, s = 0; n < low_parts; ++n, s = rand_next(s)) state[n] = s;
-    std::fill(high.begin(), high.end(), std::uint16_t{0});
-    const std::uint32_t draw_bits = static_cast<std::uint32_t>(d) << low_rounds;
-    for (int i = low_rounds; i < 31; ++i) {
-        const RandJump step = rand_jump(1u << i);
-        for (std::uint32_t n = 0; n < low_parts; ++n) {
-            const std::uint32_t s = state[n];
-            const std::uint32_t differs = 0u - (((s ^ draw_bits) >> i) & 1u);
-            state[n] = (s & ~differs) | (step(s) & differs);
-            high[n] = static_cast<std::uint16_t>(high[n] | ((1u << (i - low_rounds)) & differs));
-        }
+// The places looked at side by side where a run's start or end falls among them (at_most): a
+// high half holds about two of a draw's places, and more than four of those below a given
+// place one time in some tens, for which the look goes on one by one.
+constexpr std::size_t side_by_side = 4;
+
+// The high halves a run's places reach, past the cycle's end: a run ends by 2^31 + N.
+constexpr std::uint32_t high_halves = ((std::uint32_t{1} << 31) + std::uint32_t{N}) >> low_rounds;
+
+// A draw's places, sorted (places_of_draw), and where each high half of them begins, so that
+// the places up to any place are found at once, not by a sweep; with room for them made once.
+struct DrawPlaces {
+    // Sorted, then the same places a turn on that a run reaches past the cycle's end, then
+    // side_by_side places past every run's end.
+    std::vector<std::uint32_t> place = std::vector<std::uint32_t>(low_parts + places_past_end);
+    // first[h]: how many of them lie below h * 2^16, for h up to high_halves.
+    std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 2);
+    std::vector<std::uint16_t> high = std::vector<std::uint16_t>(low_parts);
+
+    // How many of the places are at most p, for p below 2^31 + N: those of the high halves below
+    // p's, then those of its own up to p, side_by_side of them compared at once without a branch
+    // (the places past them, of higher halves or past the end, are above p).
+    std::uint32_t at_most(std::uint32_t p) const {
+        const std::uint32_t from = first[p >> low_rounds];
+        const std::uint32_t* q = place.data() + from;
+        std::uint32_t n = from;
+        for (std::size_t j = 0; j < side_by_side; ++j) n += q[j] <= p;
+        if (q[side_by_side - 1] <= p)
+            for (std::size_t j = side_by_side; q[j] <= p; ++j) ++n;
+        return n;
     }
-    // The places come in order of their low half, n: one stable counting sort by the high half.
-    std::vector<std::uint32_t> count(buckets + 1, 0); // of each high half, then where it goes
-    for (const std::uint16_t h : high) ++count[h + 1u];
-    for (std::uint32_t h = 1; h <= buckets; ++h) count[h] += count[h - 1];
+};
+
+POWERLAW_SWEEP_CLONES
+void places_of_draw(int d, DrawPlaces& out) {
+    // The states at places 0 to 65535, eight runs of them stepped side by side. Then the high
+    // half of each one's place of draw d, without a branch: delta's inverse modulo 2^15 by
+    // Newton's steps, each doubling the bits it is right in (3 of them for any odd delta).
+    std::vector<std::uint32_t>& state = out.place;
+    state.resize(low_parts);
+    constexpr std::uint32_t lanes = 8, lane = low_parts / lanes;
+    {
+        std::uint32_t s[lanes] = {0};
+        const RandJump to_next_lane = rand_jump(lane);
+        for (std::uint32_t j = 1; j < lanes; ++j) s[j] = to_next_lane(s[j - 1]);
+        for (std::uint32_t n = 0; n < lane; ++n)
+            for (std::uint32_t j = 0; j < lanes; ++j)
+                state[j * lane + n] = s[j], s[j] = rand_next(s[j]);
+    }
+    constexpr std::uint32_t alpha = by_low_parts.a >> 16, gamma = by_low_parts.c >> 16;
+    constexpr std::uint32_t high_mask = 0x7FFFu;
+    const auto draw = static_cast<std::uint32_t>(d);
+    for (std::uint32_t n = 0; n < low_parts; ++n) {
+        const std::uint32_t s = state[n];
+        const std::uint32_t delta = alpha * (s & 0xFFFFu) + gamma;   // odd
+        std::uint32_t inverse = delta;                               // right in 3 bits
+        for (int i = 0; i < 3; ++i) inverse *= 2u - delta * inverse; // 6, 12, 24 bits
+        out.high[n] =
+            static_cast<std::uint16_t>(((draw - (s >> low_rounds)) * inverse) & high_mask);
+    }
+    // The places come in order of their low half, n: one stable counting sort by the high half,
+    // whose counts, summed, say where each high half begins.
+    std::vector<std::uint32_t>& first = out.first;
+    std::fill(first.begin(), first.end(), 0u);
+    for (const std::uint16_t h : out.high) ++first[h + 1u];
+    for (std::uint32_t h = 1; h <= buckets; ++h) first[h] += first[h - 1];
     for (std::uint32_t n = 0; n < low_parts; ++n)
-        places[count[high[n]]++] = std::uint32_t{high[n]} << low_rounds | n;
-    // Then those a run can reach past the cycle's end, a turn on (below 2^32), and a sentinel
-    // past every run's end, for the sweep.
+        out.place[first[out.high[n]]++] = std::uint32_t{out.high[n]} << low_rounds | n;
+    for (std::uint32_t h = buckets; h > 0; --h) first[h] = first[h - 1];
+    first[0] = 0;
+    // Then those a run can reach past the cycle's end, a turn on (below 2^32), the high halves
+    // they lie in, and places past every run's end, for at_most.
+    std::vector<std::uint32_t>& places = out.place;
     for (std::uint32_t j = 0; places[j] < std::uint32_t{N}; ++j)
         places.push_back(places[j] + (1u << 31));
-    places.push_back(0xFFFFFFFFu);
+    for (std::uint32_t h = buckets + 1, j = low_parts; h < first.size(); ++h) {
+        while (j < places.size() && places[j] >> low_rounds < h) ++j;
+        first[h] = j;
+    }
+    places.insert(places.end(), side_by_side, 0xFFFFFFFFu);
 }
 
 // Calls f(i, r) for each row i of the cycle's table with the count r of the places given
 // (places_of_draw's) that its run draws, of its draws from + 1 to `to` (0 <= from < to <= N):
-// places place[i] + from + 1 to place[i] + to, past the cycle's end onto its start. One sweep
-// of both.
+// places place[i] + from + 1 to place[i] + to, past the cycle's end onto its start.
 template <typename F>
-void for_each_count(const std::vector<std::uint32_t>& places, F f, std::uint32_t from = 0,
-                    std::uint32_t to = N) {
-    std::size_t lo = 0, hi = 0; // the first places past the run's start, and past its end
+void for_each_count(const DrawPlaces& p, F f, std::uint32_t from = 0, std::uint32_t to = N) {
     for (std::size_t i = 0; i < seed_count; ++i) {
-        const std::uint32_t start = cycle_table.place[i] + from;
-        // About one place lies between two runs' starts, seldom more than two: the first two
-        // steps are taken without a branch, which would go either way about as often.
-        const std::uint32_t end = cycle_table.place[i] + to;
-        lo += places[lo] <= start, hi += places[hi] <= end;
-        lo += places[lo] <= start, hi += places[hi] <= end;
-        while (places[lo] <= start) ++lo;
-        while (places[hi] <= end) ++hi;
-        f(i, static_cast<std::int32_t>(hi - lo));
+        const std::uint32_t start = cycle_table.place[i];
+        f(i, static_cast<std::int32_t>(p.at_most(start + to) - p.at_most(start + from)));
     }
 }
 
 // The same for two spans of each run's draws at once, f(i, r0, r1): one sweep, four places in
 // the list kept, where two sweeps would walk the runs twice.
 template <typename F>
-void for_each_count_in_two(const std::vector<std::uint32_t>& places, F f, std::uint32_t from0,
-                           std::uint32_t to0, std::uint32_t from1, std::uint32_t to1) {
-    std::size_t lo0 = 0, hi0 = 0, lo1 = 0, hi1 = 0;
+void for_each_count_in_two(const DrawPlaces& p, F f, std::uint32_t from0, std::uint32_t to0,
+                           std::uint32_t from1, std::uint32_t to1) {
     for (std::size_t i = 0; i < seed_count; ++i) {
         const std::uint32_t start = cycle_table.place[i];
-        const std::uint32_t a = start + from0, b = start + to0, c = start + from1, d = start + to1;
-        lo0 += places[lo0] <= a, hi0 += places[hi0] <= b, lo1 += places[lo1] <= c,
-            hi1 += places[hi1] <= d;
-        while (places[lo0] <= a) ++lo0;
-        while (places[hi0] <= b) ++hi0;
-        while (places[lo1] <= c) ++lo1;
-        while (places[hi1] <= d) ++hi1;
-        f(i, static_cast<std::int32_t>(hi0 - lo0), static_cast<std::int32_t>(hi1 - lo1));
+        f(i, static_cast<std::int32_t>(p.at_most(start + to0) - p.at_most(start + from0)),
+          static_cast<std::int32_t>(p.at_most(start + to1) - p.at_most(start + from1)));
     }
 }
 
@@ -239,12 +276,43 @@ std::int32_t held_by_run(const DrawCounts& counts, std::uint16_t seed) {
 
 namespace {
 
-// `seed`'s run against the file's counts, its own counts by draw into `run`.
-CountFit fit_of(const DrawCounts& counts, std::uint16_t seed, std::vector<std::int32_t>& run) {
-    count_run(seed, run);
-    std::int32_t held = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
-    return {seed, held, N - run[0]};
+// The runs of the seeds at `rows` of the cycle's table against the file's counts, in the order
+// of `rows`. Runs that overlap on the cycle, as those of seeds alike do, are counted in one
+// walk: the first whole, and each next one from the one before it, the draws between their
+// starts taken off the start and put on past the end, so that they cost the draws between them
+// and not a run's each.
+std::vector<CountFit> fits_of(const DrawCounts& counts, const std::vector<std::uint32_t>& rows) {
+    std::vector<std::uint32_t> by_place = rows; // the table's rows are in the order of places
+    std::sort(by_place.begin(), by_place.end());
+    std::vector<CountFit> fit(rows.size());
+    const auto put = [&](std::uint32_t row, CountFit f) {
+        fit[static_cast<std::size_t>(std::find(rows.begin(), rows.end(), row) - rows.begin())] = f;
+    };
+    std::vector<std::int32_t> run(rand_max + 1);
+    const RandJump past_run = rand_jump(std::uint32_t{N});
+    for (std::size_t i = 0; i < by_place.size();) {
+        const std::uint16_t seed = cycle_table.seed[by_place[i]];
+        count_run(seed, run);
+        std::int32_t held = 0;
+        for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
+        put(by_place[i], {seed, held, N - run[0]});
+        // The states at the run's start and at its end, walked on together to the next run's.
+        std::uint32_t from = seed, to = past_run(seed);
+        for (++i; i < by_place.size(); ++i) {
+            const std::uint32_t gap =
+                cycle_table.place[by_place[i]] - cycle_table.place[by_place[i - 1]];
+            if (gap > std::uint32_t{N}) break;
+            for (std::uint32_t d = 0; d < gap; ++d) {
+                const auto off = static_cast<std::size_t>(rand_draw(from = rand_next(from)));
+                const auto on = static_cast<std::size_t>(rand_draw(to = rand_next(to)));
+                const std::int32_t left = --run[off], before = run[on]++; // draws of 0 count too
+                held -= off != 0 && left < counts[off];
+                held += on != 0 && before < counts[on];
+            }
+            put(by_place[i], {cycle_table.seed[by_place[i]], held, N - run[0]});
+        }
+    }
+    return fit;
 }
 
 // Keeps the `screened` rows of least score seen, the least first; a row's place breaks ties,
@@ -271,17 +339,23 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
     constexpr std::int64_t unit = 16, most = 4095;
     static_assert(values_weighed * most <= 0xFFFF);
     const std::int64_t share = (lines * unit + typical_lines / 2) / typical_lines; // f, in 16ths
-    std::vector<std::uint32_t> places(low_parts + places_past_end);
-    std::vector<std::uint16_t> high(low_parts);
+    DrawPlaces places;
     std::vector<std::uint16_t> as_is(seed_count, 0), scaled(seed_count, 0);
     for (const int d : values_to_weigh(counts)) {
-        places_of_draw(d, places, high);
+        places_of_draw(d, places);
         const std::int64_t c = counts[static_cast<std::size_t>(d)];
+        // What a run's r lines of the value add to each score, worked out once for each r a
+        // run can have (most_of_one_value at most).
+        std::uint16_t add_as_is[most_of_one_value + 1], add_scaled[most_of_one_value + 1];
+        for (std::int64_t r = 0; r <= most_of_one_value; ++r) {
+            add_as_is[r] = static_cast<std::uint16_t>(std::min(most, std::abs(c - r) * unit));
+            add_scaled[r] =
+                static_cast<std::uint16_t>(std::min(most, std::abs(c * unit - share * r)));
+        }
         for_each_count(places, [&](std::size_t i, std::int32_t r) {
-            as_is[i] =
-                static_cast<std::uint16_t>(as_is[i] + std::min(most, std::abs(c - r) * unit));
-            scaled[i] = static_cast<std::uint16_t>(scaled[i] +
-                                                   std::min(most, std::abs(c * unit - share * r)));
+            const auto at = static_cast<std::size_t>(std::min(r, most_of_one_value)); // it is r
+            as_is[i] = static_cast<std::uint16_t>(as_is[i] + add_as_is[at]);
+            scaled[i] = static_cast<std::uint16_t>(scaled[i] + add_scaled[at]);
         });
     }
     Least a, b;
@@ -295,9 +369,12 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
 } // namespace
 
 std::vector<std::uint16_t> run_counts_of(int draw) {
-    std::vector<std::uint32_t> places(low_parts + places_past_end);
-    std::vector<std::uint16_t> high(low_parts), by_seed(seed_count);
-    places_of_draw(draw, places, high);
+    DrawPlaces places;
+    places_of_draw(draw, places);
+    // The high halves are done with once the places are sorted: their room, one count a seed,
+    // is the seeds' counts, each written once (the table's seeds are every seed once).
+    static_assert(low_parts == seed_count);
+    std::vector<std::uint16_t> by_seed = std::move(places.high);
     for_each_count(places, [&](std::size_t i, std::int32_t r) {
         by_seed[cycle_table.seed[i]] = static_cast<std::uint16_t>(r);
     });
@@ -326,10 +403,7 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     std::int64_t most_held = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) most_held += std::min(counts[k], most_of_one_value);
     if (static_cast<double>(most_held) <= chance.mean + chance.bound) return found;
-    std::vector<std::int32_t> run(rand_max + 1);
-    std::vector<CountFit> fits;
-    for (const std::uint32_t row : screen(counts, found.lines))
-        fits.push_back(fit_of(counts, cycle_table.seed[row], run));
+    std::vector<CountFit> fits = fits_of(counts, screen(counts, found.lines));
     // The seed whose run differs from the file by the fewest lines, either way.
     const auto differences = [&](const CountFit& x) {
         return std::int64_t{found.lines} + x.run_lines - 2 * std::int64_t{x.held};
@@ -430,6 +504,7 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
     // an even sample with the run's order.
     std::int64_t pairs = 0, up = 0, down = 0;
     const std::int64_t stride = std::max<std::int64_t>(1, fit.held / std::int64_t{sampled_pairs});
+    std::int64_t to_sample = stride;
     std::vector<std::pair<int, int>> sample;
     std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
     std::int32_t last_other = 0; // the file's last line that is not the run's, from 1
@@ -445,7 +520,10 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
         if (prev != 0) {
             ++pairs;
             up += k >= prev, down += k <= prev;
-            if (pairs % stride == 0 && sample.size() < sampled_pairs) sample.push_back({prev, k});
+            if (--to_sample == 0) { // each stride-th pair, counted down: no division a line
+                to_sample = stride;
+                if (sample.size() < sampled_pairs) sample.push_back({prev, k});
+            }
         }
         prev = k;
     }
@@ -931,8 +1009,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     std::vector<std::vector<std::int32_t>> score(n_parts, std::vector<std::int32_t>(seed_count));
     int draws = 0;
     {
-        std::vector<std::uint32_t> places(low_parts + places_past_end);
-        std::vector<std::uint16_t> high(low_parts);
+        DrawPlaces places;
         std::vector<std::vector<std::int32_t>> in_bin(n_parts,
                                                       std::vector<std::int32_t>(seed_count));
         std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
@@ -949,7 +1026,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
             }
             for (std::vector<std::int32_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
             for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-                places_of_draw(k, places, high);
+                places_of_draw(k, places);
                 if (n_parts == 1)
                     for_each_count(
                         places, [&](std::size_t i, std::int32_t r) { in_bin[0][i] += r; }, from[0],

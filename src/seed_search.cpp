@@ -21,10 +21,6 @@ namespace {
 // first that says anything.
 constexpr int short_lines = 3;
 
-// Stretches of at least this many lines are handed to the alignment, which passes over them
-// without comparing their lines again; shorter ones it compares as fast as it would pass them.
-constexpr int known_lines = 32;
-
 // The draws of a stretch, as a span of places: from its first line's to its last line's.
 struct Span {
     std::uint32_t place;

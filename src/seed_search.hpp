@@ -36,6 +36,11 @@ int together_needed(std::size_t distinct);
 // pieces that one run meets where each lies anywhere on the cycle.
 int pieces_needed(std::int32_t pieces, std::int64_t draws);
 
+// Stretches of at least this many lines are handed to the alignment (Found::stretches), which
+// passes over them without comparing their lines again; shorter ones it compares as fast as it
+// would pass them.
+constexpr int known_lines = 32;
+
 // The stretches of any length that the search keeps in the file's order: one past the pieces a
 // verdict names (max_pieces_named), so that a file of more is told as such.
 constexpr std::size_t first_stretches_kept = 9;

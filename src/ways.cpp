@@ -89,26 +89,53 @@ void coarse_in_any_order(const WayInput& in, Explanation& e) {
 
 // Lines that tell their draw, in the order of their values, that a run's lines in any order
 // but sorted give in fewer than one file in chance_odds: n lines are so, up or down, with a
-// chance of 2 / n!, and 2 / 10! < 10^-6. This spends none of the budget, as it names no run:
-// it only spares the steps, and the counts still tell such a file.
-constexpr std::int32_t least_sorted = 10;
-static_assert(2 * chance_odds < 3628800, "2 / 10! is below 1 / chance_odds");
+// chance of 2 / n!, and 2 / 10! < 10^-6; or in the order of their texts, as sort without -n
+// leaves them, 11 lines, so that either comes by chance in fewer than 2 / 10! + 2 / 11!. This
+// spends none of the budget, as it names no run: it only spares the steps, and the counts still
+// tell such a file.
+constexpr std::int32_t least_sorted = 10, least_sorted_as_text = 11;
+static_assert(2 * chance_odds * (39916800 + 3628800) < 3628800 * std::uint64_t{39916800},
+              "2 / 10! + 2 / 11! is below 1 / chance_odds");
+
+// The last draw whose line starts 1.: the lines sort as text in the order of their draws, as
+// every line but the top one is d.dddddd, and the top one (10.000000) just after that draw's.
+int last_of_one() {
+    int last = 0;
+    char text[sizeof(Line)];
+    for (int lo = 1, hi = rand_max - 1; lo <= hi;) { // the lines of 1. come first
+        const int mid = lo + (hi - lo) / 2;
+        text_of_draw(mid, text);
+        if (text[0] == '1' && text[1] == '.')
+            last = mid, lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return last;
+}
 
 // Whether the file's lines that tell their draw are least_sorted or more, in the order of their
-// values, up or down, as sort writes them (a draw's value grows with the draw): a run's lines k
-// apart are not, beyond chance, so the steps are not tried, and the counts are taken at once.
+// values, up or down, as sort -n writes them (a draw's value grows with the draw), or
+// least_sorted_as_text or more in the order of their texts, as sort writes them: a run's lines
+// k apart are not, beyond chance, so the steps are not tried, and the counts are taken at once.
 bool in_value_order(const FileLines& t) {
-    bool up = true, down = true;
+    const int after = last_of_one();
+    const auto text = [&](int k) { return k == rand_max ? 2 * after + 1 : 2 * k; }; // its place
+    bool up = true, down = true, text_up = true, text_down = true;
     std::int32_t telling = 0;
     int before = 0;
-    for (std::int32_t i = 0; i < t.lines() && (up || down); ++i) {
+    for (std::int32_t i = 0; i < t.lines() && (up || down || text_up || text_down); ++i) {
         const int k = t.draw(i);
         if (k <= 0) continue;
         ++telling;
-        if (before > 0) up = up && before <= k, down = down && before >= k;
+        if (before > 0) {
+            up = up && before <= k, down = down && before >= k;
+            const int a = text(before), b = text(k);
+            text_up = text_up && a <= b, text_down = text_down && a >= b;
+        }
         before = k;
     }
-    return (up || down) && telling >= least_sorted;
+    return ((up || down) && telling >= least_sorted) ||
+           ((text_up || text_down) && telling >= least_sorted_as_text);
 }
 
 // Every k-th line of a run, where no lines are in a row.

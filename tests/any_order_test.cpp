@@ -242,6 +242,27 @@ TEST(InAnyOrder, HalfARunNamesTheRunsThatHoldItAlike) {
         << j.seed << " " << j.others;
 }
 
+// The seeds that half a run's lines name alike, whose runs overlap on the cycle: each with the
+// lines its own run holds of them, and its run's lines, as the reference generator's draws of
+// that seed count them, run by run.
+TEST(InAnyOrder, EachSeedAlikeHoldsWhatItsOwnRunHolds) {
+    const std::vector<int> d = reference::draws_for_seed(12345);
+    powerlaw::DrawCounts counts(32768, 0);
+    for (std::size_t i = 1, line = 0; i < d.size(); ++i)
+        if (d[i] != 0 && line++ % 2 == 0) ++counts[static_cast<std::size_t>(d[i])];
+    const powerlaw::CountsFound found = powerlaw::seeds_by_counts(counts);
+    ASSERT_GE(found.seeds.size(), 2u);
+    for (const powerlaw::CountFit& f : found.seeds) {
+        const std::vector<int> r = reference::draws_for_seed(f.seed);
+        std::vector<std::int32_t> run(32768, 0);
+        for (std::size_t i = 1; i < r.size(); ++i) ++run[static_cast<std::size_t>(r[i])];
+        std::int32_t held = 0;
+        for (std::size_t k = 1; k < run.size(); ++k) held += std::min(counts[k], run[k]);
+        EXPECT_EQ(f.held, held) << "seed " << f.seed;
+        EXPECT_EQ(f.run_lines, static_cast<std::int32_t>(r.size()) - 1 - run[0]) << f.seed;
+    }
+}
+
 } // namespace
 
 // The differences from coarse values' counts that beat chance, at the boundary that

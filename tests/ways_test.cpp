@@ -178,4 +178,55 @@ TEST(Ways, EachHasItsParagraphInTheManualPageInTheListsOrder) {
     EXPECT_EQ(tagged, names);
 }
 
+// A file whose lines are in the order of their values (sort -n), 10 of them or more, or in the
+// order of their texts (sort), 11 or more, tries no step, as docs/checker.md says: the top
+// line, 10.000000, sorts as text just after the lines of 1., before those of 2.
+TEST(Ways, NoStepIsTriedInAFileSortedByValueOrByText) {
+    const auto& lines = reference::lines();
+    std::vector<int> ones, twos; // draws whose lines start 1. and 2. or more, increasing
+    for (int k = 1; k < 32767 && twos.size() < 10; ++k)
+        (lines.line(k).rfind("1.", 0) == 0 ? ones : twos).push_back(k);
+    ASSERT_GE(ones.size(), 10u);
+    const auto with = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto reversed = [](std::vector<int> a) {
+        std::reverse(a.begin(), a.end());
+        return a;
+    };
+    const std::vector<int> first_ones(ones.begin(), ones.begin() + 3), top{32767};
+    const std::vector<int> seven_twos(twos.begin(), twos.begin() + 7);
+    const std::vector<int> by_value = with(with(first_ones, seven_twos), top); // 11
+    const std::vector<int> by_text = with(with(first_ones, top), seven_twos);  // 11
+    const std::vector<int> ten_by_text(by_text.begin() + 1, by_text.end());
+    struct Case {
+        const char* name;
+        std::vector<int> draws;
+        bool steps;
+    };
+    const Case cases[] = {
+        {"10 by value", std::vector<int>(by_value.begin(), by_value.begin() + 10), false},
+        {"9 by value", std::vector<int>(by_value.begin(), by_value.begin() + 9), true},
+        {"10 by value, down", reversed({by_value.begin(), by_value.begin() + 10}), false},
+        {"11 by text", by_text, false},
+        {"11 by text, down", reversed(by_text), false},
+        {"10 by text, the top among them", ten_by_text, true},
+        {"11 in neither order", with(with(first_ones, seven_twos), {ones[5]}), true},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const int k : c.draws) text += lines.line(k);
+        powerlaw::MemorySource src(text.data(), text.size());
+        powerlaw::FileLines t = powerlaw::read_lines(src);
+        const powerlaw::WayInput in{src, &t};
+        const powerlaw::Explanation e;
+        for (const powerlaw::Way& w : powerlaw::ways()) {
+            if (std::string(w.name) == "every k-th line") {
+                EXPECT_EQ(w.wanted(in, e), c.steps) << c.name;
+            }
+        }
+    }
+}
+
 } // namespace
