@@ -217,6 +217,13 @@ add "a run followed by itself reversed" "{ cat a; tac a; }" \
 add "a run followed by another reversed" "{ cat b; tac a; }" \
   "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
 
+# Three runs' first 150000 lines sorted together, more lines than a run writes: no one run is
+# named, though one whose run holds seed 202's first 150000 lines holds most of the rest of its
+# lines by chance, in a file that holds each value some 14 times.
+add "three runs' first 150000 lines sorted together" \
+  "{ head -n 150000 s101; head -n 150000 s202; head -n 150000 s303; } | LC_ALL=C sort -n" \
+  "CHANGED seed 101: holds the lines of 3 runs together, sorted: 150000 of seed 101's lines 1 to 150000, 150000 of seed 202's lines 1 to 150000 and 150000 of seed 303's lines 1 to 150000"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
