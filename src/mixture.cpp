@@ -378,6 +378,66 @@ std::int64_t unexplained(const DrawCounts& left) {
     return sum;
 }
 
+// The ends of parts: lines of a part past a run's first or last line are said to be the file's
+// only where the counts left hold them beyond chance. Where a run's lines are not all found
+// (too few to count, or lines of other text), the counts left hold some of every value, and a
+// part grows past its run's end onto lines of those values: each next line held with the share
+// q of the values the counts left hold. Lines past a run's end, `held` of `lines` of them held,
+// are beyond chance where P(Bin(lines, q) >= held) is at most 1 / (end_odds most_end_tests):
+// each part's two ends once at its run's nearest end within it, and each end tried outward, in
+// one file in end_odds (tests/mixture_chance.py works the boundary out exactly).
+constexpr std::uint64_t end_odds = 2 * mixture_share.odds();
+constexpr int most_end_tests =
+    2 * static_cast<int>(most_mixed_runs) + 8 * static_cast<int>(most_mixed_runs);
+
+// The share of values the counts hold a line of.
+double share_held(const DrawCounts& left) {
+    std::int32_t held = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) held += left[k] > 0;
+    return double(held) / rand_max;
+}
+
+} // namespace
+
+double chance_held(std::int32_t lines, std::int32_t held, double q) {
+    if (held <= 0) return 1;
+    if (held > lines || q <= 0) return 0;
+    if (q >= 1) return 1;
+    // The terms from j = held up, in logarithms, added from the largest.
+    const double lq = std::log(q), lp = std::log1p(-q);
+    const auto log_term = [&](std::int32_t j) {
+        return std::lgamma(lines + 1.0) - std::lgamma(j + 1.0) - std::lgamma(lines - j + 1.0) +
+               j * lq + (lines - j) * lp;
+    };
+    double most = -INFINITY;
+    for (std::int32_t j = held; j <= lines; ++j) most = std::max(most, log_term(j));
+    double sum = 0;
+    for (std::int32_t j = held; j <= lines; ++j) sum += std::exp(log_term(j) - most);
+    return std::min(1.0, std::exp(most) * sum);
+}
+
+bool held_beyond_chance(std::int32_t lines, std::int32_t held, double q) {
+    return chance_held(lines, held, q) * double(end_odds) * most_end_tests <= 1;
+}
+
+namespace {
+
+// The lines at places first..last given back to `left`, and how many of them the counts then
+// hold, matched one at a time: those the file holds past what the other parts take.
+std::int32_t held_of(DrawCounts& left, std::int64_t first, std::int64_t last, std::int32_t& lines) {
+    lines = take(left, first, last, +1);
+    DrawCounts& c = left;
+    std::int32_t held = 0;
+    Walker w{state_at(first - 1), first - 1};
+    std::vector<std::uint16_t> matched;
+    for (int k = w.next_line(true); w.place <= last; k = w.next_line(true))
+        if (c[static_cast<std::size_t>(k)] > 0)
+            --c[static_cast<std::size_t>(k)], ++held,
+                matched.push_back(static_cast<std::uint16_t>(k));
+    for (const std::uint16_t k : matched) ++c[k];
+    return held;
+}
+
 // How far from a part's end a run's first or last line may lie for the end to be tried there.
 // Settling leaves a part's ends off by up to some thousands of lines where the parts took each
 // other's copies of a value as they grew, and a run's first line so far from where a part of
@@ -442,11 +502,50 @@ void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
                         continue;
                     grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
                     settle_rounds(trial, trial_left);
+                    // An end moved out holds the lines it gains beyond chance, or is not kept.
+                    if (low ? end < at : end > at) {
+                        std::int32_t lines = 0;
+                        const std::int64_t from = low ? end : at + 1, to = low ? at - 1 : end;
+                        const std::int32_t held = held_of(trial_left, from, to, lines);
+                        const double q = share_held(trial_left);
+                        take(trial_left, from, to, -1);
+                        if (!held_beyond_chance(lines, held, q)) continue;
+                    }
                     if (const std::int64_t u = unexplained(trial_left); u <= least)
                         least = u, best.emplace(std::move(trial), std::move(trial_left));
                 }
                 if (best) parts = std::move(best->first), left = std::move(best->second);
             }
+        }
+}
+
+// Each part's ends cut back to the nearest run's first line (for its first end) or last line
+// within snap_reach inside it, where the part's lines past it are not beyond chance as the
+// file's: a run's lines whose end the counts left hold some lines past by chance.
+void pin_ends(std::vector<Part>& parts, DrawCounts& left) {
+    for (Part& p : parts)
+        for (const bool low : {true, false}) {
+            if (low ? p.low_pinned : p.high_pinned) continue;
+            const std::int64_t at = low ? p.first_place : p.last_place;
+            std::optional<std::int64_t> nearest;
+            for_each_run_over(at - snap_reach, at + snap_reach + N, [&](const RunOver& r) {
+                const std::int64_t end = low ? r.start + 1 : r.start + N;
+                const std::int64_t in = low ? end - at : at - end; // places inside the part
+                if (in > 0 && in <= snap_reach && end > p.first_place && end < p.last_place &&
+                    (!nearest || in < std::abs(*nearest - at)))
+                    nearest = end;
+            });
+            if (!nearest) continue;
+            const std::int64_t from = low ? at : *nearest + 1, to = low ? *nearest - 1 : at;
+            std::int32_t lines = 0;
+            const std::int32_t held = held_of(left, from, to, lines);
+            if (held_beyond_chance(lines, held, share_held(left))) {
+                take(left, from, to, -1);
+                continue;
+            }
+            (low ? p.first_place : p.last_place) = *nearest;
+            (low ? p.low_pinned : p.high_pinned) = true;
+            p.lines -= lines;
         }
 }
 
@@ -672,6 +771,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     of_seed = {}; // let go before the parts are settled, which hold copies of them and the counts
     settle(parts, left);
     snap_ends(parts, left);
+    pin_ends(parts, left);
     one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.

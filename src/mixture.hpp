@@ -20,6 +20,14 @@ namespace powerlaw {
 // seed, every first line and every run added, in fewer than one file in mixture_share.odds().
 std::int32_t least_mixed_span(const DrawCounts& left);
 
+// The chance that `lines` random draws have `held` or more of their values held by counts that
+// hold a share q of the values: P(Bin(lines, q) >= held).
+double chance_held(std::int32_t lines, std::int32_t held, double q);
+
+// Whether a part's lines past a run's end, `held` of `lines` of them held by counts that hold a
+// share q of the values, are beyond chance: chance_held at most the share of each end tested.
+bool held_beyond_chance(std::int32_t lines, std::int32_t held, double q);
+
 // The runs of a mixture in the file whose counts of draws are `counts`: two or more, each
 // beyond chance; nothing where fewer are found.
 std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts);
