@@ -378,6 +378,16 @@ std::int64_t unexplained(const DrawCounts& left) {
     return sum;
 }
 
+// How far from a part's end a run's first or last line may lie for the end to be tried there.
+// Settling leaves a part's ends off by up to some thousands of lines where the parts took each
+// other's copies of a value as they grew, and a run's first line so far from where a part of
+// it is found is still where its lines start. A run's end lies that near a given place by
+// chance once in 2^31 / (2^16 (2 snap_reach + 1)), about one end in 4, so the end is moved only
+// where the counts say so (snap_ends).
+constexpr std::int64_t snap_reach = 4096;
+// The ends tried at most: a part's two, twice, each at the few runs' ends within reach.
+constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
+
 // The ends of parts: lines of a part past a run's first or last line are said to be the file's
 // only where the counts left hold them beyond chance. Where a run's lines are not all found
 // (too few to count, or lines of other text), the counts left hold some of every value, and a
@@ -386,9 +396,8 @@ std::int64_t unexplained(const DrawCounts& left) {
 // are beyond chance where P(Bin(lines, q) >= held) is at most 1 / (end_odds most_end_tests):
 // each part's two ends once at its run's nearest end within it, and each end tried outward, in
 // one file in end_odds (tests/mixture_chance.py works the boundary out exactly).
-constexpr std::uint64_t end_odds = 2 * mixture_share.odds();
-constexpr int most_end_tests =
-    2 * static_cast<int>(most_mixed_runs) + 8 * static_cast<int>(most_mixed_runs);
+constexpr std::uint64_t end_odds = mixture_half_odds;
+constexpr int most_end_tests = 2 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
 
 // The share of values the counts hold a line of.
 double share_held(const DrawCounts& left) {
@@ -437,16 +446,6 @@ std::int32_t held_of(DrawCounts& left, std::int64_t first, std::int64_t last, st
     for (const std::uint16_t k : matched) ++c[k];
     return held;
 }
-
-// How far from a part's end a run's first or last line may lie for the end to be tried there.
-// Settling leaves a part's ends off by up to some thousands of lines where the parts took each
-// other's copies of a value as they grew, and a run's first line so far from where a part of
-// it is found is still where its lines start. A run's end lies that near a given place by
-// chance once in 2^31 / (2^16 (2 snap_reach + 1)), about one end in 4, so the end is moved only
-// where the counts say so (snap_ends).
-constexpr std::int64_t snap_reach = 4096;
-// The ends tried at most: a part's two, twice, each at the few runs' ends within reach.
-constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
 
 void settle(std::vector<Part>& parts, DrawCounts& left) {
     // At first each holds the lines taken off as it was found: all but its ends.
@@ -636,7 +635,7 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
     // L / rand_max (Mitzenmacher and Upfal, Probability and Computing, corollary 5.11), and by
     // Chernoff's bound at most 2 e^(s lost_lines) prod over v of E e^(-s Y_v) for any s > 0,
     // the least over the s of `tried`. Over every seed, every first line of its run, and
-    // every run a mixture adds, that is below its share, one in mixture_share.odds(), where its
+    // every run a mixture adds, that is below half its share, one in mixture_half_odds, where its
     // logarithm is at most -ln(seed_count N most_mixed_runs odds). Values of more than `terms`
     // lines are left out of the product (each factor is at most 1), which only makes it larger.
     // tests/mixture_chance.py works the same bound out in 60-digit decimals.
@@ -646,7 +645,7 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (left[k] <= terms) ++of_count[static_cast<std::size_t>(std::max(0, left[k]))];
     const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
-                                     double(most_mixed_runs) * double(mixture_share.odds()));
+                                     double(most_mixed_runs) * double(mixture_half_odds));
     const auto log_chance = [&](std::int32_t lines) {
         const double lambda = double(lines) / rand_max;
         std::vector<double> p(3 * terms + 1); // P(X = j), far past where any term counts

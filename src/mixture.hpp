@@ -6,6 +6,7 @@
 #pragma once
 
 #include "any_order.hpp"
+#include "chance.hpp"
 #include "explanation.hpp"
 #include "file_lines.hpp"
 
@@ -15,9 +16,14 @@
 
 namespace powerlaw {
 
+// The mixture's share of the budget for chance, in halves: one for the spans that count
+// (least_mixed_span), one for the lines said past a run's first or last line at a span's ends
+// (held_beyond_chance).
+constexpr std::uint64_t mixture_half_odds = 2 * mixture_share.odds();
+
 // The least span of a run's lines that a mixture counts, where `left` are the file's counts
 // not yet explained: no run's span of as many lines fits within them by chance, over every
-// seed, every first line and every run added, in fewer than one file in mixture_share.odds().
+// seed, every first line and every run added, in fewer than one file in mixture_half_odds.
 std::int32_t least_mixed_span(const DrawCounts& left);
 
 // The chance that `lines` random draws have `held` or more of their values held by counts that

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,10 +21,32 @@ TEST(LeastMixedSpan, IsTheBoundWorkedOutExactly) {
         std::int32_t each; // the file's lines of every value
         std::int32_t least;
     };
-    for (const Row& row : {Row{0, 70}, Row{1, 2185}, Row{2, 8128}, Row{3, 17236}, Row{5, 41998},
+    for (const Row& row : {Row{0, 71}, Row{1, 2197}, Row{2, 8161}, Row{3, 17290}, Row{5, 42095},
                            Row{64, powerlaw::N + 1}}) {
         const powerlaw::DrawCounts counts(powerlaw::rand_max + 1, row.each);
         EXPECT_EQ(powerlaw::least_mixed_span(counts), row.least) << row.each << " lines a value";
+    }
+}
+
+// A part's lines past a run's first or last line, some of them held by counts that hold a share
+// of the values, are the file's only where chance holds as many in fewer than its share of
+// tests: the least number held, as tests/mixture_chance.py works it out in exact fractions (one
+// fewer is within chance; more than the lines where none is enough).
+TEST(EndLines, AreBeyondChanceAsTheBoundWorkedOutExactly) {
+    struct Row {
+        std::int32_t lines;
+        int values_held; // of the 32767
+        std::int32_t least;
+    };
+    for (const Row& row : {Row{1, 1, 2}, Row{3, 8, 3}, Row{8, 16384, 9}, Row{40, 20480, 41},
+                           Row{100, 16384, 82}, Row{30, 4096, 19}, Row{2000, 32256, 1998}}) {
+        const double q = double(row.values_held) / powerlaw::rand_max;
+        EXPECT_FALSE(powerlaw::held_beyond_chance(row.lines, row.least - 1, q))
+            << row.lines << " lines, " << row.values_held << " values held";
+        if (row.least <= row.lines) {
+            EXPECT_TRUE(powerlaw::held_beyond_chance(row.lines, row.least, q))
+                << row.lines << " lines, " << row.values_held << " values held";
+        }
     }
 }
 
@@ -40,6 +63,29 @@ TEST(Mixture, OneRunWithLinesChangedIsNoMixture) {
     EXPECT_EQ(j.verdict, powerlaw::Verdict::changed);
     EXPECT_EQ(j.seed, 26176);
     EXPECT_EQ(j.details.find("runs together"), std::string::npos) << j.details;
+}
+
+// Three runs' first 100000 lines and another's first 8000, sorted together: the fourth run's
+// lines are too few to count among the others', and the counts they leave hold some lines past
+// the other runs' first lines by chance. Each run named is one that made the file, from its
+// line 1, with all the lines it made.
+TEST(Mixture, RunsNamedFromTheirFirstLinesWhereLinesOfARunNotFoundAreLeft) {
+    std::string file;
+    for (const auto& [seed, lines] : {std::pair{26176, 100000}, std::pair{1234, 100000},
+                                      std::pair{5, 100000}, std::pair{777, 8000}}) {
+        const std::vector<std::string> run =
+            edits::split(reference::file_for_seed(static_cast<std::uint16_t>(seed)));
+        for (int i = 0; i < lines; ++i) file += run[static_cast<std::size_t>(i)];
+    }
+    const std::string sorted = edits::sorted(file);
+    const powerlaw::Judgement j = powerlaw::judge(sorted.data(), sorted.size());
+    std::vector<int> seeds;
+    for (const powerlaw::MixedRun& r : j.mixed) {
+        seeds.push_back(r.seed);
+        EXPECT_EQ(r.first_line, 1) << r.seed;
+        EXPECT_GE(r.last_line, 100000) << r.seed;
+    }
+    EXPECT_EQ(seeds, (std::vector<int>{5, 1234, 26176})) << j.details;
 }
 
 } // namespace
