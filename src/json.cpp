@@ -104,6 +104,7 @@ std::string mixed_object(const MixedRun& r) {
     field(out, "run_line", number(r.first_line));
     field(out, "run_lines", number(r.last_line - r.first_line + 1));
     field(out, "alike", number(r.alike));
+    field(out, "sample", boolean(r.sample));
     return out += '}';
 }
 

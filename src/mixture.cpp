@@ -396,7 +396,7 @@ constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
 // are beyond chance where P(Bin(lines, q) >= held) is at most 1 / (end_odds most_end_tests):
 // each part's two ends once at its run's nearest end within it, and each end tried outward, in
 // one file in end_odds (tests/mixture_chance.py works the boundary out exactly).
-constexpr std::uint64_t end_odds = mixture_half_odds;
+constexpr std::uint64_t end_odds = mixture_quarter_odds;
 constexpr int most_end_tests = 2 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
 
 // The share of values the counts hold a line of.
@@ -678,6 +678,102 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
     return lo;
 }
 
+double least_sample_excess(std::int32_t lines, double variance, double widest) {
+    // Under chance, a run's lines are draws of values alike, each adding the file's count of its
+    // value less the mean: terms of mean 0, variance `variance`, within `widest` of it.
+    // Bernstein's inequality bounds the chance of a sum t or more by
+    // exp(-t^2 / (2 (lines variance + widest t / 3))), which is 1 / (65536 runs odds) at
+    // t = widest g / 3 + sqrt((widest g / 3)^2 + 2 g lines variance), g = ln(65536 runs odds).
+    const double g = std::log(double(seed_count) * double(most_mixed_runs) *
+                              double(mixture_quarter_odds)),
+                 third = widest * g / 3;
+    return third + std::sqrt(third * third + 2 * g * double(lines) * variance);
+}
+
+namespace {
+
+// The file's lines of the values `seed`'s run draws, less the mean, over its lines at places
+// no span of `taken` holds (a run found before, and those that share its places), and those
+// lines: the excess of the file's lines of the run's values over chance.
+struct Excess {
+    double excess = 0;
+    std::int32_t lines = 0;
+};
+Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
+                 const std::vector<std::int64_t>& taken) {
+    Excess e;
+    const std::int64_t start = run_of(seed).start;
+    std::uint32_t state = seed;
+    for (std::int32_t d = 1; d <= N; ++d) {
+        const int k = rand_draw(state = rand_next(state));
+        if (k == 0) continue;
+        const std::int64_t place = start + d;
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](std::int64_t s) { return steps_from(s + 1, place) < N; }))
+            continue;
+        e.excess += counts[static_cast<std::size_t>(k)] - mean, ++e.lines;
+    }
+    return e;
+}
+
+// A file of runs' lines drawn from all over them (shuf -n of each, then shuffled together):
+// no span of a run's lines fits its counts, but the file holds more lines of the values each
+// run draws, about one more for each of the run's lines it holds. Of the seeds nearest its
+// counts, those whose excess beats chance (least_sample_excess), the greatest first, each
+// taken on the places no run found before draws, so that a run that shares places with one
+// found is not found again for the lines they share. Two or more, or nothing. What each is
+// said to hold is the least its excess tells beyond chance.
+std::optional<Mixture> find_sampled(const DrawCounts& counts,
+                                    const std::vector<std::uint16_t>& near) {
+    std::int64_t lines = 0;
+    double widest = 0, variance = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
+    const double mean = double(lines) / rand_max;
+    for (std::size_t k = 1; k <= rand_max; ++k) {
+        const double d = std::max(0, counts[k]) - mean;
+        variance += d * d / rand_max, widest = std::max(widest, std::abs(d));
+    }
+    struct Tried {
+        Excess e;
+        std::uint16_t seed;
+    };
+    std::vector<Tried> order;
+    for (const std::uint16_t seed : near)
+        order.push_back({excess_of(seed, counts, mean, {}), seed});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
+    Mixture m{{}, 0, 0, false, false};
+    std::vector<std::int64_t> taken;
+    for (const Tried& x : order) {
+        if (m.runs.size() == most_mixed_runs) break;
+        const Excess e = taken.empty() ? x.e : excess_of(x.seed, counts, mean, taken);
+        const double least = least_sample_excess(e.lines, variance, widest);
+        if (e.excess <= least) continue;
+        m.runs.push_back({x.seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(x.seed),
+                          run_lines(x.seed), 0, true});
+        taken.push_back(run_of(x.seed).start);
+    }
+    if (m.runs.size() < 2) return std::nullopt;
+    std::sort(m.runs.begin(), m.runs.end(),
+              [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
+    return m;
+}
+
+// Whether the file's lines that tell their draw go up, or down, all but one in a hundred.
+void set_order(const FileLines& t, Mixture& m) {
+    std::int64_t up = 0, down = 0, pairs = 0;
+    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
+        prev = k;
+    }
+    m.sorted = 100 * up >= 99 * pairs;
+    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+}
+
+} // namespace
+
 std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
     std::vector<int> values;
     std::vector<std::vector<std::uint8_t>> of_seed;
@@ -704,6 +800,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     DrawCounts left = counts;
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
+    std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
         // Where the lines left, but those near the parts' ends, are fewer, none is a part.
@@ -722,6 +819,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
+        if (first_near.empty()) first_near = near;
         for (const std::uint16_t seed : near) tried.push_back({seed, longest_within(seed, slack)});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
@@ -766,7 +864,13 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         parts.push_back(std::move(*part));
         if (one_run) break;
     }
-    if (parts.size() < 2) return std::nullopt;
+    // Where no two spans are found, the runs may be samples of runs' lines.
+    const auto sampled = [&]() -> std::optional<Mixture> {
+        std::optional<Mixture> s = find_sampled(counts, first_near);
+        if (s) set_order(t, *s);
+        return s;
+    };
+    if (parts.size() < 2) return sampled();
     of_seed = {}; // let go before the parts are settled, which hold copies of them and the counts
     settle(parts, left);
     snap_ends(parts, left);
@@ -787,15 +891,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::sort(m.runs.begin(), m.runs.end(),
               [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
     m.others = t.lines() - (t.form.header ? 1 : 0) - lines_held;
-    std::int64_t up = 0, down = 0, pairs = 0;
-    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
-        const int k = t.draw(i);
-        if (k <= 0) continue;
-        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
-        prev = k;
-    }
-    m.sorted = 100 * up >= 99 * pairs;
-    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+    set_order(t, m);
     return m;
 }
 

@@ -16,10 +16,19 @@
 
 namespace powerlaw {
 
-// The mixture's share of the budget for chance, in halves: one for the spans that count
-// (least_mixed_span), one for the lines said past a run's first or last line at a span's ends
-// (held_beyond_chance).
+// The mixture's share of the budget for chance: half for the spans that count
+// (least_mixed_span), a quarter for the lines said past a run's first or last line at a span's
+// ends (held_beyond_chance), a quarter for runs whose lines the file holds a sample of
+// (sample_beats_chance).
 constexpr std::uint64_t mixture_half_odds = 2 * mixture_share.odds();
+constexpr std::uint64_t mixture_quarter_odds = 4 * mixture_share.odds();
+
+// Whether a run's `lines` lines, whose values the file holds `excess` more lines of than a run
+// of random draws would (the sum over its lines of the file's count of the line's value, less
+// the mean count), beat chance, for a file whose counts by value have variance `variance` and
+// lie within `widest` of their mean: for one of the 65536 seeds, in each of the runs a mixture
+// adds, in fewer than one file in mixture_quarter_odds. The least excess that does.
+double least_sample_excess(std::int32_t lines, double variance, double widest);
 
 // The least span of a run's lines that a mixture counts, where `left` are the file's counts
 // not yet explained: no run's span of as many lines fits within them by chance, over every

@@ -464,8 +464,9 @@ std::string runs_together(const FileLines& t, const Quotes& quotes, const Mixtur
     for (std::size_t i = 0; i < m.runs.size(); ++i) {
         const MixedRun& r = m.runs[i];
         if (i > 0) out += i + 1 == m.runs.size() ? " and " : ", ";
-        out += num(r.held) + " of seed " + num(r.seed) + "'s ";
-        out += r.first_line == 1 && r.last_line == r.run_lines
+        out += (r.sample ? "at least " : "") + num(r.held) + " of seed " + num(r.seed) + "'s ";
+        out += r.sample ? num(r.run_lines) + " lines"
+               : r.first_line == 1 && r.last_line == r.run_lines
                    ? num(r.run_lines) + (i == 0 ? " lines" : "")
                    : "lines " + num(r.first_line) + " to " + num(r.last_line);
         if (r.alike > 0)

@@ -245,4 +245,14 @@ runs = json.loads(sys.stdin.read())["mixed"]
 print(" ".join("%d:%d:%d:%d" % (r["seed"], r["held"], r["run_line"], r["run_lines"]) for r in runs))') || true
 want="101:100000:1:100000 202:100000:1:100000 303:100000:1:100000"
 [ "$got" = "$want" ] || fail "the JSON of three runs' lines sorted together: mixed $got, expected $want"
+# A sample of each of two runs (shuf -n 50000), shuffled together: both runs named, each as a
+# sample with no more lines than the file holds of it.
+sample="python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); sys.stdout.buffer.writelines(random.Random(int(sys.argv[1])).sample(l, 50000))'"
+{ eval "$sample 1 <a"; eval "$sample 2 <b"; } | eval "$shuffled" >f
+got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+runs = json.loads(sys.stdin.read())["mixed"]
+print(" ".join("%d:%s:%s" % (r["seed"], r["sample"], 0 < r["held"] <= 50000) for r in runs))') || true
+want="1234:True:True 26176:True:True"
+[ "$got" = "$want" ] || fail "samples of two runs shuffled together: mixed $got, expected $want"
 [ "$failures" = 0 ]

@@ -12,9 +12,9 @@ the 8 runs a mixture may add, at half its share of the budget for chance (1 part
 a million, tests/chance_bounds.py). Prints the rows that tests/mixture_test.cpp (LeastMixedSpan)
 expects, c and L, with the bound at L - 1 and at L.
 
-The other half is the ends' (EndLines): a part's n lines past a run's first or last line, h of
+A quarter is the ends' (EndLines): a part's n lines past a run's first or last line, h of
 them held by counts that hold a share q = k / 32767 of the values, are said to be the file's
-only where P(Bin(n, q) >= h) <= 1 / (128 10^6 80): 80 such tests at most in a file, each of 8
+only where P(Bin(n, q) >= h) <= 1 / (256 10^6 80): 80 such tests at most in a file, each of 8
 parts' two ends once at the nearest run's end within it and 64 ends tried outward. Worked out
 in exact fractions; prints the rows n, k and the least such h (n + 1 where there is none)."""
 from decimal import Decimal, getcontext
@@ -63,8 +63,8 @@ def tail(n, h, q):
 
 
 def least_held(n, k):
-    """The least h whose tail is within the ends' half, n + 1 where none is."""
-    q, allowed = Fraction(k, VALUES), Fraction(1, ODDS * END_TESTS)
+    """The least h whose tail is within the ends' quarter, n + 1 where none is."""
+    q, allowed = Fraction(k, VALUES), Fraction(1, 2 * ODDS * END_TESTS)
     h = n + 1
     while h > 1 and tail(n, h - 1, q) <= allowed:
         h -= 1

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,7 @@ TEST(EndLines, AreBeyondChanceAsTheBoundWorkedOutExactly) {
         std::int32_t least;
     };
     for (const Row& row : {Row{1, 1, 2}, Row{3, 8, 3}, Row{8, 16384, 9}, Row{40, 20480, 41},
-                           Row{100, 16384, 82}, Row{30, 4096, 19}, Row{2000, 32256, 1998}}) {
+                           Row{100, 16384, 82}, Row{30, 4096, 20}, Row{2000, 32256, 1998}}) {
         const double q = double(row.values_held) / powerlaw::rand_max;
         EXPECT_FALSE(powerlaw::held_beyond_chance(row.lines, row.least - 1, q))
             << row.lines << " lines, " << row.values_held << " values held";
@@ -86,6 +87,39 @@ TEST(Mixture, RunsNamedFromTheirFirstLinesWhereLinesOfARunNotFoundAreLeft) {
         EXPECT_GE(r.last_line, 100000) << r.seed;
     }
     EXPECT_EQ(seeds, (std::vector<int>{5, 1234, 26176})) << j.details;
+}
+
+// A sample of each of two runs' lines, from all through them (one line in 6, as shuf -n 50000
+// takes), shuffled together: no span of either, but both runs are named as samples, each with
+// no more lines than the file holds of it. Values drawn alike from the whole table, as many,
+// name no run.
+TEST(Mixture, SamplesOfRunsAreNamedWithNoMoreLinesThanTheyHold) {
+    std::string file;
+    std::vector<int> taken;
+    for (const std::uint16_t seed : {std::uint16_t{26176}, std::uint16_t{1234}}) {
+        const std::vector<std::string> run = edits::split(reference::file_for_seed(seed));
+        int n = 0;
+        for (std::size_t i = 0; i < run.size(); ++i)
+            if ((i * 2654435761u + seed) % 6 == 0) file += run[i], ++n;
+        taken.push_back(n);
+    }
+    const std::string mixed = edits::shuffled(file);
+    const powerlaw::Judgement j = powerlaw::judge(mixed.data(), mixed.size());
+    ASSERT_EQ(j.mixed.size(), 2u) << j.details;
+    EXPECT_EQ(j.mixed[0].seed, 1234);
+    EXPECT_EQ(j.mixed[1].seed, 26176);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(j.mixed[i].sample);
+        EXPECT_GT(j.mixed[i].held, 0);
+        EXPECT_LE(j.mixed[i].held, taken[1 - i]) << j.details;
+    }
+
+    std::mt19937 source(4);
+    std::uniform_int_distribution<int> value(1, powerlaw::rand_max);
+    std::string alike;
+    for (int i = 0; i < 100000; ++i) alike += reference::lines().line(value(source));
+    const powerlaw::Judgement none = powerlaw::judge(alike.data(), alike.size());
+    EXPECT_TRUE(none.mixed.empty()) << none.details;
 }
 
 } // namespace
