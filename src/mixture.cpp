@@ -721,8 +721,10 @@ Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
 // run draws, about one more for each of the run's lines it holds. Of the seeds nearest its
 // counts, those whose excess beats chance (least_sample_excess), the greatest first, each
 // taken on the places no run found before draws, so that a run that shares places with one
-// found is not found again for the lines they share. Two or more, or nothing. What each is
-// said to hold is the least its excess tells beyond chance.
+// found is not found again for the lines they share; and of the runs over a run's places, the
+// one of the greatest excess, as the seeds nearest may be one that shares places with the run
+// sampled. Two or more, or nothing. What each is said to hold is the least its excess tells
+// beyond chance.
 std::optional<Mixture> find_sampled(const DrawCounts& counts,
                                     const std::vector<std::uint16_t>& near) {
     std::int64_t lines = 0;
@@ -746,12 +748,25 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
     std::vector<std::int64_t> taken;
     for (const Tried& x : order) {
         if (m.runs.size() == most_mixed_runs) break;
-        const Excess e = taken.empty() ? x.e : excess_of(x.seed, counts, mean, taken);
+        Excess e = taken.empty() ? x.e : excess_of(x.seed, counts, mean, taken);
+        if (e.excess <= least_sample_excess(e.lines, variance, widest)) continue;
+        // A run that shares most of its places with the run sampled has an excess of the lines
+        // they share: of the runs over its places, the one of the greatest excess is named.
+        std::uint16_t seed = x.seed;
+        const std::int64_t start = run_of(x.seed).start;
+        for_each_run_over(start + 1, start + N, [&](const RunOver& r) {
+            if (r.seed == x.seed) return;
+            if (const Excess o = excess_of(r.seed, counts, mean, taken); o.excess > e.excess)
+                e = o, seed = r.seed;
+        });
+        if (std::any_of(m.runs.begin(), m.runs.end(),
+                        [&](const MixedRun& r) { return r.seed == seed; }))
+            continue;
         const double least = least_sample_excess(e.lines, variance, widest);
         if (e.excess <= least) continue;
-        m.runs.push_back({x.seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(x.seed),
-                          run_lines(x.seed), 0, true});
-        taken.push_back(run_of(x.seed).start);
+        m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
+                          run_lines(seed), 0, true});
+        taken.push_back(run_of(seed).start);
     }
     if (m.runs.size() < 2) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
