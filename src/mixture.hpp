@@ -2,7 +2,9 @@
 // runs sorted together, two whole runs shuffled): its counts of draws are the sums of spans of
 // those runs' lines, each span's counts a run's lines from one line to another. The runs are
 // found one after another, each the run whose span the file's counts left over hold the longest,
-// while that span is longer than chance gives any run's.
+// while that span is longer than chance gives any run's. Where no two spans are found, the runs
+// may be samples of runs' lines (shuf -n), each told by the excess of the file's lines of the
+// values it draws.
 #pragma once
 
 #include "any_order.hpp"
