@@ -695,9 +695,14 @@ namespace {
 // The file's lines of the values `seed`'s run draws, less the mean, over its lines at places
 // no span of `taken` holds (a run found before, and those that share its places), and those
 // lines: the excess of the file's lines of the run's values over chance.
+// And the same for each quarter of the run's draws: a sample from all through the run has an
+// excess in each, where a run that shares places with spans of runs' lines has none past them.
+constexpr int quarters = 4;
 struct Excess {
     double excess = 0;
     std::int32_t lines = 0;
+    double in_quarter[quarters] = {};
+    std::int32_t quarter_lines[quarters] = {};
 };
 Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
                  const std::vector<std::int64_t>& taken) {
@@ -711,7 +716,9 @@ Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
         if (std::any_of(taken.begin(), taken.end(),
                         [&](std::int64_t s) { return steps_from(s + 1, place) < N; }))
             continue;
-        e.excess += counts[static_cast<std::size_t>(k)] - mean, ++e.lines;
+        const double x = counts[static_cast<std::size_t>(k)] - mean;
+        const std::size_t q = static_cast<std::size_t>((d - 1) / (N / quarters));
+        e.excess += x, ++e.lines, e.in_quarter[q] += x, ++e.quarter_lines[q];
     }
     return e;
 }
@@ -721,7 +728,9 @@ Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
 // run draws, about one more for each of the run's lines it holds. Of the seeds nearest its
 // counts, those whose excess beats chance (least_sample_excess), the greatest first, each
 // taken on the places no run found before draws, so that a run that shares places with one
-// found is not found again for the lines they share; and of the runs over a run's places, the
+// found is not found again for the lines they share, and only where each quarter of its
+// draws beats chance too (a sample from all through it, not spans of runs' lines that share
+// some of its places); and of the runs over a run's places, the
 // one of the greatest excess, as the seeds nearest may be one that shares places with the run
 // sampled. Two or more, or nothing. What each is said to hold is the least its excess tells
 // beyond chance.
@@ -764,6 +773,11 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
             continue;
         const double least = least_sample_excess(e.lines, variance, widest);
         if (e.excess <= least) continue;
+        bool each = true;
+        for (int q = 0; q < quarters; ++q)
+            each =
+                each && e.in_quarter[q] > least_sample_excess(e.quarter_lines[q], variance, widest);
+        if (!each) continue;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
                           run_lines(seed), 0, true});
         taken.push_back(run_of(seed).start);
