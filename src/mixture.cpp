@@ -597,7 +597,8 @@ void one_run_each(std::vector<Part>& parts) {
 }
 
 // The run named for a part: of the runs that hold all its lines, those whose first or last
-// line it holds the most of, the one it was found in where that is one of them.
+// line it holds the most of, the one whose end lies nearest it, the one it was found in where
+// that is one of them.
 std::optional<MixedRun> named(const Part& p) {
     struct Holder {
         RunIn in;
@@ -614,9 +615,21 @@ std::optional<MixedRun> named(const Part& p) {
     for (const Holder& h : holders) most = std::max(most, h.ends);
     std::erase_if(holders, [&](const Holder& h) { return h.ends < most; });
     if (holders.empty()) return std::nullopt; // places that no run draws, between two seeds
-    auto h = std::find_if(holders.begin(), holders.end(),
-                          [&](const Holder& x) { return x.in.seed == p.seed; });
-    if (h == holders.end()) h = holders.begin();
+    // Of those, the one whose first or last line lies nearest the part: where an end is not
+    // moved to a run's end a line or so off, as the lines it would gain are not beyond chance,
+    // that run is still the one named.
+    const auto off = [&](const Holder& x) {
+        return std::min(x.in.first_line - 1,
+                        run_lines(x.in.seed) - (x.in.first_line + x.in.lines - 1));
+    };
+    std::int32_t nearest = N;
+    for (const Holder& x : holders) nearest = std::min(nearest, off(x));
+    auto h = std::find_if(holders.begin(), holders.end(), [&](const Holder& x) {
+        return x.in.seed == p.seed && off(x) == nearest;
+    });
+    if (h == holders.end())
+        h = std::find_if(holders.begin(), holders.end(),
+                         [&](const Holder& x) { return off(x) == nearest; });
     return MixedRun{h->in.seed,
                     p.lines,
                     h->in.first_line,
