@@ -196,6 +196,7 @@ void of_mixture(Judgement& j, const Mixture& m) {
         set_run_span(p, r.first_line, r.last_line);
         p.held = r.held;
         p.alike = r.alike;
+        p.sample = r.sample;
         j.pieces.push_back(std::move(p));
     }
     j.piece_count = j.runs = static_cast<std::int32_t>(j.pieces.size());

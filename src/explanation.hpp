@@ -105,6 +105,8 @@ struct MixedRun {
     std::int32_t first_line, last_line; // counting from 1
     std::int32_t run_lines;             // the lines of its file
     std::int32_t alike;                 // the seeds whose runs hold the same lines as well
+    bool sample = false; // held is the least number of its lines the file holds, which may be
+                         // any of them (a sample of the run, shuf -n): no span is said
 };
 
 struct Mixture {

@@ -106,6 +106,7 @@ std::string mixed_object(const Piece& r) {
     field(out, "run_line", number(r.run_line));
     field(out, "run_lines", number(r.run_lines));
     field(out, "alike", number(r.alike));
+    field(out, "sample", boolean(r.sample));
     return out += '}';
 }
 

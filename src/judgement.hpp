@@ -92,6 +92,8 @@ struct Piece {
     std::int32_t missing = 0;
     std::int32_t first_missing = 0; // 0 where not told
     std::vector<ListedValue> missing_values{};
+    bool sample = false; // counted together: held is the least number of its run's lines the
+                         // file holds, which may be any of them (shuf -n): no span is said
 };
 
 // The file's lines that no piece holds, and the first of them, or the first few of their values,

@@ -388,6 +388,65 @@ constexpr std::int64_t snap_reach = 4096;
 // The ends tried at most: a part's two, twice, each at the few runs' ends within reach.
 constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
 
+// The ends of parts: lines of a part past a run's first or last line are said to be the file's
+// only where the counts left hold them beyond chance. Where a run's lines are not all found
+// (too few to count, or lines of other text), the counts left hold some of every value, and a
+// part grows past its run's end onto lines of those values: each next line held with the share
+// q of the values the counts left hold. Lines past a run's end, `held` of `lines` of them held,
+// are beyond chance where P(Bin(lines, q) >= held) is at most 1 / (end_odds most_end_tests):
+// each part's two ends once at its run's nearest end within it, and each end tried outward, in
+// one file in end_odds (tests/mixture_chance.py works the boundary out exactly).
+constexpr std::uint64_t end_odds = mixture_quarter_odds;
+constexpr int most_end_tests = 2 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
+
+// The share of values the counts hold a line of.
+double share_held(const DrawCounts& left) {
+    std::int32_t held = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) held += left[k] > 0;
+    return double(held) / rand_max;
+}
+
+} // namespace
+
+double chance_held(std::int32_t lines, std::int32_t held, double q) {
+    if (held <= 0) return 1;
+    if (held > lines || q <= 0) return 0;
+    if (q >= 1) return 1;
+    // The terms from j = held up, in logarithms, added from the largest.
+    const double lq = std::log(q), lp = std::log1p(-q);
+    const auto log_term = [&](std::int32_t j) {
+        return std::lgamma(lines + 1.0) - std::lgamma(j + 1.0) - std::lgamma(lines - j + 1.0) +
+               j * lq + (lines - j) * lp;
+    };
+    double most = -INFINITY;
+    for (std::int32_t j = held; j <= lines; ++j) most = std::max(most, log_term(j));
+    double sum = 0;
+    for (std::int32_t j = held; j <= lines; ++j) sum += std::exp(log_term(j) - most);
+    return std::min(1.0, std::exp(most) * sum);
+}
+
+bool held_beyond_chance(std::int32_t lines, std::int32_t held, double q) {
+    return chance_held(lines, held, q) * double(end_odds) * most_end_tests <= 1;
+}
+
+namespace {
+
+// The lines at places first..last given back to `left`, and how many of them the counts then
+// hold, matched one at a time: those the file holds past what the other parts take.
+std::int32_t held_of(DrawCounts& left, std::int64_t first, std::int64_t last, std::int32_t& lines) {
+    lines = take(left, first, last, +1);
+    DrawCounts& c = left;
+    std::int32_t held = 0;
+    Walker w{state_at(first - 1), first - 1};
+    std::vector<std::uint16_t> matched;
+    for (int k = w.next_line(true); w.place <= last; k = w.next_line(true))
+        if (c[static_cast<std::size_t>(k)] > 0)
+            --c[static_cast<std::size_t>(k)], ++held,
+                matched.push_back(static_cast<std::uint16_t>(k));
+    for (const std::uint16_t k : matched) ++c[k];
+    return held;
+}
+
 void settle(std::vector<Part>& parts, DrawCounts& left) {
     // At first each holds the lines taken off as it was found: all but its ends.
     for (Part& p : parts) {
@@ -442,11 +501,50 @@ void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
                         continue;
                     grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
                     settle_rounds(trial, trial_left);
+                    // An end moved out holds the lines it gains beyond chance, or is not kept.
+                    if (low ? end < at : end > at) {
+                        std::int32_t lines = 0;
+                        const std::int64_t from = low ? end : at + 1, to = low ? at - 1 : end;
+                        const std::int32_t held = held_of(trial_left, from, to, lines);
+                        const double q = share_held(trial_left);
+                        take(trial_left, from, to, -1);
+                        if (!held_beyond_chance(lines, held, q)) continue;
+                    }
                     if (const std::int64_t u = unexplained(trial_left); u <= least)
                         least = u, best.emplace(std::move(trial), std::move(trial_left));
                 }
                 if (best) parts = std::move(best->first), left = std::move(best->second);
             }
+        }
+}
+
+// Each part's ends cut back to the nearest run's first line (for its first end) or last line
+// within snap_reach inside it, where the part's lines past it are not beyond chance as the
+// file's: a run's lines whose end the counts left hold some lines past by chance.
+void pin_ends(std::vector<Part>& parts, DrawCounts& left) {
+    for (Part& p : parts)
+        for (const bool low : {true, false}) {
+            if (low ? p.low_pinned : p.high_pinned) continue;
+            const std::int64_t at = low ? p.first_place : p.last_place;
+            std::optional<std::int64_t> nearest;
+            for_each_run_over(at - snap_reach, at + snap_reach + N, [&](const RunOver& r) {
+                const std::int64_t end = low ? r.start + 1 : r.start + N;
+                const std::int64_t in = low ? end - at : at - end; // places inside the part
+                if (in > 0 && in <= snap_reach && end > p.first_place && end < p.last_place &&
+                    (!nearest || in < std::abs(*nearest - at)))
+                    nearest = end;
+            });
+            if (!nearest) continue;
+            const std::int64_t from = low ? at : *nearest + 1, to = low ? *nearest - 1 : at;
+            std::int32_t lines = 0;
+            const std::int32_t held = held_of(left, from, to, lines);
+            if (held_beyond_chance(lines, held, share_held(left))) {
+                take(left, from, to, -1);
+                continue;
+            }
+            (low ? p.first_place : p.last_place) = *nearest;
+            (low ? p.low_pinned : p.high_pinned) = true;
+            p.lines -= lines;
         }
 }
 
@@ -499,7 +597,8 @@ void one_run_each(std::vector<Part>& parts) {
 }
 
 // The run named for a part: of the runs that hold all its lines, those whose first or last
-// line it holds the most of, the one it was found in where that is one of them.
+// line it holds the most of, the one whose end lies nearest it, the one it was found in where
+// that is one of them.
 std::optional<MixedRun> named(const Part& p) {
     struct Holder {
         RunIn in;
@@ -516,9 +615,21 @@ std::optional<MixedRun> named(const Part& p) {
     for (const Holder& h : holders) most = std::max(most, h.ends);
     std::erase_if(holders, [&](const Holder& h) { return h.ends < most; });
     if (holders.empty()) return std::nullopt; // places that no run draws, between two seeds
-    auto h = std::find_if(holders.begin(), holders.end(),
-                          [&](const Holder& x) { return x.in.seed == p.seed; });
-    if (h == holders.end()) h = holders.begin();
+    // Of those, the one whose first or last line lies nearest the part: where an end is not
+    // moved to a run's end a line or so off, as the lines it would gain are not beyond chance,
+    // that run is still the one named.
+    const auto off = [&](const Holder& x) {
+        return std::min(x.in.first_line - 1,
+                        run_lines(x.in.seed) - (x.in.first_line + x.in.lines - 1));
+    };
+    std::int32_t nearest = N;
+    for (const Holder& x : holders) nearest = std::min(nearest, off(x));
+    auto h = std::find_if(holders.begin(), holders.end(), [&](const Holder& x) {
+        return x.in.seed == p.seed && off(x) == nearest;
+    });
+    if (h == holders.end())
+        h = std::find_if(holders.begin(), holders.end(),
+                         [&](const Holder& x) { return off(x) == nearest; });
     return MixedRun{h->in.seed,
                     p.lines,
                     h->in.first_line,
@@ -537,7 +648,7 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
     // L / rand_max (Mitzenmacher and Upfal, Probability and Computing, corollary 5.11), and by
     // Chernoff's bound at most 2 e^(s lost_lines) prod over v of E e^(-s Y_v) for any s > 0,
     // the least over the s of `tried`. Over every seed, every first line of its run, and
-    // every run a mixture adds, that is below its share, one in mixture_share.odds(), where its
+    // every run a mixture adds, that is below half its share, one in mixture_half_odds, where its
     // logarithm is at most -ln(seed_count N most_mixed_runs odds). Values of more than `terms`
     // lines are left out of the product (each factor is at most 1), which only makes it larger.
     // tests/mixture_chance.py works the same bound out in 60-digit decimals.
@@ -547,7 +658,7 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
     for (std::size_t k = 1; k <= rand_max; ++k)
         if (left[k] <= terms) ++of_count[static_cast<std::size_t>(std::max(0, left[k]))];
     const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
-                                     double(most_mixed_runs) * double(mixture_share.odds()));
+                                     double(most_mixed_runs) * double(mixture_half_odds));
     const auto log_chance = [&](std::int32_t lines) {
         const double lambda = double(lines) / rand_max;
         std::vector<double> p(3 * terms + 1); // P(X = j), far past where any term counts
@@ -580,6 +691,131 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
     return lo;
 }
 
+double least_sample_excess(std::int32_t lines, double variance, double widest) {
+    // Under chance, a run's lines are draws of values alike, each adding the file's count of its
+    // value less the mean: terms of mean 0, variance `variance`, within `widest` of it.
+    // Bernstein's inequality bounds the chance of a sum t or more by
+    // exp(-t^2 / (2 (lines variance + widest t / 3))), which is 1 / (65536 runs odds) at
+    // t = widest g / 3 + sqrt((widest g / 3)^2 + 2 g lines variance), g = ln(65536 runs odds).
+    const double g = std::log(double(seed_count) * double(most_mixed_runs) *
+                              double(mixture_quarter_odds)),
+                 third = widest * g / 3;
+    return third + std::sqrt(third * third + 2 * g * double(lines) * variance);
+}
+
+namespace {
+
+// The file's lines of the values `seed`'s run draws, less the mean, over its lines at places
+// no span of `taken` holds (a run found before, and those that share its places), and those
+// lines: the excess of the file's lines of the run's values over chance.
+// And the same for each quarter of the run's draws: a sample from all through the run has an
+// excess in each, where a run that shares places with spans of runs' lines has none past them.
+constexpr int quarters = 4;
+struct Excess {
+    double excess = 0;
+    std::int32_t lines = 0;
+    double in_quarter[quarters] = {};
+    std::int32_t quarter_lines[quarters] = {};
+};
+Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
+                 const std::vector<std::int64_t>& taken) {
+    Excess e;
+    const std::int64_t start = run_of(seed).start;
+    std::uint32_t state = seed;
+    for (std::int32_t d = 1; d <= N; ++d) {
+        const int k = rand_draw(state = rand_next(state));
+        if (k == 0) continue;
+        const std::int64_t place = start + d;
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](std::int64_t s) { return steps_from(s + 1, place) < N; }))
+            continue;
+        const double x = counts[static_cast<std::size_t>(k)] - mean;
+        const std::size_t q = static_cast<std::size_t>((d - 1) / (N / quarters));
+        e.excess += x, ++e.lines, e.in_quarter[q] += x, ++e.quarter_lines[q];
+    }
+    return e;
+}
+
+// A file of runs' lines drawn from all over them (shuf -n of each, then shuffled together):
+// no span of a run's lines fits its counts, but the file holds more lines of the values each
+// run draws, about one more for each of the run's lines it holds. Of the seeds nearest its
+// counts, those whose excess beats chance (least_sample_excess), the greatest first, each
+// taken on the places no run found before draws, so that a run that shares places with one
+// found is not found again for the lines they share, and only where each quarter of its
+// draws beats chance too (a sample from all through it, not spans of runs' lines that share
+// some of its places); and of the runs over a run's places, the
+// one of the greatest excess, as the seeds nearest may be one that shares places with the run
+// sampled. Two or more, or nothing. What each is said to hold is the least its excess tells
+// beyond chance.
+std::optional<Mixture> find_sampled(const DrawCounts& counts,
+                                    const std::vector<std::uint16_t>& near) {
+    std::int64_t lines = 0;
+    double widest = 0, variance = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
+    const double mean = double(lines) / rand_max;
+    for (std::size_t k = 1; k <= rand_max; ++k) {
+        const double d = std::max(0, counts[k]) - mean;
+        variance += d * d / rand_max, widest = std::max(widest, std::abs(d));
+    }
+    struct Tried {
+        Excess e;
+        std::uint16_t seed;
+    };
+    std::vector<Tried> order;
+    for (const std::uint16_t seed : near)
+        order.push_back({excess_of(seed, counts, mean, {}), seed});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
+    Mixture m{{}, 0, 0, false, false};
+    std::vector<std::int64_t> taken;
+    for (const Tried& x : order) {
+        if (m.runs.size() == most_mixed_runs) break;
+        Excess e = taken.empty() ? x.e : excess_of(x.seed, counts, mean, taken);
+        if (e.excess <= least_sample_excess(e.lines, variance, widest)) continue;
+        // A run that shares most of its places with the run sampled has an excess of the lines
+        // they share: of the runs over its places, the one of the greatest excess is named.
+        std::uint16_t seed = x.seed;
+        const std::int64_t start = run_of(x.seed).start;
+        for_each_run_over(start + 1, start + N, [&](const RunOver& r) {
+            if (r.seed == x.seed) return;
+            if (const Excess o = excess_of(r.seed, counts, mean, taken); o.excess > e.excess)
+                e = o, seed = r.seed;
+        });
+        if (std::any_of(m.runs.begin(), m.runs.end(),
+                        [&](const MixedRun& r) { return r.seed == seed; }))
+            continue;
+        const double least = least_sample_excess(e.lines, variance, widest);
+        if (e.excess <= least) continue;
+        bool each = true;
+        for (int q = 0; q < quarters; ++q)
+            each =
+                each && e.in_quarter[q] > least_sample_excess(e.quarter_lines[q], variance, widest);
+        if (!each) continue;
+        m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
+                          run_lines(seed), 0, true});
+        taken.push_back(run_of(seed).start);
+    }
+    if (m.runs.size() < 2) return std::nullopt;
+    std::sort(m.runs.begin(), m.runs.end(),
+              [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
+    return m;
+}
+
+// Whether the file's lines that tell their draw go up, or down, all but one in a hundred.
+void set_order(const FileLines& t, Mixture& m) {
+    std::int64_t up = 0, down = 0, pairs = 0;
+    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
+        const int k = t.draw(i);
+        if (k <= 0) continue;
+        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
+        prev = k;
+    }
+    m.sorted = 100 * up >= 99 * pairs;
+    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+}
+
+} // namespace
+
 std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
     std::vector<int> values;
     std::vector<std::vector<std::uint8_t>> of_seed;
@@ -606,6 +842,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     DrawCounts left = counts;
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
+    std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
         // Where the lines left, but those near the parts' ends, are fewer, none is a part.
@@ -624,6 +861,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
+        if (first_near.empty()) first_near = near;
         for (const std::uint16_t seed : near) tried.push_back({seed, longest_within(seed, slack)});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
@@ -668,10 +906,17 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         parts.push_back(std::move(*part));
         if (one_run) break;
     }
-    if (parts.size() < 2) return std::nullopt;
+    // Where no two spans are found, the runs may be samples of runs' lines.
+    const auto sampled = [&]() -> std::optional<Mixture> {
+        std::optional<Mixture> s = find_sampled(counts, first_near);
+        if (s) set_order(t, *s);
+        return s;
+    };
+    if (parts.size() < 2) return sampled();
     of_seed = {}; // let go before the parts are settled, which hold copies of them and the counts
     settle(parts, left);
     snap_ends(parts, left);
+    pin_ends(parts, left);
     one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.
@@ -688,15 +933,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::sort(m.runs.begin(), m.runs.end(),
               [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
     m.others = t.lines() - (t.form.header ? 1 : 0) - lines_held;
-    std::int64_t up = 0, down = 0, pairs = 0;
-    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
-        const int k = t.draw(i);
-        if (k <= 0) continue;
-        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
-        prev = k;
-    }
-    m.sorted = 100 * up >= 99 * pairs;
-    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+    set_order(t, m);
     return m;
 }
 

@@ -459,8 +459,9 @@ std::string runs_together(const FileLines& t, const Quotes& quotes, const Judgem
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Piece& r = runs[i];
         if (i > 0) out += i + 1 == runs.size() ? " and " : ", ";
-        out += num(r.held) + " of seed " + num(r.seed) + "'s ";
-        out += r.run_line == 1 && r.run_lines == r.run_length
+        out += (r.sample ? "at least " : "") + num(r.held) + " of seed " + num(r.seed) + "'s ";
+        out += r.sample ? num(r.run_length) + " lines"
+               : r.run_line == 1 && r.run_lines == r.run_length
                    ? num(r.run_length) + (i == 0 ? " lines" : "")
                    : "lines " + num(r.run_line) + " to " + num(last_run_line(r));
         if (r.alike > 0)

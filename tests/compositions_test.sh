@@ -224,6 +224,13 @@ add "the first 1000 lines at 2 decimals, shuffled" "head -n 1000 a | $forms 2dp 
 add "the last 100000 lines at 1 decimal, sorted" "$forms 1dp <a | tail -n 100000 | LC_ALL=C sort -n" \
   "CHANGED seed 26176: its lines are the run's values rounded to 1 decimal; and holds 100000 of the run's $la lines, sorted; missing: $((la - 100000)) lines"
 
+# Three runs' first 150000 lines sorted together, more lines than a run writes: no one run is
+# named, though one whose run holds seed 202's first 150000 lines holds most of the rest of its
+# lines by chance, in a file that holds each value some 14 times.
+add "three runs' first 150000 lines sorted together" \
+  "{ head -n 150000 s101; head -n 150000 s202; head -n 150000 s303; } | LC_ALL=C sort -n" \
+  "CHANGED seed 101: holds the lines of 3 runs together, sorted: 150000 of seed 101's lines 1 to 150000, 150000 of seed 202's lines 1 to 150000 and 150000 of seed 303's lines 1 to 150000"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
@@ -245,4 +252,14 @@ runs = json.loads(sys.stdin.read())["mixed"]
 print(" ".join("%d:%d:%d:%d" % (r["seed"], r["held"], r["run_line"], r["run_lines"]) for r in runs))') || true
 want="101:100000:1:100000 202:100000:1:100000 303:100000:1:100000"
 [ "$got" = "$want" ] || fail "the JSON of three runs' lines sorted together: mixed $got, expected $want"
+# A sample of each of two runs (shuf -n 50000), shuffled together: both runs named, each as a
+# sample with no more lines than the file holds of it.
+sample="python3 -c 'import random, sys; l = sys.stdin.buffer.readlines(); sys.stdout.buffer.writelines(random.Random(int(sys.argv[1])).sample(l, 50000))'"
+{ eval "$sample 1 <a"; eval "$sample 2 <b"; } | eval "$shuffled" >f
+got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+runs = json.loads(sys.stdin.read())["mixed"]
+print(" ".join("%d:%s:%s" % (r["seed"], r["sample"], 0 < r["held"] <= 50000) for r in runs))') || true
+want="1234:True:True 26176:True:True"
+[ "$got" = "$want" ] || fail "samples of two runs shuffled together: mixed $got, expected $want"
 [ "$failures" = 0 ]

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,10 +22,32 @@ TEST(LeastMixedSpan, IsTheBoundWorkedOutExactly) {
         std::int32_t each; // the file's lines of every value
         std::int32_t least;
     };
-    for (const Row& row : {Row{0, 70}, Row{1, 2185}, Row{2, 8128}, Row{3, 17236}, Row{5, 41998},
+    for (const Row& row : {Row{0, 71}, Row{1, 2197}, Row{2, 8161}, Row{3, 17290}, Row{5, 42095},
                            Row{64, powerlaw::N + 1}}) {
         const powerlaw::DrawCounts counts(powerlaw::rand_max + 1, row.each);
         EXPECT_EQ(powerlaw::least_mixed_span(counts), row.least) << row.each << " lines a value";
+    }
+}
+
+// A part's lines past a run's first or last line, some of them held by counts that hold a share
+// of the values, are the file's only where chance holds as many in fewer than its share of
+// tests: the least number held, as tests/mixture_chance.py works it out in exact fractions (one
+// fewer is within chance; more than the lines where none is enough).
+TEST(EndLines, AreBeyondChanceAsTheBoundWorkedOutExactly) {
+    struct Row {
+        std::int32_t lines;
+        int values_held; // of the 32767
+        std::int32_t least;
+    };
+    for (const Row& row : {Row{1, 1, 2}, Row{3, 8, 3}, Row{8, 16384, 9}, Row{40, 20480, 41},
+                           Row{100, 16384, 82}, Row{30, 4096, 20}, Row{2000, 32256, 1998}}) {
+        const double q = double(row.values_held) / powerlaw::rand_max;
+        EXPECT_FALSE(powerlaw::held_beyond_chance(row.lines, row.least - 1, q))
+            << row.lines << " lines, " << row.values_held << " values held";
+        if (row.least <= row.lines) {
+            EXPECT_TRUE(powerlaw::held_beyond_chance(row.lines, row.least, q))
+                << row.lines << " lines, " << row.values_held << " values held";
+        }
     }
 }
 
@@ -40,6 +64,71 @@ TEST(Mixture, OneRunWithLinesChangedIsNoMixture) {
     EXPECT_EQ(j.verdict, powerlaw::Verdict::changed);
     EXPECT_EQ(j.seed, 26176);
     EXPECT_EQ(j.details.find("runs together"), std::string::npos) << j.details;
+}
+
+// Three runs' first 100000 lines and another's first 8000, sorted together: the fourth run's
+// lines are too few to count among the others', and the counts they leave hold some lines past
+// the other runs' first lines by chance. Each run named is one that made the file, from its
+// line 1, with all the lines it made.
+// The pieces of a judgement counted together with others.
+std::vector<powerlaw::Piece> together(const powerlaw::Judgement& j) {
+    std::vector<powerlaw::Piece> out;
+    for (const powerlaw::Piece& p : j.pieces)
+        if (p.map.kind == powerlaw::MapKind::together) out.push_back(p);
+    return out;
+}
+
+TEST(Mixture, RunsNamedFromTheirFirstLinesWhereLinesOfARunNotFoundAreLeft) {
+    std::string file;
+    for (const auto& [seed, lines] : {std::pair{26176, 100000}, std::pair{1234, 100000},
+                                      std::pair{5, 100000}, std::pair{777, 8000}}) {
+        const std::vector<std::string> run =
+            edits::split(reference::file_for_seed(static_cast<std::uint16_t>(seed)));
+        for (int i = 0; i < lines; ++i) file += run[static_cast<std::size_t>(i)];
+    }
+    const std::string sorted = edits::sorted(file);
+    const powerlaw::Judgement j = powerlaw::judge(sorted.data(), sorted.size());
+    std::vector<int> seeds;
+    for (const powerlaw::Piece& r : together(j)) {
+        seeds.push_back(r.seed);
+        EXPECT_EQ(r.run_line, 1) << r.seed;
+        EXPECT_GE(r.run_line + r.run_lines - 1, 100000) << r.seed;
+    }
+    EXPECT_EQ(seeds, (std::vector<int>{5, 1234, 26176})) << j.details;
+}
+
+// A sample of each of two runs' lines, from all through them (one line in 6, as shuf -n 50000
+// takes), shuffled together: no span of either, but both runs are named as samples, each with
+// no more lines than the file holds of it. Values drawn alike from the whole table, as many,
+// name no run.
+TEST(Mixture, SamplesOfRunsAreNamedWithNoMoreLinesThanTheyHold) {
+    std::string file;
+    std::vector<int> taken;
+    for (const std::uint16_t seed : {std::uint16_t{26176}, std::uint16_t{1234}}) {
+        const std::vector<std::string> run = edits::split(reference::file_for_seed(seed));
+        int n = 0;
+        for (std::size_t i = 0; i < run.size(); ++i)
+            if ((i * 2654435761u + seed) % 6 == 0) file += run[i], ++n;
+        taken.push_back(n);
+    }
+    const std::string mixed = edits::shuffled(file);
+    const powerlaw::Judgement j = powerlaw::judge(mixed.data(), mixed.size());
+    const std::vector<powerlaw::Piece> runs = together(j);
+    ASSERT_EQ(runs.size(), 2u) << j.details;
+    EXPECT_EQ(runs[0].seed, 1234);
+    EXPECT_EQ(runs[1].seed, 26176);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(runs[i].sample);
+        EXPECT_GT(runs[i].held, 0);
+        EXPECT_LE(runs[i].held, taken[1 - i]) << j.details;
+    }
+
+    std::mt19937 source(4);
+    std::uniform_int_distribution<int> value(1, powerlaw::rand_max);
+    std::string alike;
+    for (int i = 0; i < 100000; ++i) alike += reference::lines().line(value(source));
+    const powerlaw::Judgement none = powerlaw::judge(alike.data(), alike.size());
+    EXPECT_TRUE(together(none).empty()) << none.details;
 }
 
 } // namespace

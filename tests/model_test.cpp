@@ -325,11 +325,12 @@ TEST(Model, JsonListsThePieces) {
                   "4,\"file_lines\":2,\"seed\":1234,\"run_line\":100,\"run_lines\":2,\"alike\":2,"
                   "\"reversed\":true}],\"mixed\":[]"),
               std::string::npos);
-    EXPECT_NE(json(mixture()).find(
-                  "\"piece_count\":0,\"pieces\":[],\"mixed\":[{\"seed\":1234,\"held\":2,\"run_"
-                  "line\":5,\"run_lines\":5,\"alike\":0},{\"seed\":26176,\"held\":3,\"run_line\":"
-                  "1,\"run_lines\":299992,\"alike\":4}]"),
-              std::string::npos);
+    EXPECT_NE(
+        json(mixture()).find(
+            "\"piece_count\":0,\"pieces\":[],\"mixed\":[{\"seed\":1234,\"held\":2,\"run_"
+            "line\":5,\"run_lines\":5,\"alike\":0,\"sample\":false},{\"seed\":26176,\"held\":3,"
+            "\"run_line\":1,\"run_lines\":299992,\"alike\":4,\"sample\":false}]"),
+        std::string::npos);
     for (const Explanation& e :
          {aligned(Told::aligned, 1), at_a_step(), two_runs(), in_any_order(), many_runs()})
         EXPECT_NE(json(e).find("\"piece_count\":0,\"pieces\":[],\"mixed\":[]"), std::string::npos)
