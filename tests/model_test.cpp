@@ -323,6 +323,16 @@ TEST(Model, PiecesAtAStepEachTold) {
                          "run, not in its order, between its lines 14 and 21; and 1 of its lines "
                          "is not in that pattern, the first line 6");
     EXPECT_EQ(j.others, "");
+    // The search lists as alike every seed that draws as many of its stretches' lines; of those,
+    // only a run within N draws of the piece's on the cycle holds the same lines. Seed 57256's
+    // state is 11602 steps after 1234's, and 999's is not within 300000 of it, by the
+    // generator's step (tests/runs_alike.py's walk).
+    Explanation e = at_a_step();
+    e.every_kth->more[0].alike = {fit(1234, 2, 14), fit(57256, 2, 14), fit(999, 2, 14)};
+    EXPECT_NE(judged(e).details.find("between its lines 14 and 21 (one of 2 seeds whose runs hold "
+                                     "them alike); and 1 of its lines"),
+              std::string::npos)
+        << judged(e).details;
 }
 
 // The JSON gives every piece of the model under its map, the fields of a piece in order first as
