@@ -223,6 +223,12 @@ add "a run followed by another reversed" "{ cat b; tac a; }" \
 add "pieces of two runs quoted, after a header line" "{ head -n 50000 a; tail -n 40000 b; } | $forms quoted" \
   "CHANGED seed 26176: its lines are the run's values in double quotes, after a header line \"value\"; and it is pieces of 2 runs: lines 2 to 50001 are seed 26176's lines 1 to 50000; lines 50002 to 90001 are seed 1234's lines $((lb - 39999)) to $lb"
 
+# Every 5th line of two runs, the first with its lines 1000 to 2000 lost: each piece at the step
+# says the lines of that pattern it lacks, the run that holds more of the file named first.
+add "every 5th line of two runs joined, lines lost from the first" \
+  "{ awk 'NR % 5 == 0 && (NR < 1000 || NR > 2000)' a; awk 'NR % 5 == 0' b; }" \
+  "CHANGED seed 1234: it is pieces of 2 runs: lines $((la / 5 - 200)) to $((la / 5 - 201 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5)); lines 1 to $((la / 5 - 201)) are every 5th line of seed 26176's run, from its line 5 to its line $((la / 5 * 5)), lacking 201 of those lines, the first its line 1000"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
