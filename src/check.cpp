@@ -64,7 +64,8 @@ void of_several_runs(const FileLines& t, Judgement& j, const Cover& c) {
     j.alike_count = 1;
     for (const CoverPiece& p : c.pieces) j.pieces.push_back(piece_of(p));
     j.piece_count = c.count, j.runs = c.runs, j.more_runs = c.more_runs;
-    j.other.count = t.lines() - c.file_lines;
+    // A header names the form, and is none of the other lines, as with every other map.
+    j.other.count = t.lines() - (t.form.header ? 1 : 0) - c.file_lines;
 }
 
 // The leading run, aligned with the file line for line: one piece, the whole file. OK where
@@ -87,6 +88,17 @@ void of_one_run(Judgement& j, const Explanation& e) {
     j.aligned = j.verdict == Verdict::changed;
 }
 
+// The seeds besides fit's whose runs hold its lines as well. The search at a step lists every
+// seed that holds as many of the lines of the stretches it weighed, and where several runs each
+// hold a piece, those are other runs' pieces of as many lines: a run holds fit's lines only where
+// it draws the same states, fewer than N draws from fit's seed on the cycle.
+std::int32_t alike_at_a_step(const LagFit& fit) {
+    std::int32_t n = 0;
+    for (const SeedFit& x : fit.alike)
+        if (x.seed != fit.seed && apart(x.seed, fit.seed) < N) ++n;
+    return n;
+}
+
 // A run's lines at a step, as the search at a step found them.
 Piece piece_of(const LagFit& fit) {
     Piece p;
@@ -96,7 +108,7 @@ Piece piece_of(const LagFit& fit) {
     p.file_lines = fit.last_file_line > 0 ? fit.last_file_line - fit.first_file_line + 1 : 0;
     set_run_span(p, fit.first_run_line, fit.last_run_line);
     p.held = fit.held;
-    p.alike = others_alike(fit.alike.size());
+    p.alike = alike_at_a_step(fit);
     p.missing = fit.missing, p.first_missing = fit.first_missing;
     return p;
 }
@@ -166,7 +178,9 @@ void of_counts(const FileLines& t, Judgement& j, const Explanation& e) {
         j.alike = {{two.a.seed, two.a.held, {}}};
         j.alike_count = 1;
         const Order order = order_of(two.sorted, two.reversed);
+        // Counted together over the same lines of the file, as a mixture's runs are.
         j.pieces = {piece_of(two.a, order), piece_of(two.b, order)};
+        for (Piece& p : j.pieces) p.map.kind = MapKind::together;
         j.other.count = two.others;
     } else {
         const Found& f = e.found;

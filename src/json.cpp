@@ -85,7 +85,43 @@ std::string seed_object(const SeedFit& s) {
     return out += '}';
 }
 
-// A piece in order, as the cover tells it.
+// The name of a piece's map: in order at step 1, at a step past 1, reversed, in any order, or
+// counted together with other runs' pieces.
+const char* map_name(const Map& m) {
+    switch (m.kind) {
+    case MapKind::in_order:
+        return m.reversed ? "reversed" : m.step > 1 ? "step" : "in order";
+    case MapKind::any_order:
+        return "any order";
+    case MapKind::together:
+        break;
+    }
+    return "together";
+}
+
+// How a piece's lines stand in the file, by the words' names for it.
+const char* order_name(const Map& m) {
+    if (m.kind == MapKind::in_order)
+        return m.reversed     ? "in reverse order"
+               : m.runs_order ? "in the run's order"
+                              : "in another order";
+    switch (m.order) {
+    case Order::sorted:
+        return "sorted";
+    case Order::sorted_in_reverse:
+        return "sorted in reverse";
+    case Order::runs_order:
+        return "in the run's order";
+    case Order::reverse_order:
+        return "in reverse order";
+    case Order::other:
+        break;
+    }
+    return "in another order";
+}
+
+// A piece of the model, under its map: the fields of a piece in order first, as the cover
+// told them before pieces had maps, then its map and what the words say of it.
 std::string piece_object(const Piece& p) {
     std::string out = "{";
     field(out, "file_line", number(p.file_line));
@@ -95,6 +131,13 @@ std::string piece_object(const Piece& p) {
     field(out, "run_lines", number(p.run_lines));
     field(out, "alike", number(p.alike));
     field(out, "reversed", boolean(p.map.reversed));
+    field(out, "map", json_string(map_name(p.map)));
+    field(out, "step", p.map.kind == MapKind::in_order ? number(p.map.step) : "null");
+    field(out, "order", json_string(order_name(p.map)));
+    field(out, "held", number(p.held));
+    field(out, "missing", number(p.missing));
+    field(out, "first_missing", number(p.first_missing));
+    field(out, "aligned", boolean(p.alignment.has_value()));
     return out += '}';
 }
 
@@ -110,13 +153,21 @@ std::string mixed_object(const Piece& r) {
     return out += '}';
 }
 
-// The pieces of a given map: "pieces" lists those in order at step 1 that are not aligned line
-// for line (a piece aligned so is told by its differences), "mixed" those counted together.
-std::vector<Piece> pieces_listed(const Judgement& j, MapKind kind) {
-    std::vector<Piece> out;
-    if (j.verdict != Verdict::changed || j.aligned) return out;
+// The pieces in order at step 1 that are not aligned line for line, of a file of several runs'
+// pieces: those that "piece_count" counts, as it did before every piece was listed.
+bool pieces_of_runs(const Judgement& j) {
+    if (j.verdict != Verdict::changed || j.aligned) return false;
     for (const Piece& p : j.pieces)
-        if (p.map.kind == kind && (kind != MapKind::in_order || p.map.step == 1)) out.push_back(p);
+        if (p.map.kind != MapKind::in_order || p.map.step != 1) return false;
+    return !j.pieces.empty();
+}
+
+// The pieces counted together with other runs' pieces.
+std::vector<Piece> together(const Judgement& j) {
+    std::vector<Piece> out;
+    if (j.verdict != Verdict::changed) return out;
+    for (const Piece& p : j.pieces)
+        if (p.map.kind == MapKind::together) out.push_back(p);
     return out;
 }
 
@@ -204,10 +255,10 @@ std::string json_verdict(std::string_view name, const Judgement& j,
     field(out, "alike", array(j.alike, seed_object));
     field(out, "difference_count", number(j.difference_count));
     field(out, "differences", array(j.differences, difference_object));
-    const std::vector<Piece> in_order = pieces_listed(j, MapKind::in_order);
-    field(out, "piece_count", number(in_order.empty() ? 0 : j.piece_count));
-    field(out, "pieces", array(in_order, piece_object));
-    field(out, "mixed", array(pieces_listed(j, MapKind::together), mixed_object));
+    field(out, "piece_count", number(pieces_of_runs(j) ? j.piece_count : 0));
+    field(out, "pieces", array(j.pieces, piece_object));
+    field(out, "mixed", array(together(j), mixed_object));
+    field(out, "piece_total", number(j.piece_count));
     field(out, "start_from_mtime", text_or_null(start));
     return out += '}';
 }

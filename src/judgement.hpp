@@ -97,8 +97,7 @@ struct Piece {
 };
 
 // The file's lines that no piece holds, and the first of them, or the first few of their values,
-// where told. A header is aside, but for pieces in order at step 1 (the cover's), whose
-// count holds it.
+// where told. A header is aside: the form names it.
 struct OtherLines {
     std::int32_t count = 0;
     std::int32_t first = 0;

@@ -297,39 +297,63 @@ std::string of_pieces(const FileLines& t, const Quotes& quotes, const Judgement&
 // The last of the run's lines a piece is of.
 std::int32_t last_run_line(const Piece& p) { return p.run_line + p.run_lines - 1; }
 
-// Pieces at a step past 1: the first the leading run's, with the run's lines of its first and
-// last lines and how many lines of that pattern between them it lacks, then each other run's
-// with where the file holds it, then how many of the file's lines are not in them (a header
-// aside), with the first.
+// "; and N of its lines are not in that pattern, the first line D": the file's lines that no
+// piece at the step holds (a header aside).
+std::string out_of_pattern(const OtherLines& o) {
+    return num(o.count) + " of its lines " + (o.count == 1 ? "is" : "are") +
+           " not in that pattern, the first line " + num(o.first);
+}
+
+// A run's lines at a step, "every 5th line of seed S's run, from its line E to its line F", or,
+// where its stretches do not follow the run's order, the least and the most of them; `whose`
+// names the run ("the run" or "seed S's run").
+std::string step_lines(const Piece& p, const std::string& whose) {
+    const std::string step = ordinal(p.map.step);
+    return p.map.runs_order ? "every " + step + " line of " + whose + ", from its line " +
+                                  num(p.run_line) + " to its line " + num(last_run_line(p))
+                            : "pieces of every " + step + " line of " + whose +
+                                  ", not in its order, between its lines " + num(p.run_line) +
+                                  " and " + num(last_run_line(p));
+}
+
+// Pieces at a step past 1. One run's: its run's lines of its first and last lines and how many
+// lines of that pattern between them it lacks. Several runs': each piece as pieces in order are
+// told, with its lines (which it "holds" where another's lie among them), its run's at the step,
+// the lines of that pattern it lacks and the seeds whose runs hold it alike. Then how many of the
+// file's lines are in none of them, with the first.
 std::string at_a_step(const FileLines& t, const Quotes& quotes, const Judgement& j) {
     std::vector<std::string> clauses = lead(t, quotes);
-    const Piece& first = j.pieces.front();
-    const std::string step = ordinal(first.map.step);
-    std::string out = first.map.runs_order
-                          ? "holds every " + step + " line of the run, from its line " +
-                                num(first.run_line) + " to its line " + num(last_run_line(first))
-                          : "holds pieces of every " + step +
-                                " line of the run, not in its order, between its lines " +
-                                num(first.run_line) + " and " + num(last_run_line(first));
-    if (first.missing > 0)
-        out += "; lacks " + num(first.missing) + " of those lines, the first its line " +
-               num(first.first_missing);
-    // Other runs' lines at the same step, each with where the file holds them.
-    for (std::size_t i = 1; i < j.pieces.size(); ++i) {
-        const Piece& m = j.pieces[i];
-        out +=
-            "; and lines " + num(m.file_line) + " to " + num(m.file_line + m.file_lines - 1) +
-            (m.map.runs_order ? " are every " + step + " line of seed " + num(m.seed) +
-                                    "'s run, from its line " + num(m.run_line) + " to its line " +
-                                    num(last_run_line(m))
-                              : " hold pieces of every " + step + " line of seed " + num(m.seed) +
-                                    "'s run, not in its order, between its lines " +
-                                    num(m.run_line) + " and " + num(last_run_line(m)));
+    if (j.pieces.size() == 1) {
+        const Piece& p = j.pieces.front();
+        std::string out = "holds " + step_lines(p, "the run");
+        if (p.missing > 0)
+            out += "; lacks " + num(p.missing) + " of those lines, the first its line " +
+                   num(p.first_missing);
+        if (j.other.count > 0) out += "; " + out_of_pattern(j.other);
+        clauses.push_back(std::move(out));
+        return joined(clauses);
     }
-    if (const OtherLines& o = j.other; o.count > 0)
-        out += "; " + num(o.count) + " of its lines " + (o.count == 1 ? "is" : "are") +
-               " not in that pattern, the first line " + num(o.first);
+    // A piece whose lines have another's among them holds its run's lines, not is them.
+    const auto among = [&](const Piece& p) {
+        return std::any_of(j.pieces.begin(), j.pieces.end(), [&](const Piece& q) {
+            return &q != &p && q.file_line > p.file_line &&
+                   q.file_line < p.file_line + p.file_lines;
+        });
+    };
+    std::string out = "it is pieces of " + num(j.runs) + " runs: ";
+    for (std::size_t i = 0; i < j.pieces.size(); ++i) {
+        const Piece& p = j.pieces[i];
+        out += (i == 0 ? "" : "; ") + lines_text(p.file_line, p.file_lines) +
+               (p.map.runs_order && !among(p) ? " are " : " hold ") +
+               step_lines(p, "seed " + num(p.seed) + "'s run");
+        if (p.missing > 0)
+            out += ", lacking " + num(p.missing) + " of those lines, the first its line " +
+                   num(p.first_missing);
+        if (p.alike > 0)
+            out += " (one of " + num(p.alike + 1) + " seeds whose runs hold them alike)";
+    }
     clauses.push_back(std::move(out));
+    if (j.other.count > 0) clauses.push_back(out_of_pattern(j.other));
     return joined(clauses);
 }
 
@@ -529,7 +553,10 @@ std::string details_of(const FileLines& t, const Quotes& quotes, const Judgement
 
 std::string others_of(const Judgement& j) {
     if (j.verdict != Verdict::changed || j.alike_count <= 1) return "";
-    return alike_words(j.alike, j.alike_count, j.pieces.front().map.kind == MapKind::in_order);
+    // Pieces of several runs at a step each name their seeds alike, as pieces in order do.
+    const Piece& first = j.pieces.front();
+    if (first.map.kind == MapKind::in_order && first.map.step > 1 && j.pieces.size() > 1) return "";
+    return alike_words(j.alike, j.alike_count, first.map.kind == MapKind::in_order);
 }
 
 std::optional<std::string> run_start(const Judgement& j, std::optional<std::int64_t> mtime) {

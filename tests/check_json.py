@@ -54,12 +54,26 @@ def diff(kind, file_line, file_lines, run_line, run_lines, file_text=None, run_t
             "run_text": run_text}
 
 
-def found(name, verdict, details, file_lines, differences, **more):
+def piece(file_line, file_lines, seed, run_line, run_lines, held, aligned=False):
+    """A piece of one run's lines in its order, from the file's line file_line and the run's
+    run_line, holding `held` of the file's lines."""
+    return {"file_line": file_line, "file_lines": file_lines, "seed": seed,
+            "run_line": run_line, "run_lines": run_lines, "alike": 0, "reversed": False,
+            "map": "in order", "step": 1, "order": "in the run's order", "held": held,
+            "missing": 0, "first_missing": 0, "aligned": aligned}
+
+
+def found(name, verdict, details, file_lines, differences, held_lines=None, **more):
+    """Seed 26176's run, aligned with the file line for line: one piece, the whole file against
+    the whole run, holding held_lines of the file's lines in place (all of them by default)."""
+    held_lines = RUN_LINES if held_lines is None else held_lines
     o = {"file": name, "verdict": verdict, "seed": 26176, "details": details,
          "file_lines": file_lines, "run_lines": RUN_LINES, "encoding": "plain",
          "line_end": "CR LF", "form": PLAIN_FORM, "alike_count": 1, "alike": ONE_SEED,
          "difference_count": len(differences), "differences": differences,
-         "piece_count": 0, "pieces": [], "mixed": [], "start_from_mtime": None}
+         "piece_count": 0,
+         "pieces": [piece(1, file_lines, 26176, 1, RUN_LINES, held_lines, aligned=True)],
+         "mixed": [], "piece_total": 1, "start_from_mtime": None}
     o.update(more)
     return o
 
@@ -89,13 +103,13 @@ for (name, what), o in zip(cases, objects):
                      start_from_mtime="2026-12-22T12:00:00Z")
     elif what == "cut100":
         want = found(name, "CHANGED", "ends after line 100 of 299992", 100,
-                     [diff("ends", 101, 0, 101, 0)],
+                     [diff("ends", 101, 0, 101, 0)], 100,
                      alike=held(100))
     elif what == "changed":
         want = found(name, "CHANGED", o.get("details"), RUN_LINES - 1,
                      [diff("missing", 777, 0, 777, 1, None, line(777)),
                       diff("changed", 4999, 1, 5000, 1, line(5000).replace("1", "2", 1),
-                           line(5000))],
+                           line(5000))], RUN_LINES - 2,
                      alike=held(RUN_LINES - 2))
         expect(isinstance(o.get("details"), str) and "777" in o["details"],
                f"{name}: details {o.get('details')!r}")
@@ -105,7 +119,8 @@ for (name, what), o in zip(cases, objects):
         want = {"file": name, "verdict": "UNKNOWN", "seed": None, "details": "no lines",
                 "file_lines": 0, "run_lines": None, "encoding": "plain", "line_end": None,
                 "form": PLAIN_FORM, "alike_count": 0, "alike": [], "difference_count": 0,
-                "differences": [], "piece_count": 0, "pieces": [], "mixed": [], "start_from_mtime": None}
+                "differences": [], "piece_count": 0, "pieces": [], "mixed": [], "piece_total": 0,
+                "start_from_mtime": None}
     elif what == "middle":
         # Lines from the middle of a run are in some ten runs' files: all of them are listed,
         # each holding the 5 lines from its own line, 26176 from its line 150001.
@@ -121,13 +136,9 @@ for (name, what), o in zip(cases, objects):
         # both named, each piece with its lines, 26176 first as it holds more.
         n = len(open(name, "rb").read().split(b"\r\n")) - 1
         want = found(name, "CHANGED", o.get("details"), n, [], alike=held(150000),
-                     piece_count=2,
-                     pieces=[{"file_line": 1, "file_lines": 150000, "seed": 26176,
-                              "run_line": 1, "run_lines": 150000, "alike": 0,
-                              "reversed": False},
-                             {"file_line": 150001, "file_lines": n - 150000, "seed": 4242,
-                              "run_line": 150001, "run_lines": n - 150000, "alike": 0,
-                              "reversed": False}])
+                     piece_count=2, piece_total=2,
+                     pieces=[piece(1, 150000, 26176, 1, 150000, 150000),
+                             piece(150001, n - 150000, 4242, 150001, n - 150000, n - 150000)])
     elif what in ("utf16le", "utf16le-bare", "comma"):
         form = dict(PLAIN_FORM, values=True, comma=True) if what == "comma" else PLAIN_FORM
         encoding = {"utf16le": "UTF-16LE", "utf16le-bare": "UTF-16LE without BOM"}
@@ -136,13 +147,13 @@ for (name, what), o in zip(cases, objects):
     elif what == "pandas":
         # pandas' to_csv: an index, then the value, after a header line ",0"; lines end in LF.
         want = found(name, "CHANGED", o.get("details"), RUN_LINES + 1,
-                     [diff("added", 1, 1, 1, 0, ",0", None)],
+                     [diff("added", 1, 1, 1, 0, ",0", None)], RUN_LINES,
                      form=dict(PLAIN_FORM, values=True, header=True, field=2), line_end="LF",
                      alike=[dict(ONE_SEED[0], file_line=2)])
     elif what.startswith("comma1000:"):
         want = found(name, "CHANGED", o.get("details"), RUN_LINES,
                      [diff("changed", 1000, 1, 1000, 1, what.split(":", 1)[1], line(1000))],
-                     form=dict(PLAIN_FORM, values=True, comma=True), alike=held(RUN_LINES - 1))
+                     RUN_LINES - 1, form=dict(PLAIN_FORM, values=True, comma=True), alike=held(RUN_LINES - 1))
     else:
         sys.exit(f"check_json.py: unknown case {what}")
     for key in sorted(set(want) | set(o)):

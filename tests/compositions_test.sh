@@ -138,12 +138,13 @@ add "fold -w 5" "fold -w 5 a" \
   "CHANGED seed 26176: its lines are the run's values cut to 3 decimals; and lines end in LF, not CR LF; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and $((la - 4)) more differences"
 
 # Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
-# with the file's lines and its own that it holds.
+# with the file's lines and its own that it holds, and the seeds whose runs hold it as well
+# (runs_alike.py), the run around the other's holding its lines.
 add "every 5th line of two runs joined" "{ awk 'NR % 5 == 0' a; awk 'NR % 5 == 0' b; }" \
-  "CHANGED seed 26176: holds every 5th line of the run, from its line 5 to its line $((la / 5 * 5)); and lines $((la / 5 + 1)) to $((la / 5 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5))"
+  "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $((la / 5)) are every 5th line of seed 26176's run, from its line 5 to its line $((la / 5 * 5)); lines $((la / 5 + 1)) to $((la / 5 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5))"
 add "every 5th line of a run inside another's" \
   "{ awk 'NR % 5 == 0 && NR <= 150000' a; awk 'NR % 5 == 0 && NR <= 100000' b; awk 'NR % 5 == 0 && NR > 150000' a; }" \
-  "CHANGED seed 26176: holds every 5th line of the run, from its line 5 to its line $((la / 5 * 5)); and lines 30001 to 50000 are every 5th line of seed 1234's run, from its line 5 to its line 100000"
+  "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $((la / 5 + 20000)) hold every 5th line of seed 26176's run, from its line 5 to its line $((la / 5 * 5)); lines 30001 to 50000 are every 5th line of seed 1234's run, from its line 5 to its line 100000 (one of $(($(python3 "$here/runs_alike.py" 1234 5 100000) + 1)) seeds whose runs hold them alike)"
 
 # Two whole runs' lines together, sorted and shuffled: both runs named, each with all its lines,
 # the lower seed first.
@@ -231,6 +232,17 @@ add "three runs' first 150000 lines sorted together" \
   "{ head -n 150000 s101; head -n 150000 s202; head -n 150000 s303; } | LC_ALL=C sort -n" \
   "CHANGED seed 101: holds the lines of 3 runs together, sorted: 150000 of seed 101's lines 1 to 150000, 150000 of seed 202's lines 1 to 150000 and 150000 of seed 303's lines 1 to 150000"
 
+# Pieces of two runs in double quotes under a header line: the header is named with the form, and
+# is none of the other lines.
+add "pieces of two runs quoted, after a header line" "{ head -n 50000 a; tail -n 40000 b; } | $forms quoted" \
+  "CHANGED seed 26176: its lines are the run's values in double quotes, after a header line \"value\"; and it is pieces of 2 runs: lines 2 to 50001 are seed 26176's lines 1 to 50000; lines 50002 to 90001 are seed 1234's lines $((lb - 39999)) to $lb"
+
+# Every 5th line of two runs, the first with its lines 1000 to 2000 lost: each piece at the step
+# says the lines of that pattern it lacks, the run that holds more of the file named first.
+add "every 5th line of two runs joined, lines lost from the first" \
+  "{ awk 'NR % 5 == 0 && (NR < 1000 || NR > 2000)' a; awk 'NR % 5 == 0' b; }" \
+  "CHANGED seed 1234: it is pieces of 2 runs: lines $((la / 5 - 200)) to $((la / 5 - 201 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5)); lines 1 to $((la / 5 - 201)) are every 5th line of seed 26176's run, from its line 5 to its line $((la / 5 * 5)), lacking 201 of those lines, the first its line 1000"
+
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
   eval "$make" >f
@@ -262,4 +274,13 @@ runs = json.loads(sys.stdin.read())["mixed"]
 print(" ".join("%d:%s:%s" % (r["seed"], r["sample"], 0 < r["held"] <= 50000) for r in runs))') || true
 want="1234:True:True 26176:True:True"
 [ "$got" = "$want" ] || fail "samples of two runs shuffled together: mixed $got, expected $want"
+
+# Two whole runs' lines sorted together: both runs in "mixed", as a mixture's are, lower seed first.
+cat a b | LC_ALL=C sort -n >f
+got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+runs = json.loads(sys.stdin.read())["mixed"]
+print(" ".join("%d:%d:%d:%d" % (r["seed"], r["held"], r["run_line"], r["run_lines"]) for r in runs))') || true
+want="1234:$lb:1:$lb 26176:$la:1:$la"
+[ "$got" = "$want" ] || fail "the JSON of two whole runs sorted together: mixed $got, expected $want"
 [ "$failures" = 0 ]

@@ -190,10 +190,10 @@ TEST(Model, EachWaysFindingsArePieces) {
          two_runs(),
          V::changed,
          26176,
-         {{26176, lines_26176, any, 1, false, true, Order::sorted_in_reverse, 0, 0, 1, lines_26176,
-           3, 0, 0, 0},
-          {1234, lines_1234, any, 1, false, true, Order::sorted_in_reverse, 0, 0, 1, lines_1234, 2,
-           0, 0, 0}},
+         {{26176, lines_26176, mixed, 1, false, true, Order::sorted_in_reverse, 0, 0, 1,
+           lines_26176, 3, 0, 0, 0},
+          {1234, lines_1234, mixed, 1, false, true, Order::sorted_in_reverse, 0, 0, 1, lines_1234,
+           2, 0, 0, 0}},
          2,
          2,
          1,
@@ -313,28 +313,121 @@ TEST(Model, WordsKnowNoWay) {
     EXPECT_EQ(judged(m).details, words);
 }
 
-// The JSON lists the pieces in order that are not aligned line for line, and those counted
-// together, each as it is documented; the rest are told by their words and differences.
+// Pieces at a step of several runs are told each as pieces in order are: its lines, its run's at
+// the step, the lines of that pattern it lacks; then the lines in none of them.
+TEST(Model, PiecesAtAStepEachTold) {
+    const powerlaw::Judgement j = judged(at_a_step());
+    EXPECT_EQ(j.details, "it is pieces of 2 runs: lines 1 to 3 are every 7th line of seed 26176's "
+                         "run, from its line 7 to its line 28, lacking 1 of those lines, the first "
+                         "its line 21; lines 4 to 5 hold pieces of every 7th line of seed 1234's "
+                         "run, not in its order, between its lines 14 and 21; and 1 of its lines "
+                         "is not in that pattern, the first line 6");
+    EXPECT_EQ(j.others, "");
+    // The search lists as alike every seed that draws as many of its stretches' lines; of those,
+    // only a run within N draws of the piece's on the cycle holds the same lines. Seed 57256's
+    // state is 11602 steps after 1234's, and 999's is not within 300000 of it, by the
+    // generator's step (tests/runs_alike.py's walk).
+    Explanation e = at_a_step();
+    e.every_kth->more[0].alike = {fit(1234, 2, 14), fit(57256, 2, 14), fit(999, 2, 14)};
+    EXPECT_NE(judged(e).details.find("between its lines 14 and 21 (one of 2 seeds whose runs hold "
+                                     "them alike); and 1 of its lines"),
+              std::string::npos)
+        << judged(e).details;
+}
+
+// The JSON gives every piece of the model under its map, the fields of a piece in order first as
+// they were before maps; piece_count still counts only a file of several runs' pieces in order,
+// and "mixed" the pieces counted together.
 TEST(Model, JsonListsThePieces) {
     const auto json = [](const Explanation& e) {
         return powerlaw::json_verdict("f", judged(e), std::nullopt);
     };
-    EXPECT_NE(json(cover()).find(
-                  "\"piece_count\":2,\"pieces\":[{\"file_line\":1,\"file_lines\":3,\"seed\":26176,"
-                  "\"run_line\":10,\"run_lines\":3,\"alike\":0,\"reversed\":false},{\"file_line\":"
-                  "4,\"file_lines\":2,\"seed\":1234,\"run_line\":100,\"run_lines\":2,\"alike\":2,"
-                  "\"reversed\":true}],\"mixed\":[]"),
-              std::string::npos);
     EXPECT_NE(
-        json(mixture()).find(
-            "\"piece_count\":0,\"pieces\":[],\"mixed\":[{\"seed\":1234,\"held\":2,\"run_"
-            "line\":5,\"run_lines\":5,\"alike\":0,\"sample\":false},{\"seed\":26176,\"held\":3,"
-            "\"run_line\":1,\"run_lines\":299992,\"alike\":4,\"sample\":false}]"),
-        std::string::npos);
-    for (const Explanation& e :
-         {aligned(Told::aligned, 1), at_a_step(), two_runs(), in_any_order(), many_runs()})
-        EXPECT_NE(json(e).find("\"piece_count\":0,\"pieces\":[],\"mixed\":[]"), std::string::npos)
-            << json(e);
+        json(cover()).find(
+            "\"piece_count\":2,\"pieces\":[{\"file_line\":1,\"file_lines\":3,\"seed\":26176,"
+            "\"run_line\":10,\"run_lines\":3,\"alike\":0,\"reversed\":false,\"map\":\"in order\","
+            "\"step\":1,\"order\":\"in the run's "
+            "order\",\"held\":3,\"missing\":0,\"first_missing\":"
+            "0,\"aligned\":false},{\"file_line\":4,\"file_lines\":2,\"seed\":1234,\"run_line\":100,"
+            "\"run_lines\":2,\"alike\":2,\"reversed\":true,\"map\":\"reversed\",\"step\":1,"
+            "\"order\":\"in reverse order\",\"held\":2,\"missing\":0,\"first_missing\":0,"
+            "\"aligned\":false}],\"mixed\":[],\"piece_total\":2"),
+        std::string::npos)
+        << json(cover());
+    const std::string mixed =
+        "\"mixed\":[{\"seed\":1234,\"held\":2,\"run_line\":5,\"run_lines\":"
+        "5,\"alike\":0,\"sample\":false},{\"seed\":26176,\"held\":3,\"run_line\":1,\"run_"
+        "lines\":299992,\"alike\":4,\"sample\":false}]";
+    EXPECT_NE(json(mixture()).find(mixed), std::string::npos);
+    const struct {
+        const char* what;
+        Explanation e;
+        std::vector<std::string> pieces; // a part of each piece's object, in order
+        std::string mixed;
+        int total;
+    } cases[] = {
+        {"aligned",
+         aligned(Told::aligned, 1),
+         {"\"seed\":26176,\"run_line\":1,\"run_lines\":299992,\"alike\":1,\"reversed\":false,"
+          "\"map\":\"in order\",\"step\":1,\"order\":\"in the run's order\",\"held\":5,"
+          "\"missing\":0,\"first_missing\":0,\"aligned\":true"},
+         "[]",
+         1},
+        {"the whole run",
+         aligned(Told::whole, 0),
+         {"\"held\":5,\"missing\":0,\"first_missing\":0,\"aligned\":true"},
+         "[]",
+         1},
+        {"at a step",
+         at_a_step(),
+         {"\"map\":\"step\",\"step\":7,\"order\":\"in the run's order\",\"held\":3,\"missing\":"
+          "1,\"first_missing\":21",
+          "\"seed\":1234,\"run_line\":14,\"run_lines\":8,\"alike\":0,\"reversed\":false,\"map\":"
+          "\"step\",\"step\":7,\"order\":\"in another order\""},
+         "[]",
+         2},
+        {"one run's counts",
+         in_any_order(),
+         {"\"file_line\":0,\"file_lines\":0,\"seed\":26176,\"run_line\":1,\"run_lines\":299992,"
+          "\"alike\":1,\"reversed\":false,\"map\":\"any order\",\"step\":null,\"order\":"
+          "\"sorted\",\"held\":5,\"missing\":3"},
+         "[]",
+         1},
+        {"two whole runs' counts",
+         two_runs(),
+         {"\"seed\":26176,\"run_line\":1,\"run_lines\":299992,\"alike\":0,\"reversed\":false,"
+          "\"map\":\"together\",\"step\":null,\"order\":\"sorted in reverse\",\"held\":3",
+          "\"seed\":1234,\"run_line\":1,\"run_lines\":299989,\"alike\":0,\"reversed\":false,"
+          "\"map\":\"together\""},
+         "[{\"seed\":26176,\"held\":3,\"run_line\":1,\"run_lines\":299992,\"alike\":0,\"sample\":"
+         "false},{\"seed\":"
+         "1234,\"held\":2,\"run_line\":1,\"run_lines\":299989,\"alike\":0,\"sample\":false}]",
+         2},
+        {"within chance",
+         many_runs(),
+         {"\"file_line\":1,\"file_lines\":3,\"seed\":26176,\"run_line\":10,\"run_lines\":3,"
+          "\"alike\":1,\"reversed\":false,\"map\":\"in order\"",
+          "\"seed\":1234,\"run_line\":100"},
+         "[]",
+         2},
+        {"no run", not_told(), {}, "[]", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string out = json(c.e);
+        // Only a file of several runs' pieces in order has a piece_count, as before.
+        EXPECT_NE(out.find("\"piece_count\":0,\"pieces\":["), std::string::npos) << c.what;
+        EXPECT_NE(out.find("\"mixed\":" + c.mixed + ",\"piece_total\":" + std::to_string(c.total)),
+                  std::string::npos)
+            << c.what << ": " << out;
+        std::size_t at = out.find("\"pieces\":[");
+        for (const std::string& p : c.pieces) {
+            at = out.find(p, at);
+            EXPECT_NE(at, std::string::npos) << c.what << ": " << p << " in " << out;
+        }
+        if (c.pieces.empty()) {
+            EXPECT_NE(out.find("\"pieces\":[],"), std::string::npos) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -151,7 +151,10 @@
     const x = (line) => ((line - 1) / n) * W; // left edge of a line, from 1
     const s = svg(W, H, "The file's lines, first to last, by the run they come from");
     const tell = [];
-    let pieces = info.pieces.map((p) => ({ ...p }));
+    // The pieces of several runs in order, which piece_count counts; the others lie anywhere
+    // in the file, or are the one run's, drawn whole below.
+    const laid = info.piece_count > 0 ? info.pieces : [];
+    let pieces = laid.map((p) => ({ ...p }));
     if (pieces.length === 0 && info.seed !== null && info.verdict !== "UNKNOWN")
       pieces = [{ file_line: 1, file_lines: n, seed: info.seed, run_line: 1, run_lines: info.run_lines }];
     el("rect", { x: 0, y: top, width: W, height: bar, fill: "#999", opacity: 0.35 }, s);
@@ -160,7 +163,7 @@
       const colour = colours[seeds.indexOf(p.seed) % colours.length];
       const x0 = x(p.file_line), w = Math.max(1, x(p.file_line + p.file_lines) - x0);
       const r = el("rect", { x: x0, y: top, width: w, height: bar, fill: colour }, s);
-      const text = info.pieces.length > 0
+      const text = laid.length > 0
         ? `seed ${p.seed}, its lines ${p.run_line} to ${p.run_line + p.run_lines - 1}`
         : `seed ${p.seed}, its ${p.run_lines} lines`;
       el("title", {}, r).textContent = `the file's lines ${p.file_line} to ${p.file_line + p.file_lines - 1}: ${text}`;
@@ -171,8 +174,8 @@
                      "text-anchor": right ? "end" : "start" }, s).textContent = text;
       tell.push(text);
     }
-    if (info.piece_count > info.pieces.length)
-      tell.push(`and ${info.piece_count - info.pieces.length} more pieces`);
+    if (info.piece_count > laid.length)
+      tell.push(`and ${info.piece_count - laid.length} more pieces`);
     // The marks: below the strip, each kind in its row.
     const marks = { missing: ["#d62728", "▲ missing"], changed: ["#e6a700", "■ changed"],
                     added: ["#7f7f7f", "▬ added"] };
