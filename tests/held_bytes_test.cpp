@@ -3,8 +3,11 @@
 // than half their size.
 #include "held_bytes.hpp"
 
+#include "lines.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -42,6 +45,23 @@ std::string utf16(const std::string& text) {
     return out;
 }
 
+// The lines of random draws (1 to 32767, 10.000000 among them), ending in CR LF, or in LF where
+// `lf` says; sorted by draw where `sorted`.
+std::string draw_lines(std::mt19937& g, int lines, bool sorted, double lf = 0) {
+    std::vector<std::size_t> draws(static_cast<std::size_t>(lines));
+    for (std::size_t& k : draws) k = 1 + g() % powerlaw::rand_max;
+    if (sorted) std::sort(draws.begin(), draws.end());
+    std::bernoulli_distribution is_lf(lf);
+    std::string out;
+    for (const std::size_t k : draws) {
+        char line[sizeof(powerlaw::Line)];
+        std::size_t n = powerlaw::put_line(k, line);
+        if (is_lf(g)) line[n - 2] = '\n', --n;
+        out.append(line, n);
+    }
+    return out;
+}
+
 // Texts of every kind a pipe brings: a run's lines with CR LF and with LF, lines that are
 // nearly the run's (a digit, the point or a line end otherwise), 10.000000, a CR alone at the
 // end, random bytes, values to two decimals (in UTF-16 too) and among other text, and nothing.
@@ -64,8 +84,14 @@ std::vector<std::string> texts() {
     std::string mixed = std::string(600, '7') + "x" + std::string(511, '0') + "\xff" +
                         std::string(600, 'x') + "1" + std::string(253, 'y') +
                         coarse.substr(0, 5000) + bytes.substr(0, 5000) + run_lf.substr(0, 500);
-    return {run_crlf, run_lf,       near,   bytes,         run_crlf + "1.5\r",
-            "",       "1.234567\r", coarse, utf16(coarse), mixed};
+    // The run's own lines, shuffled and sorted, their line ends mixed; short lines each many
+    // times over, more than one record counts, and with others between them.
+    std::string draws = draw_lines(g, 3000, false, 0.3) + draw_lines(g, 3000, true, 0.01);
+    std::string again;
+    for (int i = 0; i < 700; ++i) again += i % 300 == 299 ? "1.5\n" : "1.00\r\n";
+    again += draws.substr(0, 1000) + again + "2.0\n2.0\n2.0";
+    return {run_crlf, run_lf,        near,  bytes, run_crlf + "1.5\r", "", "1.234567\r", coarse,
+            draws,    utf16(coarse), mixed, again, again + draws};
 }
 
 TEST(HeldBytes, ReadsBackWhatWasAddedInAnyPieces) {
@@ -101,6 +127,29 @@ TEST(HeldBytes, HoldsValuesOfFewDecimalsInAboutHalfTheirSize) {
         powerlaw::HeldBytes h;
         h.add(text.data(), text.size());
         EXPECT_LE(h.held(), text.size() * 130 / 255 + powerlaw::HeldBytes::block);
+    }
+}
+
+// A run's lines as their draws: two bytes a line, one where the draw is near the one before, and
+// a tag and a count for every 255 lines; a short line over again, a count.
+TEST(HeldBytes, HoldsARunsLinesAsTheirDraws) {
+    std::mt19937 g(5);
+    const struct {
+        std::string text;
+        std::size_t most; // bytes held at most, but for the last block
+    } cases[] = {{draw_lines(g, 200000, false), 200000 * 2 + 200000 / 255 * 2 + 2},
+                 {draw_lines(g, 300000, true), 300000 + 300000 / 255 * 2 + 2},
+                 {[] {
+                      std::string out;
+                      for (int i = 0; i < 600000; ++i) out += "1.00\r\n";
+                      return out;
+                  }(),
+                  0}};
+    for (const auto& c : cases) {
+        powerlaw::HeldBytes h;
+        h.add(c.text.data(), c.text.size());
+        EXPECT_LE(h.held(), c.most + powerlaw::HeldBytes::block);
+        EXPECT_EQ(round_trip(c.text, 65536, 65536), c.text);
     }
 }
 
