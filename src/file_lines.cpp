@@ -477,7 +477,8 @@ struct Refit {
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         Row& row = t.rows[static_cast<std::size_t>(i++)];
-        if ((row.bits & Row::is_short) == 0 && !t.form.cut) return;
+        if (((row.bits & Row::is_short) == 0 && !t.form.cut) || (row.bits & Row::is_between) != 0)
+            return;
         const char* value = text;
         std::size_t value_n = n;
         if (t.form.field > 0)
@@ -505,6 +506,30 @@ struct Refit {
     }
 };
 
+// Makes each line of a value with fewer decimals than the file's a number of other text, on a
+// second reading.
+struct Between {
+    FileLines& t;
+    std::int64_t digits;
+    std::int32_t i = 0;
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End, bool) {
+        Row& row = t.rows[static_cast<std::size_t>(i++)];
+        if ((row.bits & Row::is_value) == 0 || row.text()) return;
+        const char* value = text;
+        std::size_t value_n = n;
+        if (t.form.field > 0)
+            each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
+                if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+            });
+        Reading r;
+        if (!read_value(value, value_n, r) || decimals_of(r) >= digits) return;
+        row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number | Row::is_between) &
+                                             ~Row::is_value);
+        row.first = 1, row.last = 0;
+    }
+};
+
 // The End of the most lines counted, the first in line_ends where they tie; none if none.
 End most_of(const std::int64_t (&count)[4]) {
     std::size_t best = 0;
@@ -520,6 +545,19 @@ std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
     return best;
 }
 
+// Values to d decimals with a number of fewer decimals after each, on a line of its own (a
+// quantity a tool writes beside each value): d, where no count of decimals is most of the
+// values, but those of d are most of the values once the lines of fewer are put aside, and
+// those are no more than one a value; otherwise 0. A file with trailing zeros dropped has one
+// line in ten or so with fewer decimals, so it is no such file.
+std::int64_t numbers_between(const FormCounts& c) {
+    if (2 * c.exponent > c.values || 2 * c.digits[mode_of(c.digits)] > c.values) return 0;
+    std::int64_t fewer = 0;
+    for (std::int64_t d = 1; d < 6; fewer += c.digits[d++])
+        if (fewer > 0 && fewer <= c.digits[d] && 2 * c.digits[d] > c.values - fewer) return d;
+    return 0;
+}
+
 // The form of the lines counted: a form other than the run's text only where lines that read as
 // the run's values and are not its text outnumber those that are, are most of the file's lines
 // but its numbers of other text (the rest of each value, after fold -w 5, or a count after
@@ -531,10 +569,13 @@ Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
     const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
     form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
     form.exponent = most(c.exponent);
-    // The decimals most of the values have; where no count of them is most, the run's.
-    const std::int64_t mode = mode_of(c.digits);
-    form.digits = most(c.digits[mode]) ? static_cast<std::int32_t>(mode) : 6;
-    if (!form.exponent && form.digits >= 1 && form.digits <= 6) {
+    // The decimals most of the values have; where no count of them is most, those of the values
+    // with numbers between them, or the run's.
+    const std::int64_t mode = mode_of(c.digits), between = numbers_between(c);
+    form.digits = static_cast<std::int32_t>(most(c.digits[mode]) ? mode
+                                            : between > 0        ? between
+                                                                 : 6);
+    if (!form.exponent && form.digits >= 1 && form.digits <= 6 && between == 0) {
         // Trailing zeros dropped: lines with fewer decimals than most, their last digit not a
         // 0, whose value at the decimals of most is a run's value. A line damaged into that is
         // rare, so one in 64 lines of them tells the form; a run's file has about one in ten.
@@ -636,6 +677,12 @@ FileLines read_lines(ByteSource& src) {
             row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number) & ~Row::is_value);
             row.first = 1, row.last = 0;
         }
+    // Values with a number of fewer decimals after each: those numbers are other text.
+    if (const std::int64_t d = numbers_between(b.c); d > 0 && t.form.values && src.restart()) {
+        Between between{t, d};
+        Splitter again;
+        each_line(src, between, again);
+    }
     if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
         Refit r{t};
         Splitter again;

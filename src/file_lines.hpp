@@ -50,12 +50,14 @@ struct Row {
     std::uint16_t first = 1, last = 0;
     std::uint8_t bits = static_cast<std::uint8_t>(End::none); // the End, then is_text, ...
     static constexpr std::uint8_t end_mask = 7, is_text = 8, is_value = 16, is_short = 32,
-                                  is_number = 64;
+                                  is_number = 64, is_between = 128;
     // is_value: one of the run's values, with decimals: evidence of a form. is_short: fewer than
     // six decimals, its exponent applied: a value whose trailing zeros a tool may have dropped,
     // as 2.5, 10, 10.0 or 1e1 for 2.500000 and 10.000000. is_number: a number that is no value of
     // the run's, an integer or one outside 1 to 10: other text, which the search and the resync
     // pass over, as a tool that writes it after each of the run's values puts it between them.
+    // is_between: a number of fewer decimals than the values it stands between, so other text
+    // in every reading of the file.
     bool fits(int k) const { return first <= k && k <= last; }
     bool text() const { return (bits & is_text) != 0; }
     End end() const { return static_cast<End>(bits & end_mask); }

@@ -216,6 +216,11 @@ add "a run followed by itself reversed" "{ cat a; tac a; }" \
   "CHANGED seed 26176: it is 2 pieces of one run: lines 1 to $la are seed 26176's lines 1 to $la; lines $((la + 1)) to $((2 * la)) are seed 26176's lines 1 to $la, in reverse order"
 add "a run followed by another reversed" "{ cat b; tac a; }" \
   "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
+# A run's values rounded to 2 decimals with a number to one decimal after each, on a line of
+# its own: the form of the values is named, and each number is a line that is not the run's.
+add "rounded to 2 decimals, a 1-decimal number after each line" \
+  "$forms 2dp <a | awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and $((la - 5)) more differences"
 
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"

@@ -170,6 +170,17 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
              },
              "\r\n"),
          false, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
+        // A quantity to one decimal on a line after each value to two: the values' form, and
+        // the quantities other text, though each reads as a value to one decimal.
+        {"rounded to 2 decimals, a 1-decimal number after each line",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return fixed(micros(t), 2, false) + "\r\n" + std::to_string(1 + i % 9) + "." +
+                        std::to_string(i % 10);
+             },
+             "\r\n"),
+         true, 0, 0, 2, false, false, false, End::crlf, Encoding::plain, 1},
     };
     for (const Case& c : cases) {
         const powerlaw::FileLines t = read(c.file);
@@ -189,9 +200,11 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
             const std::int32_t row = c.first_run_line - 1 + step * i;
             const int k = run().draws[static_cast<std::size_t>(i)];
             EXPECT_TRUE(t.fits(row, k)) << c.made_as << ": line " << row + 1;
-            if (!c.cut) {
+            if (!c.cut && c.digits >= 5) {
                 EXPECT_EQ(t.draw(row), k) << c.made_as << ": line " << row + 1;
             }
+            for (std::int32_t other = row + 1; other < row + step; ++other)
+                EXPECT_TRUE(t.other_number(other)) << c.made_as << ": line " << other + 1;
         }
     }
 }
