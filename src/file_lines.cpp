@@ -364,7 +364,16 @@ struct Builder {
     }
 
     Memo memo{};
-    Told told(const char* text, std::size_t n) { return memo.get(text, n, told_of); }
+    Told told(const char* text, std::size_t n) {
+        // An integer (a line's number, a count) is told at once, as told_of tells it: a number
+        // with no decimals, other text. Each is another text, and the slots are kept for values.
+        if (n > 0 && std::all_of(text, text + n, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            Told v;
+            v.bits = Told::is_short | Told::is_number;
+            return v;
+        }
+        return memo.get(text, n, told_of);
+    }
 
     // Counts the fields of a line that is no value as a whole, for each separator it holds.
     void count_fields(const char* text, std::size_t n) {
