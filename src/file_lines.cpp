@@ -39,6 +39,8 @@ struct FormCounts {
     std::int64_t fit_cut = 0, fit_rounded = 0;
     std::int64_t text_ends[4] = {}, value_ends[4] = {}; // of lines with a line end, by End
     bool first_is_value = true;
+    // Pairs of lines that are a run's line folded (fold -w), by the length of the first.
+    std::int64_t folded_at[sizeof(std::uint64_t)] = {};
 };
 
 std::int64_t counted(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, max_counted); }
@@ -69,6 +71,29 @@ bool has_line_end(const char* p) {
     const std::uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
     return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
 }
+
+// A run's line folded in two (fold -w 4 to -w 7): a line of its first characters ending in LF,
+// then one of the rest, whose texts joined are the run's line. Tells each line whether it ends
+// such a pair, and the draw of that line.
+struct Fold {
+    char head[sizeof(std::uint64_t)];
+    std::size_t head_n = 0; // the line before, where it may start a pair; 0 otherwise
+    // The draw of the run's line the line before and this one make, or -1; this line then
+    // starts no pair.
+    int pair(const char* text, std::size_t n, End e, bool long_line) {
+        int k = -1;
+        if (head_n > 0 && !long_line && head_n + n == sizeof head) {
+            char joined[sizeof head];
+            std::memcpy(joined, head, head_n);
+            std::memcpy(joined + head_n, text, n);
+            k = draw_of_text(joined, sizeof head);
+        }
+        head_n = 0;
+        if (k < 0 && e == End::lf && !long_line && 2 * n >= sizeof head && n < sizeof head)
+            std::memcpy(head, text, n), head_n = n;
+        return k;
+    }
+};
 
 // A line split from the text as it comes, chunk by chunk: its first max_kept bytes, and the CRs
 // after them not yet known to be its line end or the start of one.
@@ -398,8 +423,14 @@ struct Builder {
     Pending pending[batch] = {};
     std::size_t n_pending = 0;
 
+    Fold fold{};
+
     void line(const char* text, std::size_t n, End e, bool long_line) {
         ++c.lines;
+        if (field == 0) {
+            const std::size_t head = fold.head_n;
+            if (fold.pair(text, n, e, long_line) > 0) ++c.folded_at[head];
+        }
         t.rows.emplace_back();
         const auto i = static_cast<std::int32_t>(t.rows.size() - 1);
         if (!long_line && n == 8 && text[1] == '.') {
@@ -539,6 +570,27 @@ struct Between {
     }
 };
 
+// Makes each pair of lines that is a run's line folded the run's value, on its first line, and
+// other text, on its second, on a second reading.
+struct Unfold {
+    FileLines& t;
+    std::int32_t i = 0;
+    Fold fold{};
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End e, bool long_line) {
+        const int k = fold.pair(text, n, e, long_line);
+        ++i;
+        if (k <= 0) return;
+        Row& head = t.rows[static_cast<std::size_t>(i - 2)];
+        Row& rest = t.rows[static_cast<std::size_t>(i - 1)];
+        head.bits = static_cast<std::uint8_t>((head.bits & Row::end_mask) | Row::is_value);
+        head.first = head.last = static_cast<std::uint16_t>(k);
+        rest.bits = static_cast<std::uint8_t>((rest.bits & Row::end_mask) | Row::is_number |
+                                              Row::is_between);
+        rest.first = 1, rest.last = 0;
+    }
+};
+
 // The End of the most lines counted, the first in line_ends where they tie; none if none.
 End most_of(const std::int64_t (&count)[4]) {
     std::size_t best = 0;
@@ -574,6 +626,18 @@ std::int64_t numbers_between(const FormCounts& c) {
 Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
     Form form;
     form.encoding = encoding;
+    // A run's lines folded: pairs that join into them are most of the file's lines.
+    std::int64_t pairs = 0;
+    for (std::size_t n = 1; n < std::size(c.folded_at); ++n) {
+        pairs += c.folded_at[n];
+        if (c.folded_at[n] > c.folded_at[static_cast<std::size_t>(form.folded)])
+            form.folded = static_cast<std::int32_t>(n);
+    }
+    if (!fields && 4 * pairs > c.lines) {
+        form.values = true;
+        return form;
+    }
+    form.folded = 0;
     if (!fields && (c.values <= c.text || 2 * c.values <= c.lines - c.numbers)) return form;
     const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
     form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
@@ -686,6 +750,11 @@ FileLines read_lines(ByteSource& src) {
             row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number) & ~Row::is_value);
             row.first = 1, row.last = 0;
         }
+    if (t.form.folded > 0 && src.restart()) {
+        Unfold unfold{t};
+        Splitter again;
+        each_line(src, unfold, again);
+    }
     // Values with a number of fewer decimals after each: those numbers are other text.
     if (const std::int64_t d = numbers_between(b.c); d > 0 && t.form.values && src.restart()) {
         Between between{t, d};

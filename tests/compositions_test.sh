@@ -132,10 +132,10 @@ add "every 2nd line at 2 decimals with a comma" "$forms 2dp-comma <a | sed -n '1
 add "values of no run at 2 decimals, sorted" "$forms random2dp <a | LC_ALL=C sort -n" \
   "UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
 
-# fold -w 5: each value cut to 3 decimals on a line, the rest of its digits on the next, a
-# number of other text, as a count after each would be.
+# fold -w 5: each of the run's lines in two, its first 5 characters on a line ending in LF, the
+# rest on the next: named as folded, each second line a line that is not the run's.
 add "fold -w 5" "fold -w 5 a" \
-  "CHANGED seed 26176: its lines are the run's values cut to 3 decimals; and lines end in LF, not CR LF; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and $((la - 4)) more differences"
+  "CHANGED seed 26176: its lines are the run's lines folded after 5 characters, the rest of each on the next line; and lines end in LF, not CR LF; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and $((la - 4)) more differences"
 
 # Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
 # with the file's lines and its own that it holds.

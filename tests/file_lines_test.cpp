@@ -181,6 +181,13 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
              },
              "\r\n"),
          true, 0, 0, 2, false, false, false, End::crlf, Encoding::plain, 1},
+        // fold -w 5: the first five characters of each line on a line of their own; the rest,
+        // other text, on the next.
+        {"fold -w 5",
+         file_of(
+             "", [](int, const std::string& t) { return t.substr(0, 5) + "\n" + t.substr(5); },
+             "\r\n"),
+         true, 0, 0, 6, false, false, false, End::lf, Encoding::plain, 1},
     };
     for (const Case& c : cases) {
         const powerlaw::FileLines t = read(c.file);
@@ -207,6 +214,28 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
                 EXPECT_TRUE(t.other_number(other)) << c.made_as << ": line " << other + 1;
         }
     }
+}
+
+// A run's lines folded at any width that leaves two lines of each (fold -w 4 to 7): the width
+// named, each line's draw on its first line; and not where the lines do not join into the
+// run's, or where the first of each pair ends in CR LF, as fold never writes it.
+TEST(FileLines, FoldedLines) {
+    for (const std::size_t width : {4, 5, 6, 7}) {
+        const auto folded = [width](int, const std::string& t) {
+            return t.substr(0, width) + "\n" + t.substr(width);
+        };
+        const powerlaw::FileLines t = read(file_of("", folded, "\r\n"));
+        EXPECT_EQ(t.form.folded, static_cast<std::int32_t>(width));
+        EXPECT_EQ(t.draw(0), run().draws[0]) << "fold -w " << width;
+    }
+    const auto swapped = [](int, const std::string& t) {
+        return t.substr(5) + "\n" + t.substr(0, 5);
+    };
+    const auto crlf = [](int, const std::string& t) {
+        return t.substr(0, 5) + "\r\n" + t.substr(5);
+    };
+    EXPECT_EQ(read(file_of("", swapped, "\r\n")).form.folded, 0);
+    EXPECT_EQ(read(file_of("", crlf, "\r\n")).form.folded, 0);
 }
 
 // Files of other text: no lines, no run's lines, and text that reads as numbers by chance.
