@@ -23,11 +23,11 @@ constexpr std::uint8_t most_packed = 0xFF, most_lines = 0xFF, most_again = 0xFF;
 constexpr int near_draw = 64;
 
 // The bytes held two to a byte, each as its place here: the digits, the point and the comma,
-// the line ends, and the zero bytes of UTF-16, so that values to fewer decimals than the run's,
-// in any of its forms, take about half their size.
-constexpr char packed_bytes[] = "0123456789.,\r\n";
-constexpr std::size_t packed_count = sizeof packed_bytes; // the zero byte at the end among them
-static_assert(packed_count <= 16, "a byte packed is four bits");
+// the line ends, the zero bytes of UTF-16 and the tab between columns, so that values to fewer
+// decimals than the run's, in any of its forms, take about half their size.
+constexpr char packed_bytes[] = {'0', '1', '2', '3', '4',  '5',  '6',  '7',
+                                 '8', '9', '.', ',', '\r', '\n', '\0', '\t'};
+static_assert(sizeof packed_bytes <= 16, "a byte packed is four bits");
 
 // A byte's place among packed_bytes, or -1.
 int packed_place(std::uint8_t c) {
@@ -43,6 +43,8 @@ int packed_place(std::uint8_t c) {
         return 13;
     case 0:
         return 14;
+    case '\t':
+        return 15;
     default:
         return -1;
     }

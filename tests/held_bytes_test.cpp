@@ -28,13 +28,13 @@ std::string round_trip(const std::string& text, std::size_t add, std::size_t tak
     return out;
 }
 
-// Values to two decimals, as CSV rows of several, and the same in UTF-16LE.
-std::string coarse_lines(std::mt19937& g, int lines) {
+// Values to two decimals, as rows of several separated by `sep`, and the same in UTF-16LE.
+std::string coarse_lines(std::mt19937& g, int lines, char sep = ',') {
     std::string out;
     for (int i = 0; i < lines; ++i) {
         char line[32];
-        std::snprintf(line, sizeof line, "%d.%02d,%d,%d\r\n", 1 + static_cast<int>(g() % 9),
-                      static_cast<int>(g() % 100), static_cast<int>(g() % 1000), i);
+        std::snprintf(line, sizeof line, "%d.%02d%c%d%c%d\r\n", 1 + static_cast<int>(g() % 9),
+                      static_cast<int>(g() % 100), sep, static_cast<int>(g() % 1000), sep, i);
         out += line;
     }
     return out;
@@ -79,7 +79,7 @@ std::vector<std::string> texts() {
         near += odd + (g() % 2 ? "\r\n" : "\n") + (i % 7 == 0 ? "10.000000\r\n" : "");
     }
     for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(g());
-    const std::string coarse = coarse_lines(g, 20000);
+    const std::string coarse = coarse_lines(g, 20000), tabbed = utf16(coarse_lines(g, 2000, '\t'));
     // Digits and other bytes each longer than one record holds, and an odd count of digits.
     std::string mixed = std::string(600, '7') + "x" + std::string(511, '0') + "\xff" +
                         std::string(600, 'x') + "1" + std::string(253, 'y') +
@@ -122,8 +122,9 @@ TEST(HeldBytes, ReadsPartThenMoreAddedThenAllFromTheStart) {
 // count for every 255 of them (130 bytes for 255), in blocks of 64 KiB.
 TEST(HeldBytes, HoldsValuesOfFewDecimalsInAboutHalfTheirSize) {
     std::mt19937 g(8);
-    const std::string coarse = coarse_lines(g, 200000); // some 3 MB
-    for (const std::string& text : {coarse, utf16(coarse)}) {
+    const std::string coarse = coarse_lines(g, 200000), // some 3 MB
+        tabbed = coarse_lines(g, 200000, '\t');
+    for (const std::string& text : {coarse, utf16(coarse), tabbed, utf16(tabbed)}) {
         powerlaw::HeldBytes h;
         h.add(text.data(), text.size());
         EXPECT_LE(h.held(), text.size() * 130 / 255 + powerlaw::HeldBytes::block);
