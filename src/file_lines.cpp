@@ -318,7 +318,7 @@ struct Builder {
     FormCounts c{};
     std::int64_t in_field[std::size(separators)][max_fields + 1] = {}; // values by field
 
-    bool full() const { return t.lines() == max_lines; }
+    bool full() const { return redo >= 0 ? redo == redo_end : t.lines() == max_lines; }
 
     // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
@@ -425,14 +425,28 @@ struct Builder {
 
     Fold fold{};
 
+    // Where rows are kept: false, only counted; from redo, rows made again up to redo_end.
+    bool keep_rows = true;
+    std::int32_t redo = -1, redo_end = 0;
+
     void line(const char* text, std::size_t n, End e, bool long_line) {
         ++c.lines;
         if (field == 0) {
             const std::size_t head = fold.head_n;
             if (fold.pair(text, n, e, long_line) > 0) ++c.folded_at[head];
         }
-        t.rows.emplace_back();
-        const auto i = static_cast<std::int32_t>(t.rows.size() - 1);
+        if (!keep_rows) {
+            fill(static_cast<std::int32_t>(c.lines - 1), text, n, e, long_line,
+                 long_line ? -1 : draw_of_text(text, n));
+            return;
+        }
+        std::int32_t i = redo;
+        if (redo >= 0) {
+            t.rows[static_cast<std::size_t>(redo++)] = Row{};
+        } else {
+            t.rows.emplace_back();
+            i = static_cast<std::int32_t>(t.rows.size() - 1);
+        }
         if (!long_line && n == 8 && text[1] == '.') {
             Pending& p = pending[n_pending++];
             p.i = i, p.end = e;
@@ -457,7 +471,8 @@ struct Builder {
 
     // Row i, of the n bytes at text ending in e, whose text is draw k's line (or -1).
     void fill(std::int32_t i, const char* text, std::size_t n, End e, bool long_line, int k) {
-        Row& row = t.rows[static_cast<std::size_t>(i)];
+        Row counted{};
+        Row& row = keep_rows ? t.rows[static_cast<std::size_t>(i)] : counted;
         row.set_end(e);
         const int ends = e == End::none ? -1 : static_cast<int>(e);
         if (k > 0) {
@@ -506,6 +521,32 @@ struct Builder {
             for (std::int32_t k = 1; k <= max_fields; ++k)
                 if (in_field[s][k] > best) best = in_field[s][k], out = k, sep = separators[s];
         return best > c.values && 2 * best > c.lines ? out : 0;
+    }
+};
+
+// The lines read before the field that holds the values is guessed: enough that the field
+// they show is the whole file's in all but odd files, few enough to read again at once.
+constexpr std::int32_t guess_after = 1024;
+
+// Reads the whole lines; where a field holds the values in most of the first guess_after, the
+// rest by that field, their rows kept, while the whole lines and their fields are still
+// counted. Where the whole file then shows that field, only the first lines are read again.
+struct Guess {
+    Builder& whole;
+    Builder& by_field;
+    bool guessed = false;
+    bool full() const { return whole.full(); }
+    void line(const char* text, std::size_t n, End e, bool long_line) {
+        whole.line(text, n, e, long_line);
+        if (guessed) {
+            by_field.line(text, n, e, long_line);
+        } else if (whole.c.lines == guess_after) {
+            whole.flush();
+            char sep = 0;
+            if (const std::int32_t f = whole.best_field(sep); f > 0)
+                guessed = true, whole.keep_rows = false, by_field.field = f,
+                by_field.separator = sep;
+        }
     }
 };
 
@@ -710,30 +751,43 @@ FileLines read_lines(ByteSource& src) {
     // Pages reserved and not used are not mapped in.
     const std::size_t known = src.size();
     t.rows.reserve(known > 0 ? std::min<std::size_t>(known + 1, max_lines) : max_lines);
-    Builder whole{t};
+    Builder whole{t}, by_field{t};
+    Guess guess{whole, by_field};
     Splitter sp;
-    Read read = each_line(src, whole, sp);
-    whole.flush();
-    // Lines of fields: read again, the values from the field that holds them in most lines.
+    Read read = each_line(src, guess, sp);
+    whole.flush(), by_field.flush();
+    // Lines of fields: the values from the field that holds them in most lines; the lines before
+    // it was guessed read again by it, or where it was not guessed, all lines.
     char sep = 0;
     const std::int32_t field = whole.best_field(sep);
-    Builder by_field{t, field, sep};
-    const bool fields = field > 0 && src.restart();
-    if (fields) {
+    const Builder* b = &whole;
+    bool fields = false;
+    std::optional<Builder> again;
+    if (guess.guessed && field == by_field.field && sep == by_field.separator) {
+        fields = true, b = &by_field;
+        if (src.restart()) {
+            by_field.redo = 0, by_field.redo_end = guess_after;
+            Splitter first;
+            each_line(src, by_field, first);
+            by_field.flush();
+            by_field.redo = -1;
+        }
+    } else if ((field > 0 || guess.guessed) && src.restart()) {
         t.rows.clear();
         sp = Splitter{};
-        read = each_line(src, by_field, sp);
-        by_field.flush();
+        again.emplace(Builder{t, field, sep});
+        read = each_line(src, *again, sp);
+        again->flush();
+        fields = field > 0, b = &*again;
     }
-    const Builder& b = fields ? by_field : whole;
     t.past_read = read.stop != Stop::whole;
     if (read.stop == Stop::bytes) t.past_bytes = max_text_bytes;
     if (read.stop == Stop::held) t.past_bytes = read.bytes;
     if (!t.rows.empty() && t.rows.back().end() == End::none) t.tail = sp.tail;
-    t.form = form_of(b.c, read.encoding, fields);
-    if (fields) t.form.field = b.field, t.form.separator = b.separator;
-    t.end = most_of(b.c.text_ends);
-    if (t.end == End::none && t.form.values) t.end = most_of(b.c.value_ends);
+    t.form = form_of(b->c, read.encoding, fields);
+    if (fields) t.form.field = b->field, t.form.separator = b->separator;
+    t.end = most_of(b->c.text_ends);
+    if (t.end == End::none && t.form.values) t.end = most_of(b->c.value_ends);
     // A last line that ends in CR at the end of the file, in a file of CR line ends, is whole.
     if (t.end == End::cr && !t.tail.empty() && t.tail.back() == '\r' &&
         t.tail.find('\r') == t.tail.size() - 1) {
@@ -756,7 +810,7 @@ FileLines read_lines(ByteSource& src) {
         each_line(src, unfold, again);
     }
     // Values with a number of fewer decimals after each: those numbers are other text.
-    if (const std::int64_t d = numbers_between(b.c); d > 0 && t.form.values && src.restart()) {
+    if (const std::int64_t d = numbers_between(b->c); d > 0 && t.form.values && src.restart()) {
         Between between{t, d};
         Splitter again;
         each_line(src, between, again);

@@ -238,6 +238,34 @@ TEST(FileLines, FoldedLines) {
     EXPECT_EQ(read(file_of("", crlf, "\r\n")).form.folded, 0);
 }
 
+// The field read is the whole file's, however its first lines hold the values: 1500 lines of an
+// index and the value, then 6000 of the value alone (the whole line is read), of two numbers and
+// the value (the third field is), or of an index and the value (the second is). Line i holds
+// the fixture's line i % fixture_lines; a row fits its draw where its value is in that field.
+TEST(FileLines, TheFieldReadIsTheWholeFiles) {
+    const struct {
+        const char* rest; // what the last 6000 lines write before the value
+        std::int32_t field;
+        bool first_fit; // the first 1500 lines' values are in that field
+    } cases[] = {{"", 0, false}, {"7,8,", 3, false}, {"9,", 2, true}};
+    for (const auto& c : cases) {
+        std::string file;
+        for (int i = 0; i < 7500; ++i) {
+            const std::string& v = run().text[static_cast<std::size_t>(i % fixture_lines)];
+            file += (i < 1500 ? std::to_string(i) + "," : std::string(c.rest)) + v + "\r\n";
+        }
+        const powerlaw::FileLines t = read(file);
+        EXPECT_EQ(t.form.field, c.field) << c.rest;
+        for (std::int32_t i = 0; i < 7500; ++i) {
+            const int k = run().draws[static_cast<std::size_t>(i % fixture_lines)];
+            const bool fits = i >= 1500 || c.first_fit;
+            const powerlaw::Row& row = t.rows[static_cast<std::size_t>(i)];
+            ASSERT_EQ(fits ? t.draw(i) == k : row.first > row.last, true)
+                << c.rest << ": line " << i + 1;
+        }
+    }
+}
+
 // Files of other text: no lines, no run's lines, and text that reads as numbers by chance.
 TEST(FileLines, OtherText) {
     struct Case {
