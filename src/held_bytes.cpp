@@ -14,13 +14,14 @@ namespace {
 // two to a byte, as many as the next byte says; a short line again, as many times as the next
 // byte says, its length and bytes after that; a line of the run's shape that no draw writes,
 // its number (the seven digits as one) in the next three bytes, ending in CR LF or in LF; or
-// run's lines ending in CR LF or in LF, as many as the next byte says, each its draw: one byte,
-// near_draw + the draw less the one before it, where that is below 128, else two, the draw with
-// the top bit set.
+// run's lines ending in CR LF or in LF, in as many codes as the next byte says: a line's draw
+// in one byte, near_draw + the draw less the one before it, where that is below same_code; the
+// draw before again, same_code + 1 less the times, up to most_same (sorted lines repeat their
+// values); or the draw in two bytes, the top bit set.
 constexpr std::uint8_t most_copied = 0xF9, again_tag = 0xFA, packed = 0xFB, number_lf = 0xFC,
                        number_crlf = 0xFD, line_lf = 0xFE, line_crlf = 0xFF;
 constexpr std::uint8_t most_packed = 0xFF, most_lines = 0xFF, most_again = 0xFF;
-constexpr int near_draw = 64;
+constexpr int near_draw = 32, same_code = 0x60, most_same = 0x80 - same_code;
 
 // The bytes held two to a byte, each as its place here: the digits, the point and the comma,
 // the line ends, the zero bytes of UTF-16 and the tab between columns, so that values to fewer
@@ -83,11 +84,19 @@ void HeldBytes::add_line(int draw, bool crlf) {
     const std::uint8_t tag = crlf ? line_crlf : line_lf;
     if (open_lines == nullptr || open_lines_tag != tag || *open_lines == most_lines) {
         put(tag), put(0);
-        open_lines = &blocks.back()[end - 1], open_lines_tag = tag;
+        open_lines = &blocks.back()[end - 1], open_lines_tag = tag, open_same = nullptr;
+    }
+    if (draw == last_draw && open_same != nullptr && *open_same < same_code + most_same - 1) {
+        ++*open_same;
+        return;
     }
     ++*open_lines;
+    open_same = nullptr;
     const int step = draw - last_draw + near_draw;
-    if (step >= 0 && step < 0x80) {
+    if (draw == last_draw) {
+        put(static_cast<std::uint8_t>(same_code));
+        open_same = &blocks.back()[end - 1];
+    } else if (step >= 0 && step < same_code) {
         put(static_cast<std::uint8_t>(step));
     } else {
         put(static_cast<std::uint8_t>(0x80 | draw >> 8)), put(static_cast<std::uint8_t>(draw));
@@ -115,7 +124,7 @@ bool HeldBytes::add_again(const std::uint8_t* q) {
         for (std::size_t i = 0; i < n; ++i) put(q[i]);
     }
     ++*open_again;
-    open_tag = open_count = open_lines = nullptr;
+    open_tag = open_count = open_lines = open_same = nullptr;
     return true;
 }
 
@@ -133,7 +142,7 @@ std::size_t HeldBytes::encode(const std::uint8_t* s, std::size_t n) {
                 put(len == line_bytes ? number_crlf : number_lf);
                 put(static_cast<std::uint8_t>(m >> 16)), put(static_cast<std::uint8_t>(m >> 8));
                 put(static_cast<std::uint8_t>(m));
-                open_tag = open_count = open_lines = open_again = nullptr;
+                open_tag = open_count = open_lines = open_again = open_same = nullptr;
             }
             line_start = true, i += len;
             continue;
@@ -154,7 +163,7 @@ std::size_t HeldBytes::encode(const std::uint8_t* s, std::size_t n) {
                 blocks.back()[end - 1] |= static_cast<std::uint8_t>(place);
             }
             ++*open_count, ++i;
-            open_tag = open_lines = open_again = nullptr;
+            open_tag = open_lines = open_again = open_same = nullptr;
             continue;
         }
         if (open_tag == nullptr || *open_tag == most_copied) {
@@ -163,7 +172,7 @@ std::size_t HeldBytes::encode(const std::uint8_t* s, std::size_t n) {
         }
         put(*q);
         ++*open_tag, ++i;
-        open_count = open_lines = open_again = nullptr;
+        open_count = open_lines = open_again = open_same = nullptr;
     }
     return i;
 }
@@ -195,7 +204,7 @@ void HeldBytes::add(const char* text, std::size_t n) {
 void HeldBytes::restart() {
     at_block = at = 0;
     line_n = line_at = copy_left = packed_left = waiting_at = 0;
-    lines_left = again_left = 0, read_draw = 0;
+    lines_left = again_left = same_left = 0, read_draw = 0;
 }
 
 std::size_t HeldBytes::read(char* out, std::size_t n) {
@@ -207,13 +216,22 @@ std::size_t HeldBytes::read(char* out, std::size_t n) {
             line_at += take, k += take;
             continue;
         }
-        if (lines_left > 0) {
+        if (same_left == 0 && lines_left > 0) {
             const std::uint8_t b = get();
-            read_draw = b < 0x80 ? read_draw + b - near_draw : (b & 0x7F) << 8 | get();
+            --lines_left, same_left = 1;
+            if (b < same_code) {
+                read_draw += b - near_draw;
+            } else if (b < 0x80) {
+                same_left = std::size_t{b} - same_code + 1;
+            } else {
+                read_draw = (b & 0x7F) << 8 | get();
+            }
+        }
+        if (same_left > 0) {
             std::memcpy(line, &line_table.head[read_draw], 8);
             line_n = lines_crlf ? 10 : 9;
             line[8] = lines_crlf ? '\r' : '\n', line[9] = '\n';
-            line_at = 0, --lines_left;
+            line_at = 0, --same_left;
             continue;
         }
         if (again_left > 0) {

@@ -1,10 +1,10 @@
 // The bytes of a pipe, held as they are read so that they can be read again from the start: a
-// pipe cannot be. The run's lines, d.dddddd and CR LF or LF, are held as their draws, in one
-// byte where the draw is near the line's before and two otherwise, other lines of that shape in
-// four; a short line just as the one before it as a count; the other text of numbers (digits,
-// point, comma, line ends, UTF-16's zero bytes) two bytes to a byte; and any other bytes as they
-// are. A pipe of a run's lines takes a fifth of its size, sorted a tenth, and one of values to two
-// decimals about half.
+// pipe cannot be. The run's lines, d.dddddd and CR LF or LF, are held as their draws: a byte
+// where the draw is near the line's before, a byte for up to 32 lines of the same draw, two
+// bytes otherwise; other lines of that shape in four; a short line just as the one before it
+// as a count; the other text of numbers (digits, point, comma, line ends, tabs, UTF-16's zero
+// bytes) two bytes to a byte; and any other bytes as they are. A pipe of a run's lines takes a
+// fifth of its size, sorted less than a tenth, and one of values to two decimals about half.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,7 @@ struct HeldBytes {
     std::uint8_t* open_count = nullptr; // the count of the last record of bytes packed
     std::uint8_t* open_lines = nullptr; // the count of the last record of run's lines
     std::uint8_t open_lines_tag = 0;    // and its tag, which says their line end
+    std::uint8_t* open_same = nullptr;  // its last code, where it is the draw before again
     std::uint8_t* open_again = nullptr; // the count of the last record of a line again
     int last_draw = 0;                  // of the run's line added last
     bool line_start = true;             // the next byte added starts a line
@@ -53,7 +54,7 @@ struct HeldBytes {
     std::size_t line_n = 0, line_at = 0;
     std::size_t copy_left = 0;
     std::size_t packed_left = 0;
-    std::size_t lines_left = 0, again_left = 0;
+    std::size_t lines_left = 0, again_left = 0, same_left = 0;
     bool lines_crlf = false;
     int read_draw = 0; // of the run's line read last
     std::uint8_t again[10];

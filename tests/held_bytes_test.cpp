@@ -45,11 +45,12 @@ std::string utf16(const std::string& text) {
     return out;
 }
 
-// The lines of random draws (1 to 32767, 10.000000 among them), ending in CR LF, or in LF where
-// `lf` says; sorted by draw where `sorted`.
-std::string draw_lines(std::mt19937& g, int lines, bool sorted, double lf = 0) {
+// The lines of random draws (1 to `most`, 10.000000 among them where it is 32767), ending in CR
+// LF, or in LF where `lf` says; sorted by draw where `sorted`.
+std::string draw_lines(std::mt19937& g, int lines, bool sorted, double lf = 0,
+                       std::size_t most = powerlaw::rand_max) {
     std::vector<std::size_t> draws(static_cast<std::size_t>(lines));
-    for (std::size_t& k : draws) k = 1 + g() % powerlaw::rand_max;
+    for (std::size_t& k : draws) k = 1 + g() % most;
     if (sorted) std::sort(draws.begin(), draws.end());
     std::bernoulli_distribution is_lf(lf);
     std::string out;
@@ -86,7 +87,10 @@ std::vector<std::string> texts() {
                         coarse.substr(0, 5000) + bytes.substr(0, 5000) + run_lf.substr(0, 500);
     // The run's own lines, shuffled and sorted, their line ends mixed; short lines each many
     // times over, more than one record counts, and with others between them.
-    std::string draws = draw_lines(g, 3000, false, 0.3) + draw_lines(g, 3000, true, 0.01);
+    // Sorted lines of few values hold each many times over, more than one code counts, their line
+    // ends changing among them.
+    std::string draws = draw_lines(g, 3000, false, 0.3) + draw_lines(g, 3000, true, 0.01) +
+                        draw_lines(g, 5000, true, 0.05, 40);
     std::string again;
     for (int i = 0; i < 700; ++i) again += i % 300 == 299 ? "1.5\n" : "1.00\r\n";
     again += draws.substr(0, 1000) + again + "2.0\n2.0\n2.0";
