@@ -397,8 +397,20 @@ struct Builder {
             v.bits = Told::is_short | Told::is_number;
             return v;
         }
-        return memo.get(text, n, told_of);
+        if (last != nullptr && last->text == text && last->n == n) return last->told;
+        const Told v = memo.get(text, n, told_of);
+        if (last != nullptr) *last = Last{text, n, v};
+        return v;
     }
+
+    // The text told last in this line, where two readings of it share one: a field the whole
+    // line's count tells, and the reading by that field tells again.
+    struct Last {
+        const char* text = nullptr;
+        std::size_t n = 0;
+        Told told{};
+    };
+    Last* last = nullptr;
 
     // Counts the fields of a line that is no value as a whole, for each separator it holds.
     void count_fields(const char* text, std::size_t n) {
@@ -536,7 +548,9 @@ struct Guess {
     Builder& by_field;
     bool guessed = false;
     bool full() const { return whole.full(); }
+    Builder::Last last{};
     void line(const char* text, std::size_t n, End e, bool long_line) {
+        last = Builder::Last{};
         whole.line(text, n, e, long_line);
         if (guessed) {
             by_field.line(text, n, e, long_line);
@@ -545,7 +559,7 @@ struct Guess {
             char sep = 0;
             if (const std::int32_t f = whole.best_field(sep); f > 0)
                 guessed = true, whole.keep_rows = false, by_field.field = f,
-                by_field.separator = sep;
+                by_field.separator = sep, whole.last = by_field.last = &last;
         }
     }
 };
@@ -756,6 +770,7 @@ FileLines read_lines(ByteSource& src) {
     Splitter sp;
     Read read = each_line(src, guess, sp);
     whole.flush(), by_field.flush();
+    whole.last = by_field.last = nullptr;
     // Lines of fields: the values from the field that holds them in most lines; the lines before
     // it was guessed read again by it, or where it was not guessed, all lines.
     char sep = 0;
