@@ -550,7 +550,7 @@ struct Guess {
     bool full() const { return whole.full(); }
     Builder::Last last{};
     void line(const char* text, std::size_t n, End e, bool long_line) {
-        last = Builder::Last{};
+        if (guessed) last.text = nullptr;
         whole.line(text, n, e, long_line);
         if (guessed) {
             by_field.line(text, n, e, long_line);
