@@ -95,6 +95,9 @@ struct Fold {
     }
 };
 
+// Whether c separates the fields of a line of a table: a tab, a semicolon or a comma.
+bool is_separator(char c) { return c == '\t' || c == ';' || c == ','; }
+
 // A line split from the text as it comes, chunk by chunk: its first max_kept bytes, and the CRs
 // after them not yet known to be its line end or the start of one.
 struct Splitter {
@@ -134,10 +137,18 @@ struct Splitter {
                     crs = 0, ++p;
                     continue;
                 }
-                // CRs alone: each ends a line.
-                for (const int c = crs; crs > 0; --crs) {
-                    if (crs < c && sink.full()) return false;
-                    emit(sink, End::cr);
+                if (crs == 1 && is_separator(*p) && !long_line &&
+                    std::find_if(text, text + n, is_separator) == text + n) {
+                    // A CR alone before the first separator of a line is no line end: paste
+                    // joins lines that end in CR LF so, the first line's CR before the second.
+                    add("\r", 1);
+                    crs = 0;
+                } else {
+                    // CRs alone: each ends a line.
+                    for (const int c = crs; crs > 0; --crs) {
+                        if (crs < c && sink.full()) return false;
+                        emit(sink, End::cr);
+                    }
                 }
             }
             if (n == 0 && !long_line && sink.full()) return false;
@@ -248,7 +259,9 @@ template <typename F> void each_field(const char* text, std::size_t n, char sep,
     for (std::int32_t k = 1; k <= max_fields && i <= n; ++k) {
         std::size_t j = i;
         while (j < n && (sep == ' ' ? !blank(text[j]) : text[j] != sep)) ++j;
-        f(k, Field{i, j - i});
+        // A CR before the separator is the line end of a line that paste joined to the next.
+        const bool cr = j < n && j > i && text[j - 1] == '\r';
+        f(k, Field{i, j - i - cr});
         if (j == n) return;
         i = j + 1;
         if (sep == ' ') {

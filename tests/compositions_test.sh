@@ -221,6 +221,11 @@ add "a run followed by another reversed" "{ cat b; tac a; }" \
 add "rounded to 2 decimals, a 1-decimal number after each line" \
   "$forms 2dp <a | awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }'" \
   "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and $((la - 5)) more differences"
+# The same numbers beside the values, pasted from a file of their own with CR LF lines, as the
+# values' file has: a CR before each tab, and the values in the first field.
+add "rounded to 2 decimals, pasted beside 1-decimal numbers" \
+  "awk '{ printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a >n; $forms 2dp <a | paste - n" \
+  "CHANGED seed 26176: its 1st field holds the run's values rounded to 2 decimals"
 
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"

@@ -181,6 +181,17 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
              },
              "\r\n"),
          true, 0, 0, 2, false, false, false, End::crlf, Encoding::plain, 1},
+        // paste of two files of CR LF lines, values to two decimals and numbers to one: each
+        // line's CR before the separator.
+        {"paste -d, of two files of CR LF lines",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return fixed(micros(t), 2, false) + "\r," + std::to_string(1 + i % 9) + "." +
+                        std::to_string(i % 10) + "\r";
+             },
+             "\n"),
+         true, 1, ',', 2, false, false, false, End::crlf, Encoding::plain, 1},
         // fold -w 5: the first five characters of each line on a line of their own; the rest,
         // other text, on the next.
         {"fold -w 5",
