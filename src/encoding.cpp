@@ -30,9 +30,20 @@ constexpr std::uint32_t replacement = 0xFFFD;
 // The n bytes at in, UTF-16 of the decoder's order, as UTF-8 into out.
 std::size_t decode_utf16(Decoder& d, const char* in, std::size_t n, char* out) {
     const bool big_endian = d.encoding == Encoding::utf16be || d.encoding == Encoding::utf16be_bare;
+    const auto* b = reinterpret_cast<const unsigned char*>(in);
+    const std::size_t low = big_endian ? 1 : 0; // of a unit's two bytes, the low one's place
     std::size_t w = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned byte = static_cast<unsigned char>(in[i]);
+        // Units of ASCII, as a file of numbers is all but its mark: one byte each, with no
+        // surrogate or byte waiting, the loop a compiler can keep tight.
+        if (d.held < 0 && d.high == 0) {
+            std::size_t j = i;
+            while (j + 1 < n && b[j + 1 - low] == 0 && b[j + low] < 0x80)
+                out[w++] = static_cast<char>(b[j + low]), j += 2;
+            i = j;
+            if (i == n) break;
+        }
+        const unsigned byte = b[i];
         if (d.held < 0) {
             d.held = static_cast<int>(byte);
             continue;

@@ -39,6 +39,8 @@ struct FormCounts {
     std::int64_t fit_cut = 0, fit_rounded = 0;
     std::int64_t text_ends[4] = {}, value_ends[4] = {}; // of lines with a line end, by End
     bool first_is_value = true;
+    // Pairs of lines that are a run's line folded (fold -w), by the length of the first.
+    std::int64_t folded_at[sizeof(std::uint64_t)] = {};
 };
 
 std::int64_t counted(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, max_counted); }
@@ -69,6 +71,32 @@ bool has_line_end(const char* p) {
     const std::uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
     return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
 }
+
+// A run's line folded in two (fold -w 4 to -w 7): a line of its first characters ending in LF,
+// then one of the rest, whose texts joined are the run's line. Tells each line whether it ends
+// such a pair, and the draw of that line.
+struct Fold {
+    char head[sizeof(std::uint64_t)];
+    std::size_t head_n = 0; // the line before, where it may start a pair; 0 otherwise
+    // The draw of the run's line the line before and this one make, or -1; this line then
+    // starts no pair.
+    int pair(const char* text, std::size_t n, End e, bool long_line) {
+        int k = -1;
+        if (head_n > 0 && !long_line && head_n + n == sizeof head) {
+            char joined[sizeof head];
+            std::memcpy(joined, head, head_n);
+            std::memcpy(joined + head_n, text, n);
+            k = draw_of_text(joined, sizeof head);
+        }
+        head_n = 0;
+        if (k < 0 && e == End::lf && !long_line && 2 * n >= sizeof head && n < sizeof head)
+            std::memcpy(head, text, n), head_n = n;
+        return k;
+    }
+};
+
+// Whether c separates the fields of a line of a table: a tab, a semicolon or a comma.
+bool is_separator(char c) { return c == '\t' || c == ';' || c == ','; }
 
 // A line split from the text as it comes, chunk by chunk: its first max_kept bytes, and the CRs
 // after them not yet known to be its line end or the start of one.
@@ -109,10 +137,18 @@ struct Splitter {
                     crs = 0, ++p;
                     continue;
                 }
-                // CRs alone: each ends a line.
-                for (const int c = crs; crs > 0; --crs) {
-                    if (crs < c && sink.full()) return false;
-                    emit(sink, End::cr);
+                if (crs == 1 && is_separator(*p) && !long_line &&
+                    std::find_if(text, text + n, is_separator) == text + n) {
+                    // A CR alone before the first separator of a line is no line end: paste
+                    // joins lines that end in CR LF so, the first line's CR before the second.
+                    add("\r", 1);
+                    crs = 0;
+                } else {
+                    // CRs alone: each ends a line.
+                    for (const int c = crs; crs > 0; --crs) {
+                        if (crs < c && sink.full()) return false;
+                        emit(sink, End::cr);
+                    }
                 }
             }
             if (n == 0 && !long_line && sink.full()) return false;
@@ -223,7 +259,9 @@ template <typename F> void each_field(const char* text, std::size_t n, char sep,
     for (std::int32_t k = 1; k <= max_fields && i <= n; ++k) {
         std::size_t j = i;
         while (j < n && (sep == ' ' ? !blank(text[j]) : text[j] != sep)) ++j;
-        f(k, Field{i, j - i});
+        // A CR before the separator is the line end of a line that paste joined to the next.
+        const bool cr = j < n && j > i && text[j - 1] == '\r';
+        f(k, Field{i, j - i - cr});
         if (j == n) return;
         i = j + 1;
         if (sep == ' ') {
@@ -293,7 +331,7 @@ struct Builder {
     FormCounts c{};
     std::int64_t in_field[std::size(separators)][max_fields + 1] = {}; // values by field
 
-    bool full() const { return t.lines() == max_lines; }
+    bool full() const { return redo >= 0 ? redo == redo_end : t.lines() == max_lines; }
 
     // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
@@ -364,7 +402,28 @@ struct Builder {
     }
 
     Memo memo{};
-    Told told(const char* text, std::size_t n) { return memo.get(text, n, told_of); }
+    Told told(const char* text, std::size_t n) {
+        // An integer (a line's number, a count) is told at once, as told_of tells it: a number
+        // with no decimals, other text. Each is another text, and the slots are kept for values.
+        if (n > 0 && std::all_of(text, text + n, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            Told v;
+            v.bits = Told::is_short | Told::is_number;
+            return v;
+        }
+        if (last != nullptr && last->text == text && last->n == n) return last->told;
+        const Told v = memo.get(text, n, told_of);
+        if (last != nullptr) *last = Last{text, n, v};
+        return v;
+    }
+
+    // The text told last in this line, where two readings of it share one: a field the whole
+    // line's count tells, and the reading by that field tells again.
+    struct Last {
+        const char* text = nullptr;
+        std::size_t n = 0;
+        Told told{};
+    };
+    Last* last = nullptr;
 
     // Counts the fields of a line that is no value as a whole, for each separator it holds.
     void count_fields(const char* text, std::size_t n) {
@@ -389,10 +448,30 @@ struct Builder {
     Pending pending[batch] = {};
     std::size_t n_pending = 0;
 
+    Fold fold{};
+
+    // Where rows are kept: false, only counted; from redo, rows made again up to redo_end.
+    bool keep_rows = true;
+    std::int32_t redo = -1, redo_end = 0;
+
     void line(const char* text, std::size_t n, End e, bool long_line) {
         ++c.lines;
-        t.rows.emplace_back();
-        const auto i = static_cast<std::int32_t>(t.rows.size() - 1);
+        if (field == 0) {
+            const std::size_t head = fold.head_n;
+            if (fold.pair(text, n, e, long_line) > 0) ++c.folded_at[head];
+        }
+        if (!keep_rows) {
+            fill(static_cast<std::int32_t>(c.lines - 1), text, n, e, long_line,
+                 long_line ? -1 : draw_of_text(text, n));
+            return;
+        }
+        std::int32_t i = redo;
+        if (redo >= 0) {
+            t.rows[static_cast<std::size_t>(redo++)] = Row{};
+        } else {
+            t.rows.emplace_back();
+            i = static_cast<std::int32_t>(t.rows.size() - 1);
+        }
         if (!long_line && n == 8 && text[1] == '.') {
             Pending& p = pending[n_pending++];
             p.i = i, p.end = e;
@@ -417,7 +496,8 @@ struct Builder {
 
     // Row i, of the n bytes at text ending in e, whose text is draw k's line (or -1).
     void fill(std::int32_t i, const char* text, std::size_t n, End e, bool long_line, int k) {
-        Row& row = t.rows[static_cast<std::size_t>(i)];
+        Row counted{};
+        Row& row = keep_rows ? t.rows[static_cast<std::size_t>(i)] : counted;
         row.set_end(e);
         const int ends = e == End::none ? -1 : static_cast<int>(e);
         if (k > 0) {
@@ -469,6 +549,34 @@ struct Builder {
     }
 };
 
+// The lines read before the field that holds the values is guessed: enough that the field
+// they show is the whole file's in all but odd files, few enough to read again at once.
+constexpr std::int32_t guess_after = 1024;
+
+// Reads the whole lines; where a field holds the values in most of the first guess_after, the
+// rest by that field, their rows kept, while the whole lines and their fields are still
+// counted. Where the whole file then shows that field, only the first lines are read again.
+struct Guess {
+    Builder& whole;
+    Builder& by_field;
+    bool guessed = false;
+    bool full() const { return whole.full(); }
+    Builder::Last last{};
+    void line(const char* text, std::size_t n, End e, bool long_line) {
+        if (guessed) last.text = nullptr;
+        whole.line(text, n, e, long_line);
+        if (guessed) {
+            by_field.line(text, n, e, long_line);
+        } else if (whole.c.lines == guess_after) {
+            whole.flush();
+            char sep = 0;
+            if (const std::int32_t f = whole.best_field(sep); f > 0)
+                guessed = true, whole.keep_rows = false, by_field.field = f,
+                by_field.separator = sep, whole.last = by_field.last = &last;
+        }
+    }
+};
+
 // Holds each line whose trailing zeros were dropped to the form's decimals, on a second reading.
 struct Refit {
     FileLines& t;
@@ -477,7 +585,8 @@ struct Refit {
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         Row& row = t.rows[static_cast<std::size_t>(i++)];
-        if ((row.bits & Row::is_short) == 0 && !t.form.cut) return;
+        if (((row.bits & Row::is_short) == 0 && !t.form.cut) || (row.bits & Row::is_between) != 0)
+            return;
         const char* value = text;
         std::size_t value_n = n;
         if (t.form.field > 0)
@@ -505,6 +614,51 @@ struct Refit {
     }
 };
 
+// Makes each line of a value with fewer decimals than the file's a number of other text, on a
+// second reading.
+struct Between {
+    FileLines& t;
+    std::int64_t digits;
+    std::int32_t i = 0;
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End, bool) {
+        Row& row = t.rows[static_cast<std::size_t>(i++)];
+        if ((row.bits & Row::is_value) == 0 || row.text()) return;
+        const char* value = text;
+        std::size_t value_n = n;
+        if (t.form.field > 0)
+            each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
+                if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+            });
+        Reading r;
+        if (!read_value(value, value_n, r) || decimals_of(r) >= digits) return;
+        row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number | Row::is_between) &
+                                             ~Row::is_value);
+        row.first = 1, row.last = 0;
+    }
+};
+
+// Makes each pair of lines that is a run's line folded the run's value, on its first line, and
+// other text, on its second, on a second reading.
+struct Unfold {
+    FileLines& t;
+    std::int32_t i = 0;
+    Fold fold{};
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End e, bool long_line) {
+        const int k = fold.pair(text, n, e, long_line);
+        ++i;
+        if (k <= 0) return;
+        Row& head = t.rows[static_cast<std::size_t>(i - 2)];
+        Row& rest = t.rows[static_cast<std::size_t>(i - 1)];
+        head.bits = static_cast<std::uint8_t>((head.bits & Row::end_mask) | Row::is_value);
+        head.first = head.last = static_cast<std::uint16_t>(k);
+        rest.bits = static_cast<std::uint8_t>((rest.bits & Row::end_mask) | Row::is_number |
+                                              Row::is_between);
+        rest.first = 1, rest.last = 0;
+    }
+};
+
 // The End of the most lines counted, the first in line_ends where they tie; none if none.
 End most_of(const std::int64_t (&count)[4]) {
     std::size_t best = 0;
@@ -520,6 +674,19 @@ std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
     return best;
 }
 
+// Values to d decimals with a number of fewer decimals after each, on a line of its own (a
+// quantity a tool writes beside each value): d, where no count of decimals is most of the
+// values, but those of d are most of the values once the lines of fewer are put aside, and
+// those are no more than one a value; otherwise 0. A file with trailing zeros dropped has one
+// line in ten or so with fewer decimals, so it is no such file.
+std::int64_t numbers_between(const FormCounts& c) {
+    if (2 * c.exponent > c.values || 2 * c.digits[mode_of(c.digits)] > c.values) return 0;
+    std::int64_t fewer = 0;
+    for (std::int64_t d = 1; d < 6; fewer += c.digits[d++])
+        if (fewer > 0 && fewer <= c.digits[d] && 2 * c.digits[d] > c.values - fewer) return d;
+    return 0;
+}
+
 // The form of the lines counted: a form other than the run's text only where lines that read as
 // the run's values and are not its text outnumber those that are, are most of the file's lines
 // but its numbers of other text (the rest of each value, after fold -w 5, or a count after
@@ -527,14 +694,29 @@ std::int64_t mode_of(const std::int64_t (&counts)[max_counted + 1]) {
 Form form_of(const FormCounts& c, Encoding encoding, bool fields) {
     Form form;
     form.encoding = encoding;
+    // A run's lines folded: pairs that join into them are most of the file's lines.
+    std::int64_t pairs = 0;
+    for (std::size_t n = 1; n < std::size(c.folded_at); ++n) {
+        pairs += c.folded_at[n];
+        if (c.folded_at[n] > c.folded_at[static_cast<std::size_t>(form.folded)])
+            form.folded = static_cast<std::int32_t>(n);
+    }
+    if (!fields && 4 * pairs > c.lines) {
+        form.values = true;
+        return form;
+    }
+    form.folded = 0;
     if (!fields && (c.values <= c.text || 2 * c.values <= c.lines - c.numbers)) return form;
     const auto most = [&](std::int64_t n) { return 2 * n > c.values; };
     form.comma = most(c.comma), form.quoted = most(c.quoted), form.padded = most(c.padded);
     form.exponent = most(c.exponent);
-    // The decimals most of the values have; where no count of them is most, the run's.
-    const std::int64_t mode = mode_of(c.digits);
-    form.digits = most(c.digits[mode]) ? static_cast<std::int32_t>(mode) : 6;
-    if (!form.exponent && form.digits >= 1 && form.digits <= 6) {
+    // The decimals most of the values have; where no count of them is most, those of the values
+    // with numbers between them, or the run's.
+    const std::int64_t mode = mode_of(c.digits), between = numbers_between(c);
+    form.digits = static_cast<std::int32_t>(most(c.digits[mode]) ? mode
+                                            : between > 0        ? between
+                                                                 : 6);
+    if (!form.exponent && form.digits >= 1 && form.digits <= 6 && between == 0) {
         // Trailing zeros dropped: lines with fewer decimals than most, their last digit not a
         // 0, whose value at the decimals of most is a run's value. A line damaged into that is
         // rare, so one in 64 lines of them tells the form; a run's file has about one in ten.
@@ -596,30 +778,44 @@ FileLines read_lines(ByteSource& src) {
     // Pages reserved and not used are not mapped in.
     const std::size_t known = src.size();
     t.rows.reserve(known > 0 ? std::min<std::size_t>(known + 1, max_lines) : max_lines);
-    Builder whole{t};
+    Builder whole{t}, by_field{t};
+    Guess guess{whole, by_field};
     Splitter sp;
-    Read read = each_line(src, whole, sp);
-    whole.flush();
-    // Lines of fields: read again, the values from the field that holds them in most lines.
+    Read read = each_line(src, guess, sp);
+    whole.flush(), by_field.flush();
+    whole.last = by_field.last = nullptr;
+    // Lines of fields: the values from the field that holds them in most lines; the lines before
+    // it was guessed read again by it, or where it was not guessed, all lines.
     char sep = 0;
     const std::int32_t field = whole.best_field(sep);
-    Builder by_field{t, field, sep};
-    const bool fields = field > 0 && src.restart();
-    if (fields) {
+    const Builder* b = &whole;
+    bool fields = false;
+    std::optional<Builder> again;
+    if (guess.guessed && field == by_field.field && sep == by_field.separator) {
+        fields = true, b = &by_field;
+        if (src.restart()) {
+            by_field.redo = 0, by_field.redo_end = guess_after;
+            Splitter first;
+            each_line(src, by_field, first);
+            by_field.flush();
+            by_field.redo = -1;
+        }
+    } else if ((field > 0 || guess.guessed) && src.restart()) {
         t.rows.clear();
         sp = Splitter{};
-        read = each_line(src, by_field, sp);
-        by_field.flush();
+        again.emplace(Builder{t, field, sep});
+        read = each_line(src, *again, sp);
+        again->flush();
+        fields = field > 0, b = &*again;
     }
-    const Builder& b = fields ? by_field : whole;
     t.past_read = read.stop != Stop::whole;
     if (read.stop == Stop::bytes) t.past_bytes = max_text_bytes;
     if (read.stop == Stop::held) t.past_bytes = read.bytes;
     if (!t.rows.empty() && t.rows.back().end() == End::none) t.tail = sp.tail;
-    t.form = form_of(b.c, read.encoding, fields);
-    if (fields) t.form.field = b.field, t.form.separator = b.separator;
-    t.end = most_of(b.c.text_ends);
-    if (t.end == End::none && t.form.values) t.end = most_of(b.c.value_ends);
+    t.form = form_of(b->c, read.encoding, fields);
+    if (fields) t.form.field = b->field, t.form.separator = b->separator;
+    t.end = most_of(b->c.text_ends);
+    if (t.end == End::none && t.form.values) t.end = most_of(b->c.value_ends);
     // A last line that ends in CR at the end of the file, in a file of CR line ends, is whole.
     if (t.end == End::cr && !t.tail.empty() && t.tail.back() == '\r' &&
         t.tail.find('\r') == t.tail.size() - 1) {
@@ -636,6 +832,17 @@ FileLines read_lines(ByteSource& src) {
             row.bits = static_cast<std::uint8_t>((row.bits | Row::is_number) & ~Row::is_value);
             row.first = 1, row.last = 0;
         }
+    if (t.form.folded > 0 && src.restart()) {
+        Unfold unfold{t};
+        Splitter again;
+        each_line(src, unfold, again);
+    }
+    // Values with a number of fewer decimals after each: those numbers are other text.
+    if (const std::int64_t d = numbers_between(b->c); d > 0 && t.form.values && src.restart()) {
+        Between between{t, d};
+        Splitter again;
+        each_line(src, between, again);
+    }
     if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
         Refit r{t};
         Splitter again;

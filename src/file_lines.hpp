@@ -50,12 +50,14 @@ struct Row {
     std::uint16_t first = 1, last = 0;
     std::uint8_t bits = static_cast<std::uint8_t>(End::none); // the End, then is_text, ...
     static constexpr std::uint8_t end_mask = 7, is_text = 8, is_value = 16, is_short = 32,
-                                  is_number = 64;
+                                  is_number = 64, is_between = 128;
     // is_value: one of the run's values, with decimals: evidence of a form. is_short: fewer than
     // six decimals, its exponent applied: a value whose trailing zeros a tool may have dropped,
     // as 2.5, 10, 10.0 or 1e1 for 2.500000 and 10.000000. is_number: a number that is no value of
     // the run's, an integer or one outside 1 to 10: other text, which the search and the resync
     // pass over, as a tool that writes it after each of the run's values puts it between them.
+    // is_between: a number of fewer decimals than the values it stands between, so other text
+    // in every reading of the file.
     bool fits(int k) const { return first <= k && k <= last; }
     bool text() const { return (bits & is_text) != 0; }
     End end() const { return static_cast<End>(bits & end_mask); }
@@ -139,9 +141,11 @@ struct MemorySource final : ByteSource {
     std::size_t size() const override { return bytes; }
 };
 
-// The file's lines, read once to max_lines or max_text_bytes, with its form and line end; a
-// file with trailing zeros dropped is read a second time, to hold each such line to the form's
-// decimals. Memory: the rows, and one chunk.
+// The file's lines, read once to max_lines or max_text_bytes, with its form and line end. In a
+// file of fields, the field its first lines show is read from then on, and those lines again by
+// it where the whole file shows the same (otherwise the whole file is read again); a file with
+// trailing zeros dropped, numbers between its values or its lines folded is read once more, to
+// hold each such line to the form. Memory: the rows, and one chunk.
 FileLines read_lines(ByteSource& src);
 
 // Whether a file of values with fewer than six decimals may be the run's values cut short

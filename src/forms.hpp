@@ -33,6 +33,8 @@ struct Form {
     std::int32_t digits = 6;    // most lines' decimals; in exponent form, significant digits
     std::int32_t field = 0;     // the field of its lines that holds the value, from 1; 0: the line
     char separator = 0;         // what separates its fields: ',', ';', '\t' or ' ' (blanks)
+    std::int32_t folded = 0;    // each run's line folded after this many characters (fold -w),
+                                // the rest of it on the next line; 0: not folded
 };
 
 // Whether a file of this form writes its values with too few digits for one to tell its draw:

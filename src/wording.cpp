@@ -135,6 +135,9 @@ const char* encoding_clause(Encoding e) {
 // The clause that names the file's form, where it is not the run's text: "its lines are the
 // run's values with trailing zeros dropped", and so on.
 std::string form_clause(const Form& form, const Quotes& quotes) {
+    if (form.folded > 0)
+        return "its lines are the run's lines folded after " + num(form.folded) +
+               " characters, the rest of each on the next line";
     std::vector<std::string> ways;
     const std::string d = num(form.digits);
     if (form.exponent) {

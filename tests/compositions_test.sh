@@ -132,10 +132,10 @@ add "every 2nd line at 2 decimals with a comma" "$forms 2dp-comma <a | sed -n '1
 add "values of no run at 2 decimals, sorted" "$forms random2dp <a | LC_ALL=C sort -n" \
   "UNKNOWN: its values have 2 decimals, and no run holds enough of them in a row to be more than chance"
 
-# fold -w 5: each value cut to 3 decimals on a line, the rest of its digits on the next, a
-# number of other text, as a count after each would be.
+# fold -w 5: each of the run's lines in two, its first 5 characters on a line ending in LF, the
+# rest on the next: named as folded, each second line a line that is not the run's.
 add "fold -w 5" "fold -w 5 a" \
-  "CHANGED seed 26176: its lines are the run's values cut to 3 decimals; and lines end in LF, not CR LF; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and $((la - 4)) more differences"
+  "CHANGED seed 26176: its lines are the run's lines folded after 5 characters, the rest of each on the next line; and lines end in LF, not CR LF; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and $((la - 4)) more differences"
 
 # Every 5th line of two runs, joined, and one run's inside the other's: both runs named, each
 # with the file's lines and its own that it holds, and the seeds whose runs hold it as well
@@ -217,6 +217,16 @@ add "a run followed by itself reversed" "{ cat a; tac a; }" \
   "CHANGED seed 26176: it is 2 pieces of one run: lines 1 to $la are seed 26176's lines 1 to $la; lines $((la + 1)) to $((2 * la)) are seed 26176's lines 1 to $la, in reverse order"
 add "a run followed by another reversed" "{ cat b; tac a; }" \
   "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
+# A run's values rounded to 2 decimals with a number to one decimal after each, on a line of
+# its own: the form of the values is named, and each number is a line that is not the run's.
+add "rounded to 2 decimals, a 1-decimal number after each line" \
+  "$forms 2dp <a | awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }'" \
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and $((la - 5)) more differences"
+# The same numbers beside the values, pasted from a file of their own with CR LF lines, as the
+# values' file has: a CR before each tab, and the values in the first field.
+add "rounded to 2 decimals, pasted beside 1-decimal numbers" \
+  "awk '{ printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a >n; $forms 2dp <a | paste - n" \
+  "CHANGED seed 26176: its 1st field holds the run's values rounded to 2 decimals"
 
 # A part of a run at coarse values, in any order: its first or its last lines, as many as the
 # file's, told by their counts, the rest of the run's lines missing.

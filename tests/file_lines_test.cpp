@@ -170,6 +170,35 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
              },
              "\r\n"),
          false, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
+        // A quantity to one decimal on a line after each value to two: the values' form, and
+        // the quantities other text, though each reads as a value to one decimal.
+        {"rounded to 2 decimals, a 1-decimal number after each line",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return fixed(micros(t), 2, false) + "\r\n" + std::to_string(1 + i % 9) + "." +
+                        std::to_string(i % 10);
+             },
+             "\r\n"),
+         true, 0, 0, 2, false, false, false, End::crlf, Encoding::plain, 1},
+        // paste of two files of CR LF lines, values to two decimals and numbers to one: each
+        // line's CR before the separator.
+        {"paste -d, of two files of CR LF lines",
+         file_of(
+             "",
+             [](int i, const std::string& t) {
+                 return fixed(micros(t), 2, false) + "\r," + std::to_string(1 + i % 9) + "." +
+                        std::to_string(i % 10) + "\r";
+             },
+             "\n"),
+         true, 1, ',', 2, false, false, false, End::crlf, Encoding::plain, 1},
+        // fold -w 5: the first five characters of each line on a line of their own; the rest,
+        // other text, on the next.
+        {"fold -w 5",
+         file_of(
+             "", [](int, const std::string& t) { return t.substr(0, 5) + "\n" + t.substr(5); },
+             "\r\n"),
+         true, 0, 0, 6, false, false, false, End::lf, Encoding::plain, 1},
     };
     for (const Case& c : cases) {
         const powerlaw::FileLines t = read(c.file);
@@ -189,9 +218,61 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
             const std::int32_t row = c.first_run_line - 1 + step * i;
             const int k = run().draws[static_cast<std::size_t>(i)];
             EXPECT_TRUE(t.fits(row, k)) << c.made_as << ": line " << row + 1;
-            if (!c.cut) {
+            if (!c.cut && c.digits >= 5) {
                 EXPECT_EQ(t.draw(row), k) << c.made_as << ": line " << row + 1;
             }
+            for (std::int32_t other = row + 1; other < row + step; ++other)
+                EXPECT_TRUE(t.other_number(other)) << c.made_as << ": line " << other + 1;
+        }
+    }
+}
+
+// A run's lines folded at any width that leaves two lines of each (fold -w 4 to 7): the width
+// named, each line's draw on its first line; and not where the lines do not join into the
+// run's, or where the first of each pair ends in CR LF, as fold never writes it.
+TEST(FileLines, FoldedLines) {
+    for (const std::size_t width : {4, 5, 6, 7}) {
+        const auto folded = [width](int, const std::string& t) {
+            return t.substr(0, width) + "\n" + t.substr(width);
+        };
+        const powerlaw::FileLines t = read(file_of("", folded, "\r\n"));
+        EXPECT_EQ(t.form.folded, static_cast<std::int32_t>(width));
+        EXPECT_EQ(t.draw(0), run().draws[0]) << "fold -w " << width;
+    }
+    const auto swapped = [](int, const std::string& t) {
+        return t.substr(5) + "\n" + t.substr(0, 5);
+    };
+    const auto crlf = [](int, const std::string& t) {
+        return t.substr(0, 5) + "\r\n" + t.substr(5);
+    };
+    EXPECT_EQ(read(file_of("", swapped, "\r\n")).form.folded, 0);
+    EXPECT_EQ(read(file_of("", crlf, "\r\n")).form.folded, 0);
+}
+
+// The field read is the whole file's, however its first lines hold the values: 1500 lines of an
+// index and the value, then 6000 of the value alone (the whole line is read), of two numbers and
+// the value (the third field is), or of an index and the value (the second is). Line i holds
+// the fixture's line i % fixture_lines; a row fits its draw where its value is in that field.
+TEST(FileLines, TheFieldReadIsTheWholeFiles) {
+    const struct {
+        const char* rest; // what the last 6000 lines write before the value
+        std::int32_t field;
+        bool first_fit; // the first 1500 lines' values are in that field
+    } cases[] = {{"", 0, false}, {"7,8,", 3, false}, {"9,", 2, true}};
+    for (const auto& c : cases) {
+        std::string file;
+        for (int i = 0; i < 7500; ++i) {
+            const std::string& v = run().text[static_cast<std::size_t>(i % fixture_lines)];
+            file += (i < 1500 ? std::to_string(i) + "," : std::string(c.rest)) + v + "\r\n";
+        }
+        const powerlaw::FileLines t = read(file);
+        EXPECT_EQ(t.form.field, c.field) << c.rest;
+        for (std::int32_t i = 0; i < 7500; ++i) {
+            const int k = run().draws[static_cast<std::size_t>(i % fixture_lines)];
+            const bool fits = i >= 1500 || c.first_fit;
+            const powerlaw::Row& row = t.rows[static_cast<std::size_t>(i)];
+            ASSERT_EQ(fits ? t.draw(i) == k : row.first > row.last, true)
+                << c.rest << ": line " << i + 1;
         }
     }
 }

@@ -182,6 +182,19 @@ TEST(Decode, UTF16BecomesUTF8) {
          "b",
          Encoding::utf16be},
         {utf16(u"a", false) + "x", "a\xef\xbf\xbd", Encoding::utf16le},
+        // A unit with a zero byte that is no ASCII: U+00E9 is C3 A9, U+0100 is C4 80.
+        {utf16(u"1\u00e9\u0100"
+               "2",
+               false),
+         "1\xc3\xa9\xc4\x80"
+         "2",
+         Encoding::utf16le},
+        {utf16(u"1\u00e9\u0100"
+               "2",
+               true),
+         "1\xc3\xa9\xc4\x80"
+         "2",
+         Encoding::utf16be},
         // Without a mark, told by the zero bytes: every other byte of ASCII text.
         {utf16(u"1.5\r\n2.25\r\n", false).substr(2), "1.5\r\n2.25\r\n", Encoding::utf16le_bare},
         {utf16(u"1.5\r\n2.25\r\n", true).substr(2), "1.5\r\n2.25\r\n", Encoding::utf16be_bare},
@@ -202,13 +215,19 @@ TEST(Decode, UTF16BecomesUTF8) {
             EXPECT_EQ(e, c.encoding);
         }
     }
-    // A file past the first chunk, fed a byte at a time: the same text.
-    const std::u16string many(3000, u'\u03c3');
+    // A file past the first chunk, fed a byte at a time and in odd pieces, ASCII and not: the
+    // same text.
+    std::u16string many;
     std::string want;
-    for (int i = 0; i < 3000; ++i) want += "\xcf\x83";
-    powerlaw::Encoding e;
-    EXPECT_EQ(decoded(utf16(many, true), 1, e), want);
-    EXPECT_EQ(e, Encoding::utf16be);
+    for (int i = 0; i < 3000; ++i)
+        many += u"\u03c31.5\r\n", want += "\xcf\x83"
+                                          "1.5\r\n";
+    for (const bool big_endian : {true, false})
+        for (const std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{4097}}) {
+            powerlaw::Encoding e;
+            EXPECT_EQ(decoded(utf16(many, big_endian), cut, e), want) << "cut " << cut;
+            EXPECT_EQ(e, big_endian ? Encoding::utf16be : Encoding::utf16le);
+        }
 }
 
 // A file with its trailing zeros dropped holds every line to six decimals, so a line that lost

@@ -3,8 +3,11 @@
 // than half their size.
 #include "held_bytes.hpp"
 
+#include "lines.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -25,13 +28,13 @@ std::string round_trip(const std::string& text, std::size_t add, std::size_t tak
     return out;
 }
 
-// Values to two decimals, as CSV rows of several, and the same in UTF-16LE.
-std::string coarse_lines(std::mt19937& g, int lines) {
+// Values to two decimals, as rows of several separated by `sep`, and the same in UTF-16LE.
+std::string coarse_lines(std::mt19937& g, int lines, char sep = ',') {
     std::string out;
     for (int i = 0; i < lines; ++i) {
         char line[32];
-        std::snprintf(line, sizeof line, "%d.%02d,%d,%d\r\n", 1 + static_cast<int>(g() % 9),
-                      static_cast<int>(g() % 100), static_cast<int>(g() % 1000), i);
+        std::snprintf(line, sizeof line, "%d.%02d%c%d%c%d\r\n", 1 + static_cast<int>(g() % 9),
+                      static_cast<int>(g() % 100), sep, static_cast<int>(g() % 1000), sep, i);
         out += line;
     }
     return out;
@@ -39,6 +42,24 @@ std::string coarse_lines(std::mt19937& g, int lines) {
 std::string utf16(const std::string& text) {
     std::string out;
     for (const char c : text) out += c, out += '\0';
+    return out;
+}
+
+// The lines of random draws (1 to `most`, 10.000000 among them where it is 32767), ending in CR
+// LF, or in LF where `lf` says; sorted by draw where `sorted`.
+std::string draw_lines(std::mt19937& g, int lines, bool sorted, double lf = 0,
+                       std::size_t most = powerlaw::rand_max) {
+    std::vector<std::size_t> draws(static_cast<std::size_t>(lines));
+    for (std::size_t& k : draws) k = 1 + g() % most;
+    if (sorted) std::sort(draws.begin(), draws.end());
+    std::bernoulli_distribution is_lf(lf);
+    std::string out;
+    for (const std::size_t k : draws) {
+        char line[sizeof(powerlaw::Line)];
+        std::size_t n = powerlaw::put_line(k, line);
+        if (is_lf(g)) line[n - 2] = '\n', --n;
+        out.append(line, n);
+    }
     return out;
 }
 
@@ -59,13 +80,22 @@ std::vector<std::string> texts() {
         near += odd + (g() % 2 ? "\r\n" : "\n") + (i % 7 == 0 ? "10.000000\r\n" : "");
     }
     for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(g());
-    const std::string coarse = coarse_lines(g, 20000);
+    const std::string coarse = coarse_lines(g, 20000), tabbed = utf16(coarse_lines(g, 2000, '\t'));
     // Digits and other bytes each longer than one record holds, and an odd count of digits.
     std::string mixed = std::string(600, '7') + "x" + std::string(511, '0') + "\xff" +
                         std::string(600, 'x') + "1" + std::string(253, 'y') +
                         coarse.substr(0, 5000) + bytes.substr(0, 5000) + run_lf.substr(0, 500);
-    return {run_crlf, run_lf,       near,   bytes,         run_crlf + "1.5\r",
-            "",       "1.234567\r", coarse, utf16(coarse), mixed};
+    // The run's own lines, shuffled and sorted, their line ends mixed; short lines each many
+    // times over, more than one record counts, and with others between them.
+    // Sorted lines of few values hold each many times over, more than one code counts, their line
+    // ends changing among them.
+    std::string draws = draw_lines(g, 3000, false, 0.3) + draw_lines(g, 3000, true, 0.01) +
+                        draw_lines(g, 5000, true, 0.05, 40);
+    std::string again;
+    for (int i = 0; i < 700; ++i) again += i % 300 == 299 ? "1.5\n" : "1.00\r\n";
+    again += draws.substr(0, 1000) + again + "2.0\n2.0\n2.0";
+    return {run_crlf, run_lf,        near,  bytes, run_crlf + "1.5\r", "", "1.234567\r", coarse,
+            draws,    utf16(coarse), mixed, again, again + draws};
 }
 
 TEST(HeldBytes, ReadsBackWhatWasAddedInAnyPieces) {
@@ -96,11 +126,35 @@ TEST(HeldBytes, ReadsPartThenMoreAddedThenAllFromTheStart) {
 // count for every 255 of them (130 bytes for 255), in blocks of 64 KiB.
 TEST(HeldBytes, HoldsValuesOfFewDecimalsInAboutHalfTheirSize) {
     std::mt19937 g(8);
-    const std::string coarse = coarse_lines(g, 200000); // some 3 MB
-    for (const std::string& text : {coarse, utf16(coarse)}) {
+    const std::string coarse = coarse_lines(g, 200000), // some 3 MB
+        tabbed = coarse_lines(g, 200000, '\t');
+    for (const std::string& text : {coarse, utf16(coarse), tabbed, utf16(tabbed)}) {
         powerlaw::HeldBytes h;
         h.add(text.data(), text.size());
         EXPECT_LE(h.held(), text.size() * 130 / 255 + powerlaw::HeldBytes::block);
+    }
+}
+
+// A run's lines as their draws: two bytes a line, one where the draw is near the one before, and
+// a tag and a count for every 255 lines; a short line over again, a count.
+TEST(HeldBytes, HoldsARunsLinesAsTheirDraws) {
+    std::mt19937 g(5);
+    const struct {
+        std::string text;
+        std::size_t most; // bytes held at most, but for the last block
+    } cases[] = {{draw_lines(g, 200000, false), 200000 * 2 + 200000 / 255 * 2 + 2},
+                 {draw_lines(g, 300000, true), 300000 + 300000 / 255 * 2 + 2},
+                 {[] {
+                      std::string out;
+                      for (int i = 0; i < 600000; ++i) out += "1.00\r\n";
+                      return out;
+                  }(),
+                  0}};
+    for (const auto& c : cases) {
+        powerlaw::HeldBytes h;
+        h.add(c.text.data(), c.text.size());
+        EXPECT_LE(h.held(), c.most + powerlaw::HeldBytes::block);
+        EXPECT_EQ(round_trip(c.text, 65536, 65536), c.text);
     }
 }
 
