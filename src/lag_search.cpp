@@ -273,13 +273,6 @@ bool far_stretch_at(const FileLines& t, std::int32_t a, int step, int needed) {
     return false;
 }
 
-// Whether one of the runs `named` holds the stretch whole.
-bool named_holds(const std::vector<RunOver>& named, const LagStretch& st, std::int64_t place) {
-    return std::any_of(named.begin(), named.end(), [&](const RunOver& r) {
-        return line_at(r, place) != 0 && line_at(r, place + st.steps) != 0;
-    });
-}
-
 } // namespace
 
 void add_step_stretch(const FileLines& t, std::int32_t from, std::int32_t to, std::int32_t first,
@@ -312,25 +305,63 @@ void end_step_stretches(LagFit& fit, const StepSpan& span) {
 
 namespace {
 
-// The fit at one step, from its table: the seed whose run holds the most of the lines of the
-// stretches that none of the runs `named` holds, nothing where none counts. The file's lines
-// that its stretches hold are marked in `held`; `others` is left to the caller.
-std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step, int needed,
+// A stretch that counts at the step tried, its first line's place worked out once: what the fits
+// at that step read again, once for each run they name.
+struct StepStretch {
+    std::uint32_t place;
+    std::int32_t first, last; // rows
+    std::int32_t steps;
+};
+
+// The stretches kept at a step, 16 bytes each: 1 MiB, as many as a file of 393216 lines holds
+// at 6 lines a stretch, far more than the runs' every k-th lines joined give. A file of more is
+// searched again for each fit.
+constexpr std::size_t most_kept = std::size_t{1} << 16;
+
+// The stretches at one step, in the file's order: those kept, or, where they were more than
+// most_kept, the search made again.
+struct AtStep {
+    const FileLines& t;
+    const LagTable& table;
+    int step, needed;
+    const std::vector<StepStretch>* kept; // nullptr where the search is made again
+
+    template <typename F> void each(F f) const {
+        if (kept != nullptr) {
+            for (const StepStretch& st : *kept) f(st);
+            return;
+        }
+        each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+            f(StepStretch{place_of(st.state), st.first, st.last, st.steps});
+        });
+    }
+};
+
+// Whether one of the runs `named` holds the stretch whole.
+bool named_holds(const std::vector<RunOver>& named, const StepStretch& st) {
+    return std::any_of(named.begin(), named.end(), [&](const RunOver& r) {
+        return line_at(r, st.place) != 0 && line_at(r, std::int64_t{st.place} + st.steps) != 0;
+    });
+}
+
+// The fit at one step: the seed whose run holds the most of the lines of the stretches that
+// none of the runs `named` holds, nothing where none counts. The file's lines that its
+// stretches hold are marked in `held`; `others` is left to the caller.
+std::optional<LagFit> fit_at(const FileLines& t, const AtStep& at,
                              const std::vector<RunOver>& named, std::vector<bool>& held) {
     // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
     // made at the first stretch found.
     std::vector<Share> by_seed;
-    const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-        const std::int64_t place = place_of(st.state);
-        if (named_holds(named, st, place)) return;
+    at.each([&](const StepStretch& st) {
+        if (named_holds(named, st)) return;
         if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
-        for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
+        for_each_run_in(st.place, std::int64_t{st.place} + st.steps, [&](const RunIn& r) {
             Share& x = by_seed[r.seed];
             x.seed = r.seed, x.lines += r.lines;
             x.first_run_line = std::min(x.first_run_line, r.first_line);
         });
     });
-    if (count == 0 || by_seed.empty()) return std::nullopt;
+    if (by_seed.empty()) return std::nullopt;
     std::vector<Share> merged; // the seeds that draw some of them
     for (const Share& x : by_seed)
         if (x.lines > 0) merged.push_back(x);
@@ -341,13 +372,13 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
     });
     const Share best = merged.front();
     const RunOver r = run_of(best.seed);
-    LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
+    LagFit fit{at.step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
     StepSpan span;
-    // The search again, for the seed's stretches alone.
-    each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-        const std::int64_t place = place_of(st.state);
-        const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
-        if (first == 0 || last == 0 || named_holds(named, st, place)) return;
+    // The stretches again, for the seed's alone.
+    at.each([&](const StepStretch& st) {
+        const std::int32_t first = line_at(r, st.place);
+        const std::int32_t last = line_at(r, std::int64_t{st.place} + st.steps);
+        if (first == 0 || last == 0 || named_holds(named, st)) return;
         add_step_stretch(t, st.first, st.last, first, last, fit, span, held);
     });
     end_step_stretches(fit, span);
@@ -360,16 +391,30 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
 
 // The fit at one step and the other runs whose stretches at it hold as many of the file's lines
 // as a piece of several runs needs (cover.hpp), each from the stretches none before it holds,
-// at most max_pieces_named runs; then the file's lines in none of them.
-std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed) {
+// at most max_pieces_named runs; then the file's lines in none of them. The stretches are found
+// once, into `kept` (its room reserved by the caller), and read again for each run.
+std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed,
+                              std::vector<StepStretch>& kept) {
+    kept.clear();
+    bool all_kept = true;
+    const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+        if (!all_kept) return;
+        if (kept.size() == most_kept) {
+            all_kept = false, kept.clear();
+            return;
+        }
+        kept.push_back({place_of(st.state), st.first, st.last, st.steps});
+    });
+    if (count == 0) return std::nullopt;
+    const AtStep at{t, table, step, needed, all_kept ? &kept : nullptr};
     std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
     std::vector<RunOver> named;
-    std::optional<LagFit> fit = fit_at(t, table, step, needed, named, held);
+    std::optional<LagFit> fit = fit_at(t, at, named, held);
     if (!fit) return fit;
     named.push_back(run_of(fit->seed));
     const std::int32_t least = std::max(needed, t.lines() / piece_share);
     while (fit->more.size() + 1 < max_pieces_named) {
-        std::optional<LagFit> other = fit_at(t, table, step, needed, named, held);
+        std::optional<LagFit> other = fit_at(t, at, named, held);
         if (!other || other->held < least) break;
         named.push_back(run_of(other->seed));
         fit->more.push_back(std::move(*other));
@@ -401,9 +446,12 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     const int needed = lag_needed_lines(t.telling);
     if (!can_hold_stretch(t, needed)) return std::nullopt;
     LagTable table;
+    // Pages reserved and not written are not mapped in.
+    std::vector<StepStretch> kept;
+    kept.reserve(most_kept);
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);
-        if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
+        if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
     }
     // A file with fewer lines that tell their draw than a stretch needs holds none.
     const std::vector<std::int32_t> pairs =
@@ -412,7 +460,7 @@ std::optional<LagFit> find_lag(const FileLines& t) {
         for (const std::int32_t a : pairs)
             if (far_stretch_at(t, a, step, needed)) {
                 table.build(step);
-                if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
+                if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
                 break;
             }
     return std::nullopt;
