@@ -28,25 +28,32 @@ struct States {
 };
 
 // The low parts x of a state k * 2^16 + x sorted by bits 16 to 30 of a x modulo 2^31, a the
-// multiplier of `jump`: pair_table's for one step, for the map of several. About 384 KiB, kept
-// from one step to the next.
+// multiplier of `jump`: pair_table's for one step, for the map of several. Each bucket's first
+// x is kept modulo 2^16, as a bucket holds far fewer than 2^16 of them: 192 KiB in all, read at
+// random for each pair of lines, so that more of it stays in the processor's caches. Kept from
+// one step to the next.
 struct LagTable {
     RandJump jump{1, 0};
-    std::vector<std::uint32_t> start = std::vector<std::uint32_t>(buckets + 1);
-    std::vector<std::uint32_t> next = std::vector<std::uint32_t>(buckets);
+    RandJump twice{1, 0}; // the map of two steps' lines: to the third line's state
+    std::vector<std::uint16_t> start = std::vector<std::uint16_t>(buckets + 1);
     // The x of two buckets are looked at `lanes` at a time, past the last bucket too.
     static constexpr std::uint32_t lanes = States::lanes;
     std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts + lanes);
 
     std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
+    // The x in buckets b to c - 1.
+    std::uint32_t count(std::uint32_t b, std::uint32_t c) const {
+        return static_cast<std::uint16_t>(start[c] - start[b]);
+    }
 
     // A counting sort: one pass to count, one to place.
     void build(int step) {
         jump = rand_jump(static_cast<std::uint32_t>(step));
-        std::fill(start.begin(), start.end(), 0u);
-        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v) + 1];
-        for (std::uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-        std::copy(start.begin(), start.end() - 1, next.begin());
+        twice = rand_jump(2 * static_cast<std::uint32_t>(step));
+        std::vector<std::uint32_t> next(buckets + 1, 0u);
+        for (std::uint32_t v = 0; v < low_parts; ++v) ++next[bucket(v) + 1];
+        for (std::uint32_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
+        for (std::uint32_t b = 0; b <= buckets; ++b) start[b] = static_cast<std::uint16_t>(next[b]);
         for (std::uint32_t v = 0; v < low_parts; ++v)
             x[next[bucket(v)]++] = static_cast<std::uint16_t>(v);
     }
@@ -65,25 +72,25 @@ struct LagTable {
         const std::uint32_t want = window(k1, k2);
         const std::uint32_t b = want >> 16;
         const auto fits = [&](std::uint32_t s, std::uint32_t j) {
-            const int third = rand_draw(jump(jump(s)));
+            const int third = rand_draw(twice(s));
             return (((jump.a * x[j] - want) & rand_low31) < low_parts) & (lo <= third) &
                    (third <= hi);
         };
         out.more.clear();
-        if (b + 1 < buckets && start[b + 2] - start[b] <= lanes) {
+        if (b + 1 < buckets && count(b, b + 2) <= lanes) {
             // The two buckets lie together and hold a few x, as nearly always: a fixed number
             // of them looked at, each kept or not without a branch, as most are not.
             std::size_t kept = 0;
-            for (std::uint32_t m = 0, j = start[b], end = start[b + 2]; m < lanes; ++m, ++j) {
+            for (std::uint32_t m = 0, j = start[b], n = count(b, b + 2); m < lanes; ++m, ++j) {
                 const std::uint32_t s = high | x[j];
                 out.few[kept] = s;
-                kept += (j < end) & fits(s, j);
+                kept += (m < n) & fits(s, j);
             }
             out.n = kept;
             return;
         }
         for (std::uint32_t c = b, i = 0; i < 2; ++i, c = (c + 1) % buckets)
-            for (std::uint32_t j = start[c]; j < start[c + 1]; ++j)
+            for (std::uint32_t j = start[c], m = 0, n = count(c, c + 1); m < n; ++m, ++j)
                 if (fits(high | x[j], j)) out.more.push_back(high | x[j]);
         out.n = out.more.size();
     }
@@ -151,26 +158,33 @@ LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after)
     return st;
 }
 
-// Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, and returns
-// how many: each pair of lines in a row, the search going on past the end of each stretch
-// found. They are not kept, as a file can hold some hundred thousand of them.
+// Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, until it
+// returns false, and returns how many: each pair of lines in a row, or one pair in `stride`
+// (below), the search going on past the end of each stretch found. They are not kept here, as
+// a file can hold some hundred thousand of them.
 template <typename F>
-std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f) {
+std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f,
+                          int stride = 1) {
     std::int32_t count = 0;
     States states;
     const std::int32_t n = t.lines();
     std::int32_t found_end = -1; // the last row of the stretches found
-    for (std::int32_t a = t.next_line(-1); a < n;) {
-        const std::int32_t b = t.next_line(a);
-        if (b >= n) break;
-        const int k0 = t.draw(a), k = t.draw(b);
+    std::int32_t a = t.next_line(-1);
+    if (a >= n) return 0;
+    std::int32_t b = t.next_line(a);
+    int k0 = t.draw(a);
+    while (b < n) {
+        const int k = t.draw(b);
+        const std::int32_t c = t.next_line(b);
+        const auto on = [&](std::int32_t row) { // the next pair from `row`
+            a = row, b = a < n ? t.next_line(a) : n, k0 = a < n ? t.draw(a) : -1;
+        };
         if (k0 <= 0 || k <= 0) {
-            a = b;
+            a = b, b = c, k0 = k;
             continue;
         }
         // Most states fail at the third line: the map of `step` steps tells them at once, and
         // only those whose draw there it holds, with a line end, are walked line by line.
-        const std::int32_t c = t.next_line(b);
         int lo = 0, hi = rand_max;
         if (c < n) {
             const Row& r = t.rows[static_cast<std::size_t>(c)];
@@ -182,13 +196,47 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
         for (const std::uint32_t s : states) {
             const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
             if (st.lines < needed) continue;
-            f(st), ++count;
+            ++count;
+            if (!f(st)) return count;
             furthest = std::max(furthest, st.last);
         }
-        if (furthest >= 0) found_end = furthest;
-        a = furthest >= 0 ? t.next_line(furthest) : b;
+        if (furthest >= 0) {
+            found_end = furthest;
+            on(t.next_line(furthest));
+        } else if (stride == 1) {
+            a = b, b = c, k0 = k;
+        } else {
+            std::int32_t row = b;
+            for (int i = 1; i < stride && row < n; ++i) row = t.next_line(row);
+            on(row);
+        }
     }
     return count;
+}
+
+// The rows an exclusion pass skips (may_hold_stretch): a stretch of m lines, each telling its
+// draw, holds m - 2 pairs whose third line is its own, and one pair in `stride` of them is
+// tried, two at least where m - 2 >= 2 stride. Pairs `stride` apart share no line between them,
+// so no single draw of 0 among a stretch's steps, which hides the pairs on either side of it
+// from the table of `step` steps, hides both.
+int exclusion_stride(int needed) { return std::max(1, (needed - 2) / 2); }
+
+// Whether each line that fits some draw fits only one, so that every pair of a stretch's lines
+// is tried (each_stretch passes over a pair whose lines do not tell their draws).
+bool every_fit_tells(const FileLines& t) {
+    for (std::int32_t i = t.next_line(-1); i < t.lines(); i = t.next_line(i)) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        if (r.first < r.last && (r.text() || t.form.values)) return false;
+    }
+    return true;
+}
+
+// Whether the file may hold a stretch at `step` that counts: false only where the whole
+// search (each_stretch) finds none, as it then tries each pair the way it is tried here, but
+// for a stretch whose pairs tried are all hidden by draws of 0. One pair in `stride` tried.
+bool may_hold_stretch(const FileLines& t, const LagTable& table, int step, int needed, int stride) {
+    return each_stretch(
+               t, table, step, needed, [](const LagStretch&) { return false; }, stride) > 0;
 }
 
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
@@ -333,6 +381,7 @@ struct AtStep {
         }
         each_stretch(t, table, step, needed, [&](const LagStretch& st) {
             f(StepStretch{place_of(st.state), st.first, st.last, st.steps});
+            return true;
         });
     }
 };
@@ -398,12 +447,13 @@ std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int ste
     kept.clear();
     bool all_kept = true;
     const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-        if (!all_kept) return;
+        if (!all_kept) return true;
         if (kept.size() == most_kept) {
             all_kept = false, kept.clear();
-            return;
+            return true;
         }
         kept.push_back({place_of(st.state), st.first, st.last, st.steps});
+        return true;
     });
     if (count == 0) return std::nullopt;
     const AtStep at{t, table, step, needed, all_kept ? &kept : nullptr};
@@ -449,8 +499,12 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     // Pages reserved and not written are not mapped in.
     std::vector<StepStretch> kept;
     kept.reserve(most_kept);
+    // Each step that holds no stretch is told so by a pass over some of the pairs, where that
+    // finds the same as a pass over all of them.
+    const int stride = every_fit_tells(t) ? exclusion_stride(needed) : 1;
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);
+        if (stride > 1 && !may_hold_stretch(t, table, step, needed, stride)) continue;
         if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
     }
     // A file with fewer lines that tell their draw than a stretch needs holds none.
