@@ -71,6 +71,9 @@ struct LagTable {
         const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
         const std::uint32_t want = window(k1, k2);
         const std::uint32_t b = want >> 16;
+        // A bucket's x lie near 2 b, its place were every bucket as full as the mean: asked
+        // for together with the bucket's start, not after it.
+        __builtin_prefetch(&x[2 * b]);
         const auto fits = [&](std::uint32_t s, std::uint32_t j) {
             const int third = rand_draw(twice(s));
             return (((jump.a * x[j] - want) & rand_low31) < low_parts) & (lo <= third) &

@@ -42,9 +42,10 @@ struct Short {
     std::uint32_t draws() const { return line_and_draws & 0xFFu; }
 };
 
-// The stretch from line i (from 0) whose state is `state`.
+// The stretch from line i (from 0) whose state is `state`, but for its place: that costs 31
+// rounds (place_of), and is worked out only for a stretch kept.
 Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
-    Stretch stretch{place_of(state), i + 1, 0, 0, 0, true};
+    Stretch stretch{0, i + 1, 0, 0, 0, true};
     std::int32_t d = 0; // draws from the first line's
     for (const std::int32_t first = i; i < t.lines(); ++i) {
         if (t.other_number(i)) {
@@ -120,6 +121,7 @@ struct Search {
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
     std::int32_t covered = 0;         // the file's last line that a counted stretch holds
+    std::vector<RunIn> runs;          // those over one stretch, as place_runs counts them
 
     explicit Search(const FileLines& table) : t(table) {
         if (!by_seed) throw std::bad_alloc();
@@ -143,11 +145,20 @@ struct Search {
     // The runs that draw some line of the stretch of `draws` draws from `place`, its line
     // first_line: each gets the first of them as a place.
     void place_runs(std::int64_t place, std::int64_t draws, std::int32_t first_line) {
+        // The runs first, their rows asked for as they come, then each row counted: the rows lie
+        // anywhere in the table's MiB, so that asking for each only when it is counted waited
+        // for each in turn. A stretch's draws are fewer than max_lines' and a run's lines, so
+        // some 30 runs at most.
+        runs.clear();
         for_each_run_in(place, place + draws - 1, [&](const RunIn& r) {
+            __builtin_prefetch(&by_seed[r.seed]);
+            runs.push_back(r);
+        });
+        for (const RunIn& r : runs) {
             SeedCount& c = fit(r.seed, {first_line + r.span_line, r.first_line});
             c.has_first |= r.has_first;
             c.has_last |= r.has_last;
-        });
+        }
     }
 
     void add_stretch(const Stretch& st) {
@@ -375,19 +386,20 @@ Found find_seeds(const FileLines& t) {
             // no stretch, as some 18 runs write any two lines of the table in a row.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
             if (rand_draw(third) != k_after) continue;
-            const Stretch stretch = extend(t, states[j], a);
+            Stretch stretch = extend(t, states[j], a);
             const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
                 // A short one that starts inside the one before says nothing more.
                 if (stretch.lines >= short_lines && stretch.first_line - 1 >= short_end) {
                     search.shorts.push_back(
-                        {stretch.place, static_cast<std::uint32_t>(stretch.first_line) << 8 |
-                                            static_cast<std::uint32_t>(stretch.draws)});
+                        {place_of(states[j]), static_cast<std::uint32_t>(stretch.first_line) << 8 |
+                                                  static_cast<std::uint32_t>(stretch.draws)});
                     short_end = past;
                 }
                 continue;
             }
             furthest = std::max(furthest, past);
+            stretch.place = place_of(states[j]);
             search.add_stretch(stretch);
         }
         // Past a stretch that counts, the search starts again at its end, as a new first line.
