@@ -9,6 +9,7 @@
 #include "sampling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 
@@ -50,8 +51,33 @@ constexpr std::int64_t steps_from(std::int64_t from, std::int64_t to) {
     return ((to - from) % cycle_length + cycle_length) % cycle_length;
 }
 
-// The place of `state`, taken modulo 2^31: 31 rounds, one a bit of the distance.
-constexpr std::uint32_t place_of(std::uint32_t state) { return rand_distance(0, state); }
+// The maps of 2^i steps, i = 0 to 30, made by the compiler.
+inline constexpr auto doubling_maps = [] {
+    std::array<RandJump, 31> maps{};
+    RandJump f{rand_multiplier, rand_increment};
+    for (RandJump& m : maps) {
+        m = f;
+        f = {static_cast<std::uint32_t>(f.a * f.a), static_cast<std::uint32_t>(f.a * f.c + f.c)};
+    }
+    return maps;
+}();
+
+// The place of `state`, taken modulo 2^31: rand_distance from state 0, 31 rounds, one a bit of
+// the distance, each taken or not without a branch, as a state's bits are as likely one as the
+// other and a branch on them is mispredicted half the time.
+constexpr std::uint32_t place_of(std::uint32_t state) {
+    std::uint32_t from = 0, n = 0;
+    for (std::uint32_t i = 0; i < 31; ++i) {
+        const std::uint32_t differs = ((from ^ state) >> i) & 1u;
+        from ^= (doubling_maps[i](from) ^ from) & (0u - differs);
+        n |= differs << i;
+    }
+    return n;
+}
+static_assert(place_of(0) == 0 && place_of(1) == 1 &&
+                  place_of(0x12345678u) == rand_distance(0, 0x12345678u) &&
+                  place_of(0xFFFFFFFFu) == rand_distance(0, 0xFFFFFFFFu),
+              "place_of is rand_distance from state 0");
 
 // The state at `place` (taken modulo 2^31), low 31 bits.
 constexpr std::uint32_t state_at(std::int64_t place) {
