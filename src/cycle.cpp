@@ -30,47 +30,14 @@ constinit const CycleTable cycle_table = {
 
 namespace {
 
-// The cycle's 2^31 places in 4096 parts of 2^19, each holding some 16 seeds' places.
-constexpr int part_bits = 19;
-constexpr std::uint32_t parts = std::uint32_t{1} << (31 - part_bits);
-
-// The first row of each part of the cycle, and seed_count past the last.
-struct PartRows {
-    std::uint32_t first[parts + 1];
-};
-
-const PartRows& part_rows() {
-    static const PartRows rows = [] {
-        PartRows r{};
-        std::uint32_t row = 0;
-        for (std::uint32_t p = 0; p <= parts; ++p) {
-            while (row < seed_count && cycle_table.place[row] >> part_bits < p) ++row;
-            r.first[p] = row;
-        }
-        return r;
-    }();
-    return rows;
-}
-
-} // namespace
-
-std::uint32_t first_row_from(std::uint32_t place) {
-    if (place >= cycle_length) return seed_count;
-    const PartRows& rows = part_rows();
-    const std::uint32_t p = place >> part_bits;
-    const auto* const at = cycle_table.place;
-    return static_cast<std::uint32_t>(
-        std::lower_bound(at + rows.first[p], at + rows.first[p + 1], place) - at);
-}
-
-namespace {
-
 // The seeds at places 0..x - 1 of the cycle, for x from 0 to 2^32: past the cycle's end the
 // count goes on from the top.
 std::int64_t zeros_before(std::int64_t x) {
     const std::int64_t turns = x / cycle_length;
     const auto rest = static_cast<std::uint32_t>(x - turns * cycle_length);
-    return turns * seed_count + first_row_from(rest);
+    return turns * seed_count +
+           (std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place), rest) -
+            std::begin(cycle_table.place));
 }
 
 } // namespace
@@ -85,7 +52,10 @@ std::int64_t zeros_in(std::int64_t lo, std::int64_t hi) {
 
 RunOver run_of(std::uint16_t seed) {
     const std::uint32_t place = place_of(seed);
-    return {seed, place, first_row_from(place)};
+    const auto row =
+        std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place), place) -
+        std::begin(cycle_table.place);
+    return {seed, place, static_cast<std::uint32_t>(row)};
 }
 
 RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi) {

@@ -35,11 +35,6 @@ const CycleTable* work_out_cycle_table();
 // the figure.
 constexpr int most_runs_through = 24;
 
-// The first row of the cycle's table whose place is `place` or past it, seed_count where none
-// is: a binary search among the some 16 rows of the place's 2^19-th of the cycle, found in a
-// table of 4097 rows made once, at the first search.
-std::uint32_t first_row_from(std::uint32_t place);
-
 // The turn of the cycle that an unwrapped place lies on: place / 2^31, rounded down.
 constexpr std::int64_t turn_of(std::int64_t place) {
     return place >= 0 ? place / cycle_length : -((-place - 1) / cycle_length) - 1;
@@ -103,7 +98,9 @@ struct RunOver {
 template <typename F> void for_each_run_over(std::int64_t lo, std::int64_t hi, F f) {
     const std::int64_t from = lo - N, to = hi - 1;
     std::int64_t base = turn_of(from) * cycle_length; // the unwrapped place of the cycle's place 0
-    for (std::uint32_t i = first_row_from(static_cast<std::uint32_t>(from - base));;) {
+    const auto first = std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place),
+                                        static_cast<std::uint32_t>(from - base));
+    for (auto i = static_cast<std::uint32_t>(first - std::begin(cycle_table.place));;) {
         if (i == seed_count) i = 0, base += cycle_length;
         const std::int64_t start = base + cycle_table.place[i];
         if (start > to) return;
@@ -141,7 +138,9 @@ RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi);
 template <typename F> void for_each_run_in(std::int64_t lo, std::int64_t hi, F f) {
     const std::int64_t from = lo - N;
     const std::int64_t base = turn_of(from) * cycle_length; // the unwrapped place of place 0
-    const std::int64_t i0 = first_row_from(static_cast<std::uint32_t>(from - base));
+    const auto i0 = std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place),
+                                     static_cast<std::uint32_t>(from - base)) -
+                    std::begin(cycle_table.place);
     // The place of the n-th seed from the first run's, unwrapped, and its seed.
     const auto place = [&](std::int64_t n) {
         const std::int64_t i = i0 + n;
