@@ -364,10 +364,11 @@ struct StepStretch {
     std::int32_t steps;
 };
 
-// The stretches kept at a step, 16 bytes each: 1 MiB, as many as a file of 393216 lines holds
-// at 6 lines a stretch, far more than the runs' every k-th lines joined give. A file of more is
-// searched again for each fit.
-constexpr std::size_t most_kept = std::size_t{1} << 16;
+// The stretches kept at a step, 16 bytes each: 128 KiB, less than the k-step table saves by
+// keeping its buckets' starts in 16 bits, so that no file's peak grows, and far more than the
+// runs' every k-th lines joined give. A file of more, pieces at a step of many runs, is searched
+// again for each fit.
+constexpr std::size_t most_kept = std::size_t{1} << 13;
 
 // The stretches at one step, in the file's order: those kept, or, where they were more than
 // most_kept, the search made again.
