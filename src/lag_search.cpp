@@ -219,9 +219,9 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
 
 // The rows an exclusion pass skips (may_hold_stretch): a stretch of m lines, each telling its
 // draw, holds m - 2 pairs whose third line is its own, and one pair in `stride` of them is
-// tried, two at least where m - 2 >= 2 stride. Pairs `stride` apart share no line between them,
-// so no single draw of 0 among a stretch's steps, which hides the pairs on either side of it
-// from the table of `step` steps, hides both.
+// tried, two at least where m - 2 >= 2 stride. A draw of 0 between two lines of the stretch
+// hides from the table of `step` steps the two pairs whose three lines hold both; pairs two or
+// more apart hold no two lines in a row in common, so no single draw of 0 hides both of them.
 int exclusion_stride(int needed) { return std::max(1, (needed - 2) / 2); }
 
 // Whether each line that fits some draw fits only one, so that every pair of a stretch's lines
