@@ -46,16 +46,18 @@ struct LagTable {
         return static_cast<std::uint16_t>(start[c] - start[b]);
     }
 
-    // A counting sort: one pass to count, one to place.
+    // A counting sort in place, modulo 2^16: one pass to count, the sums to each bucket's end,
+    // and one pass from the last x down that puts each before the last put in its bucket, so
+    // that each bucket's start is left where its first x is, and its x in increasing order.
     void build(int step) {
         jump = rand_jump(static_cast<std::uint32_t>(step));
         twice = rand_jump(2 * static_cast<std::uint32_t>(step));
-        std::vector<std::uint32_t> next(buckets + 1, 0u);
-        for (std::uint32_t v = 0; v < low_parts; ++v) ++next[bucket(v) + 1];
-        for (std::uint32_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
-        for (std::uint32_t b = 0; b <= buckets; ++b) start[b] = static_cast<std::uint16_t>(next[b]);
-        for (std::uint32_t v = 0; v < low_parts; ++v)
-            x[next[bucket(v)]++] = static_cast<std::uint16_t>(v);
+        std::fill(start.begin(), start.end(), std::uint16_t{0});
+        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v)];
+        for (std::uint32_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
+        start[buckets] = static_cast<std::uint16_t>(low_parts);
+        for (std::uint32_t v = low_parts; v-- > 0;)
+            x[--start[bucket(v)]] = static_cast<std::uint16_t>(v);
     }
 
     // The states, low 31 bits, of draw k1 whose state `step` steps on draws k2: s = k1 * 2^16
@@ -251,16 +253,21 @@ struct Share {
 
 // Whether some `needed` lines in a row, numbers of other text passed over, could each be a
 // run's line at some step: each fits a draw and has a line end, as every line of a stretch
-// does (extend). A file without them has no stretch at any step, and no step is tried.
+// does (extend); and whether two lines in a row tell their draws, as the pair a stretch is
+// found from does (each_stretch, far_pairs_of). A file without both, as one of values with too
+// few decimals to tell a draw, has no stretch at any step, and no step is tried.
 bool can_hold_stretch(const FileLines& t, int needed) {
     int in_row = 0;
-    for (std::int32_t i = t.next_line(-1); i < t.lines(); i = t.next_line(i)) {
+    bool lines = false, pair = false, told = false; // told: the line before tells its draw
+    for (std::int32_t i = t.next_line(-1); i < t.lines() && !(lines && pair); i = t.next_line(i)) {
         const Row& r = t.rows[static_cast<std::size_t>(i)];
         const bool can = r.first <= r.last && (r.text() || t.form.values) && r.end() != End::none;
         in_row = can ? in_row + 1 : 0;
-        if (in_row >= needed) return true;
+        lines |= in_row >= needed;
+        const bool tells = t.draw(i) > 0;
+        pair |= told && tells, told = tells;
     }
-    return false;
+    return lines && pair;
 }
 
 // The pairs of lines in a row that tell their draws tried at the far steps: the first, and
