@@ -9,6 +9,7 @@
 #include "sampling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 
@@ -45,8 +46,33 @@ constexpr std::int64_t steps_from(std::int64_t from, std::int64_t to) {
     return ((to - from) % cycle_length + cycle_length) % cycle_length;
 }
 
-// The place of `state`, taken modulo 2^31: 31 rounds, one a bit of the distance.
-constexpr std::uint32_t place_of(std::uint32_t state) { return rand_distance(0, state); }
+// The maps of 2^i steps, i = 0 to 30, made by the compiler.
+inline constexpr auto doubling_maps = [] {
+    std::array<RandJump, 31> maps{};
+    RandJump f{rand_multiplier, rand_increment};
+    for (RandJump& m : maps) {
+        m = f;
+        f = {static_cast<std::uint32_t>(f.a * f.a), static_cast<std::uint32_t>(f.a * f.c + f.c)};
+    }
+    return maps;
+}();
+
+// The place of `state`, taken modulo 2^31: rand_distance from state 0, 31 rounds, one a bit of
+// the distance, each taken or not without a branch, as a state's bits are as likely one as the
+// other and a branch on them is mispredicted half the time.
+constexpr std::uint32_t place_of(std::uint32_t state) {
+    std::uint32_t from = 0, n = 0;
+    for (std::uint32_t i = 0; i < 31; ++i) {
+        const std::uint32_t differs = ((from ^ state) >> i) & 1u;
+        from ^= (doubling_maps[i](from) ^ from) & (0u - differs);
+        n |= differs << i;
+    }
+    return n;
+}
+static_assert(place_of(0) == 0 && place_of(1) == 1 &&
+                  place_of(0x12345678u) == rand_distance(0, 0x12345678u) &&
+                  place_of(0xFFFFFFFFu) == rand_distance(0, 0xFFFFFFFFu),
+              "place_of is rand_distance from state 0");
 
 // The state at `place` (taken modulo 2^31), low 31 bits.
 constexpr std::uint32_t state_at(std::int64_t place) {
@@ -104,11 +130,53 @@ struct RunIn {
 RunIn run_in(const RunOver& r, std::int64_t lo, std::int64_t hi);
 
 // Calls f(RunIn) for every run that writes some line at places lo..hi, in the order of their
-// places, as for_each_run_over gives them: the one way the checker works out a run's lines.
+// places, as for_each_run_over gives them: the one way the checker works out the lines of the
+// runs over a span, each run's facts those run_in gives. The seeds from the first run's on are
+// taken in the order of their places, and each count of draws of 0 is how far along them a
+// place lies, found by marks that only move forward: about twice the runs' rows in all, where a
+// run_in for each would pass over the rows after each run's.
 template <typename F> void for_each_run_in(std::int64_t lo, std::int64_t hi, F f) {
-    for_each_run_over(lo, hi, [&](const RunOver& r) {
-        if (const RunIn in = run_in(r, lo, hi); in.lines > 0) f(in);
-    });
+    const std::int64_t from = lo - N;
+    const std::int64_t base = turn_of(from) * cycle_length; // the unwrapped place of place 0
+    const auto i0 = std::lower_bound(std::begin(cycle_table.place), std::end(cycle_table.place),
+                                     static_cast<std::uint32_t>(from - base)) -
+                    std::begin(cycle_table.place);
+    // The place of the n-th seed from the first run's, unwrapped, and its seed.
+    const auto place = [&](std::int64_t n) {
+        const std::int64_t i = i0 + n;
+        return base + i / seed_count * cycle_length + cycle_table.place[i % seed_count];
+    };
+    // The first seed from the m-th on whose place is x or past it.
+    const auto first_from = [&](std::int64_t m, std::int64_t x) {
+        while (place(m) < x) ++m;
+        return m;
+    };
+    const std::int64_t at_lo = first_from(0, lo);
+    std::int64_t at_a = 0, past_b = 0, past_end = 0;
+    for (std::int64_t n = 0;; ++n) {
+        const std::int64_t start = place(n);
+        if (start > hi - 1) return;
+        // As run_in: the run's places in the span a..b, and the draws of 0 after its seed's
+        // place before a, up to b, and up to its last place.
+        const std::int64_t last_place = start + N;
+        const std::int64_t a = std::max(lo, start + 1), b = std::min(hi, last_place);
+        at_a = first_from(std::max(at_a, n + 1), a);
+        past_b = first_from(std::max(past_b, n + 1), b + 1);
+        past_end = first_from(std::max(past_end, n + 1), last_place + 1);
+        const std::int64_t before_a = at_a - n - 1, through_b = past_b - n - 1;
+        const std::int64_t all = past_end - n - 1;
+        RunIn in{};
+        in.seed = cycle_table.seed[(i0 + n) % seed_count];
+        in.start = start;
+        in.first_line = static_cast<std::int32_t>((a - 1 - start) - before_a + 1);
+        in.lines = static_cast<std::int32_t>((b - a + 1) - (through_b - before_a));
+        if (in.lines <= 0) continue;
+        // The seeds at lo..a - 1 are those from at_lo up to this run's own.
+        in.span_line = a > lo ? static_cast<std::int32_t>((a - lo) - (n + 1 - at_lo)) : 0;
+        in.has_first = in.first_line == 1;
+        in.has_last = last_place - b == all - through_b;
+        f(in);
+    }
 }
 
 // The run's line at `place` (taken modulo 2^31): 0 where the run does not draw it, or draws 0.

@@ -28,27 +28,36 @@ struct States {
 };
 
 // The low parts x of a state k * 2^16 + x sorted by bits 16 to 30 of a x modulo 2^31, a the
-// multiplier of `jump`: pair_table's for one step, for the map of several. About 384 KiB, kept
-// from one step to the next.
+// multiplier of `jump`: pair_table's for one step, for the map of several. Each bucket's first
+// x is kept modulo 2^16, as a bucket holds far fewer than 2^16 of them: 192 KiB in all, read at
+// random for each pair of lines, so that more of it stays in the processor's caches. Kept from
+// one step to the next.
 struct LagTable {
     RandJump jump{1, 0};
-    std::vector<std::uint32_t> start = std::vector<std::uint32_t>(buckets + 1);
-    std::vector<std::uint32_t> next = std::vector<std::uint32_t>(buckets);
+    RandJump twice{1, 0}; // the map of two steps' lines: to the third line's state
+    std::vector<std::uint16_t> start = std::vector<std::uint16_t>(buckets + 1);
     // The x of two buckets are looked at `lanes` at a time, past the last bucket too.
     static constexpr std::uint32_t lanes = States::lanes;
     std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts + lanes);
 
     std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
+    // The x in buckets b to c - 1.
+    std::uint32_t count(std::uint32_t b, std::uint32_t c) const {
+        return static_cast<std::uint16_t>(start[c] - start[b]);
+    }
 
-    // A counting sort: one pass to count, one to place.
+    // A counting sort in place, modulo 2^16: one pass to count, the sums to each bucket's end,
+    // and one pass from the last x down that puts each before the last put in its bucket, so
+    // that each bucket's start is left where its first x is, and its x in increasing order.
     void build(int step) {
         jump = rand_jump(static_cast<std::uint32_t>(step));
-        std::fill(start.begin(), start.end(), 0u);
-        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v) + 1];
-        for (std::uint32_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-        std::copy(start.begin(), start.end() - 1, next.begin());
-        for (std::uint32_t v = 0; v < low_parts; ++v)
-            x[next[bucket(v)]++] = static_cast<std::uint16_t>(v);
+        twice = rand_jump(2 * static_cast<std::uint32_t>(step));
+        std::fill(start.begin(), start.end(), std::uint16_t{0});
+        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v)];
+        for (std::uint32_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
+        start[buckets] = static_cast<std::uint16_t>(low_parts);
+        for (std::uint32_t v = low_parts; v-- > 0;)
+            x[--start[bucket(v)]] = static_cast<std::uint16_t>(v);
     }
 
     // The states, low 31 bits, of draw k1 whose state `step` steps on draws k2: s = k1 * 2^16
@@ -64,26 +73,29 @@ struct LagTable {
         const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
         const std::uint32_t want = window(k1, k2);
         const std::uint32_t b = want >> 16;
+        // A bucket's x lie near 2 b, its place were every bucket as full as the mean: asked
+        // for together with the bucket's start, not after it.
+        __builtin_prefetch(&x[2 * b]);
         const auto fits = [&](std::uint32_t s, std::uint32_t j) {
-            const int third = rand_draw(jump(jump(s)));
+            const int third = rand_draw(twice(s));
             return (((jump.a * x[j] - want) & rand_low31) < low_parts) & (lo <= third) &
                    (third <= hi);
         };
         out.more.clear();
-        if (b + 1 < buckets && start[b + 2] - start[b] <= lanes) {
+        if (b + 1 < buckets && count(b, b + 2) <= lanes) {
             // The two buckets lie together and hold a few x, as nearly always: a fixed number
             // of them looked at, each kept or not without a branch, as most are not.
             std::size_t kept = 0;
-            for (std::uint32_t m = 0, j = start[b], end = start[b + 2]; m < lanes; ++m, ++j) {
+            for (std::uint32_t m = 0, j = start[b], n = count(b, b + 2); m < lanes; ++m, ++j) {
                 const std::uint32_t s = high | x[j];
                 out.few[kept] = s;
-                kept += (j < end) & fits(s, j);
+                kept += (m < n) & fits(s, j);
             }
             out.n = kept;
             return;
         }
         for (std::uint32_t c = b, i = 0; i < 2; ++i, c = (c + 1) % buckets)
-            for (std::uint32_t j = start[c]; j < start[c + 1]; ++j)
+            for (std::uint32_t j = start[c], m = 0, n = count(c, c + 1); m < n; ++m, ++j)
                 if (fits(high | x[j], j)) out.more.push_back(high | x[j]);
         out.n = out.more.size();
     }
@@ -151,26 +163,33 @@ LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after)
     return st;
 }
 
-// Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, and returns
-// how many: each pair of lines in a row, the search going on past the end of each stretch
-// found. They are not kept, as a file can hold some hundred thousand of them.
+// Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, until it
+// returns false, and returns how many: each pair of lines in a row, or one pair in `stride`
+// (below), the search going on past the end of each stretch found. They are not kept here, as
+// a file can hold some hundred thousand of them.
 template <typename F>
-std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f) {
+std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f,
+                          int stride = 1) {
     std::int32_t count = 0;
     States states;
     const std::int32_t n = t.lines();
     std::int32_t found_end = -1; // the last row of the stretches found
-    for (std::int32_t a = t.next_line(-1); a < n;) {
-        const std::int32_t b = t.next_line(a);
-        if (b >= n) break;
-        const int k0 = t.draw(a), k = t.draw(b);
+    std::int32_t a = t.next_line(-1);
+    if (a >= n) return 0;
+    std::int32_t b = t.next_line(a);
+    int k0 = t.draw(a);
+    while (b < n) {
+        const int k = t.draw(b);
+        const std::int32_t c = t.next_line(b);
+        const auto on = [&](std::int32_t row) { // the next pair from `row`
+            a = row, b = a < n ? t.next_line(a) : n, k0 = a < n ? t.draw(a) : -1;
+        };
         if (k0 <= 0 || k <= 0) {
-            a = b;
+            a = b, b = c, k0 = k;
             continue;
         }
         // Most states fail at the third line: the map of `step` steps tells them at once, and
         // only those whose draw there it holds, with a line end, are walked line by line.
-        const std::int32_t c = t.next_line(b);
         int lo = 0, hi = rand_max;
         if (c < n) {
             const Row& r = t.rows[static_cast<std::size_t>(c)];
@@ -182,13 +201,47 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
         for (const std::uint32_t s : states) {
             const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
             if (st.lines < needed) continue;
-            f(st), ++count;
+            ++count;
+            if (!f(st)) return count;
             furthest = std::max(furthest, st.last);
         }
-        if (furthest >= 0) found_end = furthest;
-        a = furthest >= 0 ? t.next_line(furthest) : b;
+        if (furthest >= 0) {
+            found_end = furthest;
+            on(t.next_line(furthest));
+        } else if (stride == 1) {
+            a = b, b = c, k0 = k;
+        } else {
+            std::int32_t row = b;
+            for (int i = 1; i < stride && row < n; ++i) row = t.next_line(row);
+            on(row);
+        }
     }
     return count;
+}
+
+// The rows an exclusion pass skips (may_hold_stretch): a stretch of m lines, each telling its
+// draw, holds m - 2 pairs whose third line is its own, and one pair in `stride` of them is
+// tried, two at least where m - 2 >= 2 stride. A draw of 0 between two lines of the stretch
+// hides from the table of `step` steps the two pairs whose three lines hold both; pairs two or
+// more apart hold no two lines in a row in common, so no single draw of 0 hides both of them.
+int exclusion_stride(int needed) { return std::max(1, (needed - 2) / 2); }
+
+// Whether each line that fits some draw fits only one, so that every pair of a stretch's lines
+// is tried (each_stretch passes over a pair whose lines do not tell their draws).
+bool every_fit_tells(const FileLines& t) {
+    for (std::int32_t i = t.next_line(-1); i < t.lines(); i = t.next_line(i)) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        if (r.first < r.last && (r.text() || t.form.values)) return false;
+    }
+    return true;
+}
+
+// Whether the file may hold a stretch at `step` that counts: false only where the whole
+// search (each_stretch) finds none, as it then tries each pair the way it is tried here, but
+// for a stretch whose pairs tried are all hidden by draws of 0. One pair in `stride` tried.
+bool may_hold_stretch(const FileLines& t, const LagTable& table, int step, int needed, int stride) {
+    return each_stretch(
+               t, table, step, needed, [](const LagStretch&) { return false; }, stride) > 0;
 }
 
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
@@ -200,16 +253,21 @@ struct Share {
 
 // Whether some `needed` lines in a row, numbers of other text passed over, could each be a
 // run's line at some step: each fits a draw and has a line end, as every line of a stretch
-// does (extend). A file without them has no stretch at any step, and no step is tried.
+// does (extend); and whether two lines in a row tell their draws, as the pair a stretch is
+// found from does (each_stretch, far_pairs_of). A file without both, as one of values with too
+// few decimals to tell a draw, has no stretch at any step, and no step is tried.
 bool can_hold_stretch(const FileLines& t, int needed) {
     int in_row = 0;
-    for (std::int32_t i = t.next_line(-1); i < t.lines(); i = t.next_line(i)) {
+    bool lines = false, pair = false, told = false; // told: the line before tells its draw
+    for (std::int32_t i = t.next_line(-1); i < t.lines() && !(lines && pair); i = t.next_line(i)) {
         const Row& r = t.rows[static_cast<std::size_t>(i)];
         const bool can = r.first <= r.last && (r.text() || t.form.values) && r.end() != End::none;
         in_row = can ? in_row + 1 : 0;
-        if (in_row >= needed) return true;
+        lines |= in_row >= needed;
+        const bool tells = t.draw(i) > 0;
+        pair |= told && tells, told = tells;
     }
-    return false;
+    return lines && pair;
 }
 
 // The pairs of lines in a row that tell their draws tried at the far steps: the first, and
@@ -273,13 +331,6 @@ bool far_stretch_at(const FileLines& t, std::int32_t a, int step, int needed) {
     return false;
 }
 
-// Whether one of the runs `named` holds the stretch whole.
-bool named_holds(const std::vector<RunOver>& named, const LagStretch& st, std::int64_t place) {
-    return std::any_of(named.begin(), named.end(), [&](const RunOver& r) {
-        return line_at(r, place) != 0 && line_at(r, place + st.steps) != 0;
-    });
-}
-
 } // namespace
 
 void add_step_stretch(const FileLines& t, std::int32_t from, std::int32_t to, std::int32_t first,
@@ -312,25 +363,65 @@ void end_step_stretches(LagFit& fit, const StepSpan& span) {
 
 namespace {
 
-// The fit at one step, from its table: the seed whose run holds the most of the lines of the
-// stretches that none of the runs `named` holds, nothing where none counts. The file's lines
-// that its stretches hold are marked in `held`; `others` is left to the caller.
-std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step, int needed,
+// A stretch that counts at the step tried, its first line's place worked out once: what the fits
+// at that step read again, once for each run they name.
+struct StepStretch {
+    std::uint32_t place;
+    std::int32_t first, last; // rows
+    std::int32_t steps;
+};
+
+// The stretches kept at a step, 16 bytes each: 128 KiB, less than the k-step table saves by
+// keeping its buckets' starts in 16 bits, so that no file's peak grows, and far more than the
+// runs' every k-th lines joined give. A file of more, pieces at a step of many runs, is searched
+// again for each fit.
+constexpr std::size_t most_kept = std::size_t{1} << 13;
+
+// The stretches at one step, in the file's order: those kept, or, where they were more than
+// most_kept, the search made again.
+struct AtStep {
+    const FileLines& t;
+    const LagTable& table;
+    int step, needed;
+    const std::vector<StepStretch>* kept; // nullptr where the search is made again
+
+    template <typename F> void each(F f) const {
+        if (kept != nullptr) {
+            for (const StepStretch& st : *kept) f(st);
+            return;
+        }
+        each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+            f(StepStretch{place_of(st.state), st.first, st.last, st.steps});
+            return true;
+        });
+    }
+};
+
+// Whether one of the runs `named` holds the stretch whole.
+bool named_holds(const std::vector<RunOver>& named, const StepStretch& st) {
+    return std::any_of(named.begin(), named.end(), [&](const RunOver& r) {
+        return line_at(r, st.place) != 0 && line_at(r, std::int64_t{st.place} + st.steps) != 0;
+    });
+}
+
+// The fit at one step: the seed whose run holds the most of the lines of the stretches that
+// none of the runs `named` holds, nothing where none counts. The file's lines that its
+// stretches hold are marked in `held`; `others` is left to the caller.
+std::optional<LagFit> fit_at(const FileLines& t, const AtStep& at,
                              const std::vector<RunOver>& named, std::vector<bool>& held) {
     // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
     // made at the first stretch found.
     std::vector<Share> by_seed;
-    const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-        const std::int64_t place = place_of(st.state);
-        if (named_holds(named, st, place)) return;
+    at.each([&](const StepStretch& st) {
+        if (named_holds(named, st)) return;
         if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
-        for_each_run_in(place, place + st.steps, [&](const RunIn& r) {
+        for_each_run_in(st.place, std::int64_t{st.place} + st.steps, [&](const RunIn& r) {
             Share& x = by_seed[r.seed];
             x.seed = r.seed, x.lines += r.lines;
             x.first_run_line = std::min(x.first_run_line, r.first_line);
         });
     });
-    if (count == 0 || by_seed.empty()) return std::nullopt;
+    if (by_seed.empty()) return std::nullopt;
     std::vector<Share> merged; // the seeds that draw some of them
     for (const Share& x : by_seed)
         if (x.lines > 0) merged.push_back(x);
@@ -341,13 +432,13 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
     });
     const Share best = merged.front();
     const RunOver r = run_of(best.seed);
-    LagFit fit{step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
+    LagFit fit{at.step, best.seed, run_lines(best.seed), 0, 0, 0, 0, 0, 0, 0, 0, true, {}};
     StepSpan span;
-    // The search again, for the seed's stretches alone.
-    each_stretch(t, table, step, needed, [&](const LagStretch& st) {
-        const std::int64_t place = place_of(st.state);
-        const std::int32_t first = line_at(r, place), last = line_at(r, place + st.steps);
-        if (first == 0 || last == 0 || named_holds(named, st, place)) return;
+    // The stretches again, for the seed's alone.
+    at.each([&](const StepStretch& st) {
+        const std::int32_t first = line_at(r, st.place);
+        const std::int32_t last = line_at(r, std::int64_t{st.place} + st.steps);
+        if (first == 0 || last == 0 || named_holds(named, st)) return;
         add_step_stretch(t, st.first, st.last, first, last, fit, span, held);
     });
     end_step_stretches(fit, span);
@@ -360,16 +451,31 @@ std::optional<LagFit> fit_at(const FileLines& t, const LagTable& table, int step
 
 // The fit at one step and the other runs whose stretches at it hold as many of the file's lines
 // as a piece of several runs needs (cover.hpp), each from the stretches none before it holds,
-// at most max_pieces_named runs; then the file's lines in none of them.
-std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed) {
+// at most max_pieces_named runs; then the file's lines in none of them. The stretches are found
+// once, into `kept` (its room reserved by the caller), and read again for each run.
+std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed,
+                              std::vector<StepStretch>& kept) {
+    kept.clear();
+    bool all_kept = true;
+    const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+        if (!all_kept) return true;
+        if (kept.size() == most_kept) {
+            all_kept = false, kept.clear();
+            return true;
+        }
+        kept.push_back({place_of(st.state), st.first, st.last, st.steps});
+        return true;
+    });
+    if (count == 0) return std::nullopt;
+    const AtStep at{t, table, step, needed, all_kept ? &kept : nullptr};
     std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
     std::vector<RunOver> named;
-    std::optional<LagFit> fit = fit_at(t, table, step, needed, named, held);
+    std::optional<LagFit> fit = fit_at(t, at, named, held);
     if (!fit) return fit;
     named.push_back(run_of(fit->seed));
     const std::int32_t least = std::max(needed, t.lines() / piece_share);
     while (fit->more.size() + 1 < max_pieces_named) {
-        std::optional<LagFit> other = fit_at(t, table, step, needed, named, held);
+        std::optional<LagFit> other = fit_at(t, at, named, held);
         if (!other || other->held < least) break;
         named.push_back(run_of(other->seed));
         fit->more.push_back(std::move(*other));
@@ -401,9 +507,16 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     const int needed = lag_needed_lines(t.telling);
     if (!can_hold_stretch(t, needed)) return std::nullopt;
     LagTable table;
+    // Pages reserved and not written are not mapped in.
+    std::vector<StepStretch> kept;
+    kept.reserve(most_kept);
+    // Each step that holds no stretch is told so by a pass over some of the pairs, where that
+    // finds the same as a pass over all of them.
+    const int stride = every_fit_tells(t) ? exclusion_stride(needed) : 1;
     for (int step = min_lag; step <= max_lag; ++step) {
         table.build(step);
-        if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
+        if (stride > 1 && !may_hold_stretch(t, table, step, needed, stride)) continue;
+        if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
     }
     // A file with fewer lines that tell their draw than a stretch needs holds none.
     const std::vector<std::int32_t> pairs =
@@ -412,7 +525,7 @@ std::optional<LagFit> find_lag(const FileLines& t) {
         for (const std::int32_t a : pairs)
             if (far_stretch_at(t, a, step, needed)) {
                 table.build(step);
-                if (std::optional<LagFit> fit = fits_at(t, table, step, needed)) return fit;
+                if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
                 break;
             }
     return std::nullopt;

@@ -38,9 +38,10 @@ struct Short {
     std::uint32_t draws() const { return line_and_draws & 0xFFu; }
 };
 
-// The stretch from line i (from 0) whose state is `state`.
+// The stretch from line i (from 0) whose state is `state`, but for its place: that costs 31
+// rounds (place_of), and is worked out only for a stretch kept.
 Stretch extend(const FileLines& t, std::uint32_t state, std::int32_t i) {
-    Stretch stretch{place_of(state), i + 1, 0, 0, 0, true};
+    Stretch stretch{0, i + 1, 0, 0, 0, true};
     std::int32_t d = 0; // draws from the first line's
     for (const std::int32_t first = i; i < t.lines(); ++i) {
         if (t.other_number(i)) {
@@ -75,12 +76,16 @@ struct Freed {
 };
 
 // A seed's lines so far, and its first place; first.file_line is 0 until a stretch names it.
+// 16 bytes.
 struct SeedCount {
     std::int32_t lines;
     Place first;
-    bool has_first, has_last;
-    std::uint16_t pieces; // up to 65535: far past the most that chance gives, in 16 bytes
+    std::uint32_t pieces : 30; // fewer than the file's lines
+    std::uint32_t has_first : 1, has_last : 1;
 };
+
+// Past this many pieces a run meets, the count says no more: far past the most chance gives.
+constexpr std::uint32_t most_pieces_told = 0xFFFF;
 
 // Keeps of the short stretches, sorted by place with one at each, those of which at least m
 // lie within one run's length on the circle of places; drops the rest.
@@ -116,6 +121,7 @@ struct Search {
     std::vector<Span> spans;          // of the stretches that count alone
     std::vector<Short> shorts;        // in the file's order, none starting in the one before
     std::int32_t covered = 0;         // the file's last line that a counted stretch holds
+    std::vector<RunIn> runs;          // those over one stretch, as place_runs counts them
 
     explicit Search(const FileLines& table) : t(table) {
         if (!by_seed) throw std::bad_alloc();
@@ -137,12 +143,31 @@ struct Search {
     }
 
     // The runs that draw some line of the stretch of `draws` draws from `place`, its line
-    // first_line: each gets the first of them as a place.
+    // first_line: each gets the first of them as a place, and the stretch's lines and one
+    // piece, as count_lines counts a stretch that no other one meets.
     void place_runs(std::int64_t place, std::int64_t draws, std::int32_t first_line) {
+        // The runs first, their rows asked for as they come, then each row counted: the rows lie
+        // anywhere in the table's MiB, so that asking for each only when it is counted waited
+        // for each in turn. A stretch's draws are fewer than max_lines' and a run's lines, so
+        // some 30 runs at most.
+        runs.clear();
         for_each_run_in(place, place + draws - 1, [&](const RunIn& r) {
+            __builtin_prefetch(&by_seed[r.seed]);
+            runs.push_back(r);
+        });
+        for (const RunIn& r : runs) {
             SeedCount& c = fit(r.seed, {first_line + r.span_line, r.first_line});
-            c.has_first |= r.has_first;
-            c.has_last |= r.has_last;
+            if (r.has_first) c.has_first = 1;
+            if (r.has_last) c.has_last = 1;
+            c.lines += r.lines, ++c.pieces;
+        }
+    }
+
+    // Takes back what place_runs counted for a stretch.
+    void unplace_runs(std::int64_t place, std::int64_t draws) {
+        for_each_run_in(place, place + draws - 1, [&](const RunIn& r) {
+            SeedCount& c = by_seed[r.seed];
+            c.lines -= r.lines, --c.pieces;
         });
     }
 
@@ -211,6 +236,10 @@ struct Search {
             return true;
         };
         std::int64_t a = 0, b = 0, a2 = 0, b2 = 0;
+        struct Taken {
+            std::size_t i, j, k;
+        };
+        Taken before{0, 0, 0}; // how far the three were taken before the piece's first part
         bool more = next(a, b);
         // The fewest runs' lengths that meet every piece, laid greedily from place 0: each from
         // the last place of the first piece not yet met. That is the least where the gap across
@@ -220,11 +249,27 @@ struct Search {
         std::int64_t first = -1, last = 0, reach = -1; // places: the pieces' first and last, and
                                                        // the last that a run's length laid meets
         while (more) {
-            while ((more = next(a2, b2)) && a2 <= b + 1) b = std::max(b, b2);
-            for_each_run_in(a, b, [&](const RunIn& r) {
-                SeedCount& c = by_seed[r.seed];
-                if (c.first.file_line > 0) c.lines += r.lines, c.pieces += c.pieces < 0xFFFF;
-            });
+            const Taken from = before;
+            for (;;) {
+                before = {i, j, k};
+                if (!(more = next(a2, b2)) || a2 > b + 1) break;
+                b = std::max(b, b2);
+            }
+            // A piece that is one stretch, within the cycle, was counted by place_runs; the
+            // stretches of any other are taken back, and the piece counted whole.
+            const bool one =
+                before.i + before.j - from.i - from.j == 1 && before.k == from.k &&
+                b - a + 1 == (before.i > from.i ? spans[from.i].draws : shorts[from.j].draws());
+            if (!one) {
+                for (std::size_t x = from.i; x < before.i; ++x)
+                    unplace_runs(spans[x].place, spans[x].draws);
+                for (std::size_t x = from.j; x < before.j; ++x)
+                    unplace_runs(shorts[x].place, shorts[x].draws());
+                for_each_run_in(a, b, [&](const RunIn& r) {
+                    SeedCount& c = by_seed[r.seed];
+                    if (c.first.file_line > 0) c.lines += r.lines, ++c.pieces;
+                });
+            }
             ++p.count, p.draws += b - a + 1;
             if (first < 0) first = a;
             if (a > reach) ++p.runs, reach = b + N - 1;
@@ -234,17 +279,22 @@ struct Search {
         if (p.runs > 1 && first + cycle_length - last < N) --p.runs;
     }
 
+    std::int32_t pieces_of(std::uint16_t seed) const {
+        return static_cast<std::int32_t>(
+            std::min(std::uint32_t{by_seed[seed].pieces}, most_pieces_told));
+    }
+
     // The seeds with the most lines, in the order of their places.
     void best_seeds() {
         std::int32_t most = 0;
         for (const std::uint16_t seed : named) most = std::max(most, by_seed[seed].lines);
         for (const std::uint16_t seed : named)
             if (by_seed[seed].lines == most && most > 0)
-                found.seeds.push_back({seed, most, by_seed[seed].first, by_seed[seed].has_first,
-                                       by_seed[seed].has_last, by_seed[seed].pieces});
+                found.seeds.push_back({seed, most, by_seed[seed].first,
+                                       by_seed[seed].has_first != 0, by_seed[seed].has_last != 0,
+                                       pieces_of(seed)});
         for (const std::uint16_t seed : named)
-            found.pieces.most_held =
-                std::max<std::int32_t>(found.pieces.most_held, by_seed[seed].pieces);
+            found.pieces.most_held = std::max(found.pieces.most_held, pieces_of(seed));
         std::sort(found.seeds.begin(), found.seeds.end(), [](const SeedFit& x, const SeedFit& y) {
             if (x.first.file_line != y.first.file_line)
                 return x.first.file_line < y.first.file_line;
@@ -263,7 +313,10 @@ void one_line(Search& search, std::int32_t line, int k) {
         if (!first && rand_draw(last_line_state(z)) != k) continue;
         SeedCount& c = search.fit(z, {line, first ? 1 : run_lines(z)});
         c.lines = 1;
-        (first ? c.has_first : c.has_last) = true;
+        if (first)
+            c.has_first = 1;
+        else
+            c.has_last = 1;
     }
 }
 
@@ -296,7 +349,10 @@ void end_lines(Search& search, const int (&k)[most_end_lines], int n) {
         if (!first && !last) continue;
         SeedCount& c = search.fit(z, {1, first ? 1 : run_lines(z) - n + 1});
         c.lines = n;
-        (first ? c.has_first : c.has_last) = true;
+        if (first)
+            c.has_first = 1;
+        else
+            c.has_last = 1;
     }
 }
 
@@ -371,19 +427,20 @@ Found find_seeds(const FileLines& t) {
             // no stretch, as some 18 runs write any two lines of the table in a row.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
             if (rand_draw(third) != k_after) continue;
-            const Stretch stretch = extend(t, states[j], a);
+            Stretch stretch = extend(t, states[j], a);
             const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
                 // A short one that starts inside the one before says nothing more.
                 if (stretch.lines >= short_lines && stretch.first_line - 1 >= short_end) {
                     search.shorts.push_back(
-                        {stretch.place, static_cast<std::uint32_t>(stretch.first_line) << 8 |
-                                            static_cast<std::uint32_t>(stretch.draws)});
+                        {place_of(states[j]), static_cast<std::uint32_t>(stretch.first_line) << 8 |
+                                                  static_cast<std::uint32_t>(stretch.draws)});
                     short_end = past;
                 }
                 continue;
             }
             furthest = std::max(furthest, past);
+            stretch.place = place_of(states[j]);
             search.add_stretch(stretch);
         }
         // Past a stretch that counts, the search starts again at its end, as a new first line.

@@ -164,6 +164,32 @@ TEST(EveryKthLine, LinesNeededAtTheBound) {
         EXPECT_EQ(powerlaw::lag_needed_lines(c.telling), c.needed) << c.telling;
 }
 
+// A stretch of the fewest lines that count, 6 in a file of this many, with a draw of 0 among the
+// steps between each two of its lines in turn, after 293046 lines of draws in no run's order
+// (consecutive values of a multiplicative hash): a step that holds it is not passed over where
+// only some of its pairs are tried, the one a draw of 0 hides among them.
+TEST(EveryKthLine, ShortStretchOverADrawOfZero) {
+    const std::vector<std::string> run = edits::split(reference::file_for_seed(12345));
+    const int zero = line_after_zero(12345); // a draw of 0 between lines zero - 1 and zero
+    ASSERT_GT(zero, 0);
+    constexpr int others = 293046, step = 5, lines = 6;
+    std::string filler;
+    for (std::uint32_t i = 0; i < others; ++i)
+        filler += reference::lines().line(1 + static_cast<int>((i * 2654435761u >> 7) % 32767));
+    for (int gap = 0; gap + 1 < lines; ++gap) {
+        const int first = zero - 1 - gap * step;
+        const auto j = judge(filler + every(run, step, first, lines));
+        EXPECT_EQ(j.verdict, Verdict::changed) << gap;
+        EXPECT_EQ(j.seed, 12345) << gap;
+        EXPECT_EQ(j.details, "holds every 5th line of the run, from its line " +
+                                 std::to_string(first) + " to its line " +
+                                 std::to_string(first + (lines - 1) * step) + "; " +
+                                 std::to_string(others) +
+                                 " of its lines are not in that pattern, the first line 1")
+            << gap;
+    }
+}
+
 // A short stretch at a step among 1000 lines of no run's order counts where it has the lines
 // that chance over all its places and steps needs: 5 (tests/lag_chance.py). With 4 it is not
 // named; the file's own run still gives lag 1 the verdict.

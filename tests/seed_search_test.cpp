@@ -150,6 +150,44 @@ TEST(SeedSearch, ShortStretchesTogetherCount) {
     }
 }
 
+// Stretches that meet on the cycle, the same run's lines, are counted once each and as one
+// piece, however the file repeats or parts them; one across place 0 of the cycle (the run of
+// the seed found by stepping back from state 0) is two pieces, one each side.
+TEST(SeedSearch, StretchesThatMeetAreCountedOnce) {
+    const std::string file = reference::file_for_seed(12345);
+    const std::string other = "total\r\n"; // a line of no number between two stretches
+    reference::Lcg g{0};
+    int to_zero = 0; // the draws from the seed's state to state 0
+    while ((g.state & 0x7FFFFFFFu) >= 1u << 16 || to_zero < 1000) g.back(), ++to_zero;
+    const auto across = static_cast<std::uint16_t>(g.state & 0xFFFFu);
+    ASSERT_LT(to_zero, reference::draws_per_run - 1000);
+    const std::vector<int> draws = reference::draws_for_seed(across);
+    const int line = static_cast<int>(std::count_if(draws.begin() + 1, draws.begin() + to_zero + 1,
+                                                    [](int k) { return k != 0; }));
+    const std::string wraps = reference::file_for_seed(across);
+    struct Case {
+        const char* what;
+        std::string text;
+        int lines, pieces;
+    };
+    const Case cases[] = {
+        {"a stretch twice", lines_of(file, 1001, 1100) + lines_of(file, 1001, 1100), 100, 1},
+        {"two that meet, parted in the file",
+         lines_of(file, 1001, 1100) + other + lines_of(file, 1101, 1200), 200, 1},
+        {"two that overlap", lines_of(file, 1001, 1100) + other + lines_of(file, 1051, 1150), 150,
+         1},
+        {"two far apart", lines_of(file, 1001, 1100) + other + lines_of(file, 201001, 201100), 200,
+         2},
+        {"one across place 0", lines_of(wraps, line - 300, line + 300), 601, 2},
+    };
+    for (const auto& c : cases) {
+        const powerlaw::Found found = search(c.text);
+        ASSERT_FALSE(found.seeds.empty()) << c.what;
+        for (const auto& s : found.seeds) EXPECT_EQ(s.lines, c.lines) << c.what << ", " << s.seed;
+        EXPECT_EQ(found.pieces.most_held, c.pieces) << c.what;
+    }
+}
+
 // Lines of the table shuffled: chance gives no stretch long enough, so no seed is found.
 TEST(SeedSearch, ShuffledLinesFitNoSeed) {
     const std::string shuffled = edits::shuffled(reference::file_for_seed(12345));
