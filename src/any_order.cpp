@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <numeric>
 
 namespace powerlaw {
 
@@ -574,16 +575,16 @@ struct IndexedPlaces {
     static constexpr std::uint32_t high_halves = ((1u << 31) + std::uint32_t{N}) >> low_rounds;
     std::vector<std::uint32_t> place = std::vector<std::uint32_t>(low_parts + places_past_end);
     std::vector<std::uint16_t> high = std::vector<std::uint16_t>(low_parts);
-    std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 1);
+    std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 2);
 
     void of_draw(int d) {
         places_of_draw(d, place, high);
-        // Past the one place past every run's end, as many more as are compared side by side.
+        // The places of each high half counted, then summed, without a branch a half; then,
+        // past the one place past every run's end, as many more as are compared side by side.
+        std::fill(first.begin(), first.end(), 0u);
+        for (std::size_t j = 0; j + 1 < place.size(); ++j) ++first[(place[j] >> low_rounds) + 1];
+        std::partial_sum(first.begin(), first.end(), first.begin());
         place.insert(place.end(), side_by_side - 1, 0xFFFFFFFFu);
-        for (std::uint32_t h = 0, j = 0; h <= high_halves; ++h) {
-            while (place[j] >> low_rounds < h) ++j;
-            first[h] = j;
-        }
     }
     // How many of the places are at most p (p below 2^31 + N): those of the high halves below
     // p's, then those of its own up to p, compared side by side without a branch (the places
@@ -658,24 +659,46 @@ struct RunPart {
     std::int32_t first_line = 0; // of a span, the run's line it starts at, from 1
 };
 
+// The draws of the n states after `state` counted by value into `run` (added to it; draws of 0
+// at run[0]), four quarters of them stepped side by side, as count_run does a whole run.
+void add_draws(std::uint32_t state, std::uint32_t n, std::vector<std::int32_t>& run) {
+    const std::uint32_t quarter = n / 4;
+    const RandJump jump = rand_jump(quarter);
+    std::uint32_t s[4] = {state};
+    for (int q = 1; q < 4; ++q) s[q] = jump(s[q - 1]);
+    for (std::uint32_t d = 0; d < quarter; ++d)
+        for (std::uint32_t& x : s) ++run[static_cast<std::size_t>(rand_draw(x = rand_next(x)))];
+    for (std::uint32_t d = 4 * quarter; d < n; ++d)
+        ++run[static_cast<std::size_t>(rand_draw(s[3] = rand_next(s[3])))];
+}
+
 // The draws of part p of `seed`'s run counted by value into `run` (rand_max + 1 counts; where
-// the run has fewer lines than the part, none).
+// the run has fewer lines than the part, none). At an end, as many draws as the part's lines
+// are counted side by side (add_draws), then a line more for each draw of 0 among them.
 void count_part(std::uint16_t seed, const RunPart& p, std::vector<std::int32_t>& run) {
     if (p.end == RunEnd::none) return count_run(seed, run);
     std::fill(run.begin(), run.end(), 0);
     const std::int32_t skipped = p.end == RunEnd::span ? p.first_line - 1 : 0;
     if (skipped < 0 || skipped + p.lines > run_lines(seed)) return;
-    if (p.end == RunEnd::first || p.end == RunEnd::span) {
+    const auto lines = static_cast<std::uint32_t>(p.lines);
+    if (p.end == RunEnd::first) {
+        add_draws(seed, lines, run);
+        for (std::uint32_t s = rand_jump(lines)(seed); run[0] > 0; --run[0])
+            s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
+        return;
+    }
+    if (p.end == RunEnd::span) {
         std::uint32_t s = seed;
         for (std::int32_t n = 0; n < skipped; ++n) s = rand_next_line(s);
         for (std::int32_t n = 0; n < p.lines; ++n)
             s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
         return;
     }
-    std::uint32_t s = rand_jump(N)(seed); // the run's last state, its last line's or after it
-    if (rand_draw(s) == 0) s = rand_prev_line(s);
-    for (std::int32_t n = 0; n < p.lines; ++n, s = rand_prev_line(s))
-        ++run[static_cast<std::size_t>(rand_draw(s))];
+    // The last: the run's draws N - lines + 1 to N, then lines back from draw N - lines.
+    const std::uint32_t before = rand_jump(N - lines)(seed); // the state of draw N - lines
+    add_draws(before, lines, run);
+    for (std::uint32_t s = before; run[0] > 0; s = rand_prev(s))
+        if (const int k = rand_draw(s); k != 0) --run[0], ++run[static_cast<std::size_t>(k)];
 }
 
 // A run's lines in each bin, and in none, from its counts by draw.
