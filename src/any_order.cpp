@@ -970,8 +970,10 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     int draws = 0;
     {
         IndexedPlaces places;
-        std::vector<std::vector<std::int32_t>> in_bin(n_parts,
-                                                      std::vector<std::int32_t>(seed_count));
+        // A run's lines in the bin: at most 35 a draw (most_of_one_value), so 16 bits hold them.
+        static_assert(coarse_screen_draws * most_of_one_value <= 0xFFFF);
+        std::vector<std::vector<std::uint16_t>> in_bin(n_parts,
+                                                       std::vector<std::uint16_t>(seed_count));
         std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
         double bits = 0;               // at the runs' ends, what the bins screened tell, as below
         for (const std::size_t n : order) {
@@ -984,24 +986,24 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
                 const double l = width(n) * double(parts.begin()->lines) / rand_max;
                 bits += 0.5 * std::log2(2 * std::numbers::pi * l);
             }
-            for (std::vector<std::int32_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
+            for (std::vector<std::uint16_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
             for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
                 places.of_draw(k);
                 // Each run's draws from + 1 to `to` past its start: places start + from + 1
                 // to start + to, past the cycle's end onto its start.
                 for (std::size_t j = 0; j < n_parts; ++j) {
-                    std::int32_t* in = in_bin[j].data();
+                    std::uint16_t* in = in_bin[j].data();
                     const std::uint32_t f = from[j], e = to[j];
                     for (std::size_t i = 0; i < seed_count; ++i) {
                         const std::uint32_t start = cycle_table.place[i];
-                        in[i] += static_cast<std::int32_t>(places.at_most(start + e) -
+                        in[i] = static_cast<std::uint16_t>(in[i] + places.at_most(start + e) -
                                                            places.at_most(start + f));
                     }
                 }
             }
             for (std::size_t j = 0; j < n_parts; ++j)
                 for (std::size_t i = 0; i < seed_count; ++i)
-                    score[j][i] += std::abs(b.count[n] - in_bin[j][i]);
+                    score[j][i] += std::abs(b.count[n] - std::int32_t{in_bin[j][i]});
         }
     }
     if (draws == 0) return std::nullopt;
