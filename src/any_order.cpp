@@ -13,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
-#include <numeric>
 
 namespace powerlaw {
 
@@ -126,6 +125,25 @@ void for_each_count(const std::vector<std::uint32_t>& places, F f, std::uint32_t
         while (places[lo] <= start) ++lo;
         while (places[hi] <= end) ++hi;
         f(i, static_cast<std::int32_t>(hi - lo));
+    }
+}
+
+// The same for two spans of each run's draws at once, f(i, r0, r1): one sweep, four places in
+// the list kept, where two sweeps would walk the runs twice.
+template <typename F>
+void for_each_count_in_two(const std::vector<std::uint32_t>& places, F f, std::uint32_t from0,
+                           std::uint32_t to0, std::uint32_t from1, std::uint32_t to1) {
+    std::size_t lo0 = 0, hi0 = 0, lo1 = 0, hi1 = 0;
+    for (std::size_t i = 0; i < seed_count; ++i) {
+        const std::uint32_t start = cycle_table.place[i];
+        const std::uint32_t a = start + from0, b = start + to0, c = start + from1, d = start + to1;
+        lo0 += places[lo0] <= a, hi0 += places[hi0] <= b, lo1 += places[lo1] <= c,
+            hi1 += places[hi1] <= d;
+        while (places[lo0] <= a) ++lo0;
+        while (places[hi0] <= b) ++hi0;
+        while (places[lo1] <= c) ++lo1;
+        while (places[hi1] <= d) ++hi1;
+        f(i, static_cast<std::int32_t>(hi0 - lo0), static_cast<std::int32_t>(hi1 - lo1));
     }
 }
 
@@ -566,40 +584,6 @@ constexpr std::size_t coarse_screened = 2 * screened;
 // screen the end of a run that starts some lines off a span the file holds (spans_near).
 constexpr double part_screen_bits = 40;
 
-// A draw's places (places_of_draw's) indexed by their high halves, so that how many of them a
-// run draws in a span is found at once for each run, not by a sweep that steps from run to run
-// (a step a place, its branch going either way about as often). `first[h]`: how many lie below
-// h * 2^16, for h up to the high half of the last place a run reaches, 2^31 + N.
-struct IndexedPlaces {
-    static constexpr std::size_t side_by_side = 4; // a high half holds about 2 places
-    static constexpr std::uint32_t high_halves = ((1u << 31) + std::uint32_t{N}) >> low_rounds;
-    std::vector<std::uint32_t> place = std::vector<std::uint32_t>(low_parts + places_past_end);
-    std::vector<std::uint16_t> high = std::vector<std::uint16_t>(low_parts);
-    std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 2);
-
-    void of_draw(int d) {
-        places_of_draw(d, place, high);
-        // The places of each high half counted, then summed, without a branch a half; then,
-        // past the one place past every run's end, as many more as are compared side by side.
-        std::fill(first.begin(), first.end(), 0u);
-        for (std::size_t j = 0; j + 1 < place.size(); ++j) ++first[(place[j] >> low_rounds) + 1];
-        std::partial_sum(first.begin(), first.end(), first.begin());
-        place.insert(place.end(), side_by_side - 1, 0xFFFFFFFFu);
-    }
-    // How many of the places are at most p (p below 2^31 + N): those of the high halves below
-    // p's, then those of its own up to p, compared side by side without a branch (the places
-    // after them, of higher halves or past every run, are above p), one by one past those.
-    std::uint32_t at_most(std::uint32_t p) const {
-        const std::uint32_t from = first[p >> low_rounds];
-        const std::uint32_t* q = place.data() + from;
-        std::uint32_t n = from;
-        for (std::size_t j = 0; j < side_by_side; ++j) n += q[j] <= p;
-        if (q[side_by_side - 1] <= p)
-            for (std::size_t j = side_by_side; q[j] <= p; ++j) ++n;
-        return n;
-    }
-};
-
 // The lines of the file that fit a range of draws, and the bins those ranges make.
 struct Bins {
     std::vector<std::uint16_t> of_draw;     // each draw's bin, from 1; 0: in none
@@ -969,7 +953,8 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     std::vector<std::vector<std::int32_t>> score(n_parts, std::vector<std::int32_t>(seed_count));
     int draws = 0;
     {
-        IndexedPlaces places;
+        std::vector<std::uint32_t> places(low_parts + places_past_end);
+        std::vector<std::uint16_t> high(low_parts);
         // A run's lines in the bin: at most 35 a draw (most_of_one_value), so 16 bits hold them.
         static_assert(coarse_screen_draws * most_of_one_value <= 0xFFFF);
         std::vector<std::vector<std::uint16_t>> in_bin(n_parts,
@@ -988,18 +973,22 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
             }
             for (std::vector<std::uint16_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
             for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-                places.of_draw(k);
-                // Each run's draws from + 1 to `to` past its start: places start + from + 1
-                // to start + to, past the cycle's end onto its start.
-                for (std::size_t j = 0; j < n_parts; ++j) {
-                    std::uint16_t* in = in_bin[j].data();
-                    const std::uint32_t f = from[j], e = to[j];
-                    for (std::size_t i = 0; i < seed_count; ++i) {
-                        const std::uint32_t start = cycle_table.place[i];
-                        in[i] = static_cast<std::uint16_t>(in[i] + places.at_most(start + e) -
-                                                           places.at_most(start + f));
-                    }
-                }
+                places_of_draw(k, places, high);
+                if (n_parts == 1)
+                    for_each_count(
+                        places,
+                        [&](std::size_t i, std::int32_t r) {
+                            in_bin[0][i] = static_cast<std::uint16_t>(in_bin[0][i] + r);
+                        },
+                        from[0], to[0]);
+                else
+                    for_each_count_in_two(
+                        places,
+                        [&](std::size_t i, std::int32_t r0, std::int32_t r1) {
+                            in_bin[0][i] = static_cast<std::uint16_t>(in_bin[0][i] + r0);
+                            in_bin[1][i] = static_cast<std::uint16_t>(in_bin[1][i] + r1);
+                        },
+                        from[0], to[0], from[1], to[1]);
             }
             for (std::size_t j = 0; j < n_parts; ++j)
                 for (std::size_t i = 0; i < seed_count; ++i)
