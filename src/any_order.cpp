@@ -721,24 +721,46 @@ struct RunPart {
     std::int32_t first_line = 0; // of a span, the run's line it starts at, from 1
 };
 
+// The draws of the n states after `state` counted by value into `run` (added to it; draws of 0
+// at run[0]), four quarters of them stepped side by side, as count_run does a whole run.
+void add_draws(std::uint32_t state, std::uint32_t n, std::vector<std::int32_t>& run) {
+    const std::uint32_t quarter = n / 4;
+    const RandJump jump = rand_jump(quarter);
+    std::uint32_t s[4] = {state};
+    for (int q = 1; q < 4; ++q) s[q] = jump(s[q - 1]);
+    for (std::uint32_t d = 0; d < quarter; ++d)
+        for (std::uint32_t& x : s) ++run[static_cast<std::size_t>(rand_draw(x = rand_next(x)))];
+    for (std::uint32_t d = 4 * quarter; d < n; ++d)
+        ++run[static_cast<std::size_t>(rand_draw(s[3] = rand_next(s[3])))];
+}
+
 // The draws of part p of `seed`'s run counted by value into `run` (rand_max + 1 counts; where
-// the run has fewer lines than the part, none).
+// the run has fewer lines than the part, none). At an end, as many draws as the part's lines
+// are counted side by side (add_draws), then a line more for each draw of 0 among them.
 void count_part(std::uint16_t seed, const RunPart& p, std::vector<std::int32_t>& run) {
     if (p.end == RunEnd::none) return count_run(seed, run);
     std::fill(run.begin(), run.end(), 0);
     const std::int32_t skipped = p.end == RunEnd::span ? p.first_line - 1 : 0;
     if (skipped < 0 || skipped + p.lines > run_lines(seed)) return;
-    if (p.end == RunEnd::first || p.end == RunEnd::span) {
+    const auto lines = static_cast<std::uint32_t>(p.lines);
+    if (p.end == RunEnd::first) {
+        add_draws(seed, lines, run);
+        for (std::uint32_t s = rand_jump(lines)(seed); run[0] > 0; --run[0])
+            s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
+        return;
+    }
+    if (p.end == RunEnd::span) {
         std::uint32_t s = seed;
         for (std::int32_t n = 0; n < skipped; ++n) s = rand_next_line(s);
         for (std::int32_t n = 0; n < p.lines; ++n)
             s = rand_next_line(s), ++run[static_cast<std::size_t>(rand_draw(s))];
         return;
     }
-    std::uint32_t s = rand_jump(N)(seed); // the run's last state, its last line's or after it
-    if (rand_draw(s) == 0) s = rand_prev_line(s);
-    for (std::int32_t n = 0; n < p.lines; ++n, s = rand_prev_line(s))
-        ++run[static_cast<std::size_t>(rand_draw(s))];
+    // The last: the run's draws N - lines + 1 to N, then lines back from draw N - lines.
+    const std::uint32_t before = rand_jump(N - lines)(seed); // the state of draw N - lines
+    add_draws(before, lines, run);
+    for (std::uint32_t s = before; run[0] > 0; s = rand_prev(s))
+        if (const int k = rand_draw(s); k != 0) --run[0], ++run[static_cast<std::size_t>(k)];
 }
 
 // A run's lines in each bin, and in none, from its counts by draw.
@@ -1010,8 +1032,10 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     int draws = 0;
     {
         DrawPlaces places;
-        std::vector<std::vector<std::int32_t>> in_bin(n_parts,
-                                                      std::vector<std::int32_t>(seed_count));
+        // A run's lines in the bin: at most 35 a draw (most_of_one_value), so 16 bits hold them.
+        static_assert(coarse_screen_draws * most_of_one_value <= 0xFFFF);
+        std::vector<std::vector<std::uint16_t>> in_bin(n_parts,
+                                                       std::vector<std::uint16_t>(seed_count));
         std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
         double bits = 0;               // at the runs' ends, what the bins screened tell, as below
         for (const std::size_t n : order) {
@@ -1024,24 +1048,28 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
                 const double l = width(n) * double(parts.begin()->lines) / rand_max;
                 bits += 0.5 * std::log2(2 * std::numbers::pi * l);
             }
-            for (std::vector<std::int32_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
+            for (std::vector<std::uint16_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
             for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
                 places_of_draw(k, places);
                 if (n_parts == 1)
                     for_each_count(
-                        places, [&](std::size_t i, std::int32_t r) { in_bin[0][i] += r; }, from[0],
-                        to[0]);
+                        places,
+                        [&](std::size_t i, std::int32_t r) {
+                            in_bin[0][i] = static_cast<std::uint16_t>(in_bin[0][i] + r);
+                        },
+                        from[0], to[0]);
                 else
                     for_each_count_in_two(
                         places,
                         [&](std::size_t i, std::int32_t r0, std::int32_t r1) {
-                            in_bin[0][i] += r0, in_bin[1][i] += r1;
+                            in_bin[0][i] = static_cast<std::uint16_t>(in_bin[0][i] + r0);
+                            in_bin[1][i] = static_cast<std::uint16_t>(in_bin[1][i] + r1);
                         },
                         from[0], to[0], from[1], to[1]);
             }
             for (std::size_t j = 0; j < n_parts; ++j)
                 for (std::size_t i = 0; i < seed_count; ++i)
-                    score[j][i] += std::abs(b.count[n] - in_bin[j][i]);
+                    score[j][i] += std::abs(b.count[n] - std::int32_t{in_bin[j][i]});
         }
     }
     if (draws == 0) return std::nullopt;
