@@ -78,20 +78,26 @@ struct LagTable {
         // A bucket's x lie near 2 b, its place were every bucket as full as the mean: asked
         // for together with the bucket's start, not after it.
         __builtin_prefetch(&x[2 * b]);
+        // Draws lo..hi are the states from lo 2^16 on, (hi - lo + 1) 2^16 of them (none where
+        // hi < lo): one unsigned comparison, as is the window's.
+        const std::uint32_t from = static_cast<std::uint32_t>(lo) << 16;
+        const std::uint32_t width = hi < lo ? 0 : static_cast<std::uint32_t>(hi - lo + 1) << 16;
         const auto fits = [&](std::uint32_t s, std::uint32_t j) {
-            const int third = rand_draw(twice(s));
-            return (((jump.a * x[j] - want) & rand_low31) < low_parts) & (lo <= third) &
-                   (third <= hi);
+            const bool in_window = ((jump.a * x[j] - want) & rand_low31) < low_parts;
+            const bool third = ((twice(s) & rand_low31) - from) < width;
+            return static_cast<std::uint32_t>(in_window) & static_cast<std::uint32_t>(third);
         };
         out.more.clear();
         if (b + 1 < buckets && count(b, b + 2) <= lanes) {
             // The two buckets lie together and hold a few x, as nearly always: a fixed number
-            // of them looked at, each kept or not without a branch, as most are not.
+            // of them looked at, each kept or not without a branch, as most are not. Those past
+            // the two are of later buckets, or the zeros past the last, whose a x lie 2^16 or
+            // more past `want`: outside the window.
             std::size_t kept = 0;
-            for (std::uint32_t m = 0, j = start[b], n = count(b, b + 2); m < lanes; ++m, ++j) {
+            for (std::uint32_t m = 0, j = start[b]; m < lanes; ++m, ++j) {
                 const std::uint32_t s = high | x[j];
                 out.few[kept] = s;
-                kept += (m < n) & fits(s, j);
+                kept += fits(s, j);
             }
             out.n = kept;
             return;
