@@ -36,10 +36,12 @@ struct LagTable {
     int step = 0;
     RandJump jump{1, 0};
     RandJump twice{1, 0}; // the map of two steps' lines: to the third line's state
-    std::vector<std::uint16_t> start = std::vector<std::uint16_t>(buckets + 1);
-    // The x of two buckets are looked at `lanes` at a time, past the last bucket too.
+    // Both empty until the first build, so that a table not yet used holds no memory.
+    std::vector<std::uint16_t> start;
+    // The x of two buckets are looked at `lanes` at a time, past the last bucket too, where
+    // they are zeros.
     static constexpr std::uint32_t lanes = States::lanes;
-    std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts + lanes);
+    std::vector<std::uint16_t> x;
 
     std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
     // The x in buckets b to c - 1.
@@ -54,7 +56,8 @@ struct LagTable {
         step = step_tried;
         jump = rand_jump(static_cast<std::uint32_t>(step));
         twice = rand_jump(2 * static_cast<std::uint32_t>(step));
-        std::fill(start.begin(), start.end(), std::uint16_t{0});
+        start.assign(buckets + 1, 0);
+        x.resize(low_parts + lanes);
         for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v)];
         for (std::uint32_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
         start[buckets] = static_cast<std::uint16_t>(low_parts);
@@ -291,8 +294,10 @@ std::array<bool, M> may_hold_stretches(const FileLines& t, const std::array<LagT
     return may;
 }
 
-// The steps tried in one exclusion pass: each one's table is 192 KiB more.
-constexpr int steps_a_pass = 8;
+// The steps tried in one exclusion pass: their tables, 192 KiB each, are no more than the
+// search at a step holds besides its one table (the stretches kept, a row a seed, the lines
+// held), so that the pass sets no file's peak.
+constexpr int steps_a_pass = 4;
 
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
 struct Share {
