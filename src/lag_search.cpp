@@ -33,12 +33,15 @@ struct States {
 // random for each pair of lines, so that more of it stays in the processor's caches. Kept from
 // one step to the next.
 struct LagTable {
+    int step = 0;
     RandJump jump{1, 0};
     RandJump twice{1, 0}; // the map of two steps' lines: to the third line's state
-    std::vector<std::uint16_t> start = std::vector<std::uint16_t>(buckets + 1);
-    // The x of two buckets are looked at `lanes` at a time, past the last bucket too.
+    // Both empty until the first build, so that a table not yet used holds no memory.
+    std::vector<std::uint16_t> start;
+    // The x of two buckets are looked at `lanes` at a time, past the last bucket too, where
+    // they are zeros.
     static constexpr std::uint32_t lanes = States::lanes;
-    std::vector<std::uint16_t> x = std::vector<std::uint16_t>(low_parts + lanes);
+    std::vector<std::uint16_t> x;
 
     std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
     // The x in buckets b to c - 1.
@@ -49,10 +52,12 @@ struct LagTable {
     // A counting sort in place, modulo 2^16: one pass to count, the sums to each bucket's end,
     // and one pass from the last x down that puts each before the last put in its bucket, so
     // that each bucket's start is left where its first x is, and its x in increasing order.
-    void build(int step) {
+    void build(int step_tried) {
+        step = step_tried;
         jump = rand_jump(static_cast<std::uint32_t>(step));
         twice = rand_jump(2 * static_cast<std::uint32_t>(step));
-        std::fill(start.begin(), start.end(), std::uint16_t{0});
+        start.assign(buckets + 1, 0);
+        x.resize(low_parts + lanes);
         for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v)];
         for (std::uint32_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
         start[buckets] = static_cast<std::uint16_t>(low_parts);
@@ -76,20 +81,26 @@ struct LagTable {
         // A bucket's x lie near 2 b, its place were every bucket as full as the mean: asked
         // for together with the bucket's start, not after it.
         __builtin_prefetch(&x[2 * b]);
+        // Draws lo..hi are the states from lo 2^16 on, (hi - lo + 1) 2^16 of them (none where
+        // hi < lo): one unsigned comparison, as is the window's.
+        const std::uint32_t from = static_cast<std::uint32_t>(lo) << 16;
+        const std::uint32_t width = hi < lo ? 0 : static_cast<std::uint32_t>(hi - lo + 1) << 16;
         const auto fits = [&](std::uint32_t s, std::uint32_t j) {
-            const int third = rand_draw(twice(s));
-            return (((jump.a * x[j] - want) & rand_low31) < low_parts) & (lo <= third) &
-                   (third <= hi);
+            const bool in_window = ((jump.a * x[j] - want) & rand_low31) < low_parts;
+            const bool third = ((twice(s) & rand_low31) - from) < width;
+            return static_cast<std::uint32_t>(in_window) & static_cast<std::uint32_t>(third);
         };
         out.more.clear();
         if (b + 1 < buckets && count(b, b + 2) <= lanes) {
             // The two buckets lie together and hold a few x, as nearly always: a fixed number
-            // of them looked at, each kept or not without a branch, as most are not.
+            // of them looked at, each kept or not without a branch, as most are not. Those past
+            // the two are of later buckets, or the zeros past the last, whose a x lie 2^16 or
+            // more past `want`: outside the window.
             std::size_t kept = 0;
-            for (std::uint32_t m = 0, j = start[b], n = count(b, b + 2); m < lanes; ++m, ++j) {
+            for (std::uint32_t m = 0, j = start[b]; m < lanes; ++m, ++j) {
                 const std::uint32_t s = high | x[j];
                 out.few[kept] = s;
-                kept += (m < n) & fits(s, j);
+                kept += fits(s, j);
             }
             out.n = kept;
             return;
@@ -219,7 +230,7 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
     return count;
 }
 
-// The rows an exclusion pass skips (may_hold_stretch): a stretch of m lines, each telling its
+// The rows an exclusion pass skips (may_hold_stretches): a stretch of m lines, each telling its
 // draw, holds m - 2 pairs whose third line is its own, and one pair in `stride` of them is
 // tried, two at least where m - 2 >= 2 stride. A draw of 0 between two lines of the stretch
 // hides from the table of `step` steps the two pairs whose three lines hold both; pairs two or
@@ -236,13 +247,57 @@ bool every_fit_tells(const FileLines& t) {
     return true;
 }
 
-// Whether the file may hold a stretch at `step` that counts: false only where the whole
-// search (each_stretch) finds none, as it then tries each pair the way it is tried here, but
-// for a stretch whose pairs tried are all hidden by draws of 0. One pair in `stride` tried.
-bool may_hold_stretch(const FileLines& t, const LagTable& table, int step, int needed, int stride) {
-    return each_stretch(
-               t, table, step, needed, [](const LagStretch&) { return false; }, stride) > 0;
+// Whether the file may hold a stretch that counts at each step of `tables` (the first `count`):
+// false only where the whole search (each_stretch) finds none, as it then tries each pair the
+// way it is tried here, but for a stretch whose pairs tried are all hidden by draws of 0. One
+// pair in `stride` tried. A step's pass stops at its first stretch, so until then every step
+// tries the same pairs, and the walk from one to the next and the reading of its lines are
+// made once for all of them.
+template <std::size_t M>
+std::array<bool, M> may_hold_stretches(const FileLines& t, const std::array<LagTable, M>& tables,
+                                       std::size_t count, int needed, int stride) {
+    std::array<bool, M> may{};
+    std::size_t left = count;
+    States states;
+    const std::int32_t n = t.lines();
+    std::int32_t a = t.next_line(-1);
+    if (a >= n) return may;
+    std::int32_t b = t.next_line(a);
+    int k0 = t.draw(a);
+    while (b < n && left > 0) {
+        const int k = t.draw(b);
+        const std::int32_t c = t.next_line(b);
+        if (k0 <= 0 || k <= 0) {
+            a = b, b = c, k0 = k;
+            continue;
+        }
+        int lo = 0, hi = rand_max;
+        if (c < n) {
+            const Row& r = t.rows[static_cast<std::size_t>(c)];
+            const bool ends = r.end() == t.end || r.end() != End::none;
+            lo = r.first, hi = (r.text() || t.form.values) && ends ? r.last : 0;
+        }
+        for (std::size_t m = 0; m < count; ++m) {
+            if (may[m]) continue;
+            const LagTable& table = tables[m];
+            table.states(k0, k, lo, hi, states);
+            for (const std::uint32_t s : states)
+                if (back(t, extend(t, s, a, table.step), table.step, -1).lines >= needed) {
+                    may[m] = true, --left;
+                    break;
+                }
+        }
+        std::int32_t row = b;
+        for (int i = 1; i < stride && row < n; ++i) row = t.next_line(row);
+        a = row, b = a < n ? t.next_line(a) : n, k0 = a < n ? t.draw(a) : -1;
+    }
+    return may;
 }
+
+// The steps tried in one exclusion pass: their tables, 192 KiB each, are no more than the
+// search at a step holds besides its one table (the stretches kept, a row a seed, the lines
+// held), so that the pass sets no file's peak.
+constexpr int steps_a_pass = 4;
 
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
 struct Share {
@@ -513,10 +568,31 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     // Each step that holds no stretch is told so by a pass over some of the pairs, where that
     // finds the same as a pass over all of them.
     const int stride = every_fit_tells(t) ? exclusion_stride(needed) : 1;
-    for (int step = min_lag; step <= max_lag; ++step) {
-        table.build(step);
-        if (stride > 1 && !may_hold_stretch(t, table, step, needed, stride)) continue;
-        if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
+    if (stride == 1) {
+        for (int step = min_lag; step <= max_lag; ++step) {
+            table.build(step);
+            if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
+        }
+    } else {
+        for (int step = min_lag; step <= max_lag; step += steps_a_pass) {
+            const std::size_t count =
+                static_cast<std::size_t>(std::min(steps_a_pass, max_lag - step + 1));
+            std::array<bool, static_cast<std::size_t>(steps_a_pass)> may{};
+            {
+                // Freed before the search at a step that may hold a stretch, whose own memory
+                // they would add to.
+                std::array<LagTable, static_cast<std::size_t>(steps_a_pass)> tables;
+                for (std::size_t m = 0; m < count; ++m) tables[m].build(step + static_cast<int>(m));
+                may = may_hold_stretches(t, tables, count, needed, stride);
+            }
+            for (std::size_t m = 0; m < count; ++m) {
+                if (!may[m]) continue;
+                table.build(step + static_cast<int>(m));
+                if (std::optional<LagFit> fit =
+                        fits_at(t, table, step + static_cast<int>(m), needed, kept))
+                    return fit;
+            }
+        }
     }
     // A file with fewer lines that tell their draw than a stretch needs holds none.
     const std::vector<std::int32_t> pairs =
