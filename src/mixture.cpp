@@ -52,9 +52,40 @@ struct Span {
     std::int32_t lacking = 0; // its lines that `left` does not hold
     std::int32_t lines() const { return end - first; }
 };
-Span longest_within(std::uint16_t seed, std::vector<std::int16_t>& slack) {
+
+// Whether some block of `block` places of `seed`'s run, from its first place on, lacks at most
+// lost_lines of its lines on its own. A span of `least` lines or more spans as many places,
+// and so holds a whole block of half as many, which lacks no more than the span does: where no
+// block passes, no span that long does. Each block is walked until it lacks too many, and the
+// next one's first state is a jump away; `drawn` holds the block's draws walked, to give them
+// back to `slack`.
+bool some_block_within(std::uint16_t seed, std::int32_t block, std::vector<std::int16_t>& slack,
+                       std::vector<std::uint16_t>& drawn) {
+    const RandJump to_next = rand_jump(static_cast<std::uint32_t>(block));
+    std::uint32_t at = seed; // the state before the block's first place
+    for (std::int32_t from = 0; from + block <= N; from += block, at = to_next(at)) {
+        drawn.clear();
+        std::int32_t lacking = 0;
+        std::uint32_t state = at;
+        for (std::int32_t d = 0; d < block && lacking <= lost_lines; ++d) {
+            const int k = rand_draw(state = rand_next(state));
+            if (k == 0) continue;
+            lacking += slack[static_cast<std::size_t>(k)] <= 0;
+            --slack[static_cast<std::size_t>(k)];
+            drawn.push_back(static_cast<std::uint16_t>(k));
+        }
+        for (const std::uint16_t k : drawn) ++slack[k];
+        if (lacking <= lost_lines) return true;
+    }
+    return false;
+}
+
+// The longest span as above where it is `least` lines or more; where it is shorter, maybe none.
+Span longest_within(std::uint16_t seed, std::int32_t least, std::vector<std::int16_t>& slack,
+                    std::vector<std::uint16_t>& drawn) {
     // slack: the counts left less the span's, one small array for the walk to keep near.
     Span best;
+    if (least >= 2 && !some_block_within(seed, least / 2, slack, drawn)) return best;
     const std::int32_t n = run_lines(seed);
     RunLines ahead{seed}, behind{seed};
     std::int32_t end = 0, lacking = 0;
@@ -843,6 +874,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
     std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
+    std::vector<std::uint16_t> drawn;      // longest_within's room for a block's draws
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
         // Where the lines left, but those near the parts' ends, are fewer, none is a part.
@@ -862,7 +894,8 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
         if (first_near.empty()) first_near = near;
-        for (const std::uint16_t seed : near) tried.push_back({seed, longest_within(seed, slack)});
+        for (const std::uint16_t seed : near)
+            tried.push_back({seed, longest_within(seed, least, slack, drawn)});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
         });
