@@ -53,21 +53,21 @@ struct Span {
     std::int32_t lines() const { return end - first; }
 };
 
-// Whether some block of `block` places of `seed`'s run, from its first place on, lacks at most
-// lost_lines of its lines on its own. A span of `least` lines or more spans as many places,
-// and so holds a whole block of half as many, which lacks no more than the span does: where no
-// block passes, no span that long does. Each block is walked until it lacks too many, and the
-// next one's first state is a jump away; `drawn` holds the block's draws walked, to give them
-// back to `slack`.
-bool some_block_within(std::uint16_t seed, std::int32_t block, std::vector<std::int16_t>& slack,
-                       std::vector<std::uint16_t>& drawn) {
+// Whether some stretch of `seed`'s run, of two blocks of `block` places from a block's first
+// place, lacks at most lost_lines of its lines on its own. A span of three blocks' lines or
+// more spans as many places, and so holds a whole such stretch, which lacks no more than the
+// span does: where no stretch passes, no span that long does. Each stretch is walked until it
+// lacks too many, some hundreds of lines where no span is long, and the next one's first state
+// is a jump away; `drawn` holds its draws walked, to give them back to `slack`.
+bool some_stretch_within(std::uint16_t seed, std::int32_t block, std::vector<std::int16_t>& slack,
+                         std::vector<std::uint16_t>& drawn) {
     const RandJump to_next = rand_jump(static_cast<std::uint32_t>(block));
-    std::uint32_t at = seed; // the state before the block's first place
-    for (std::int32_t from = 0; from + block <= N; from += block, at = to_next(at)) {
+    std::uint32_t at = seed; // the state before the stretch's first place
+    for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
         drawn.clear();
         std::int32_t lacking = 0;
         std::uint32_t state = at;
-        for (std::int32_t d = 0; d < block && lacking <= lost_lines; ++d) {
+        for (std::int32_t d = 0; d < 2 * block && lacking <= lost_lines; ++d) {
             const int k = rand_draw(state = rand_next(state));
             if (k == 0) continue;
             lacking += slack[static_cast<std::size_t>(k)] <= 0;
@@ -85,7 +85,7 @@ Span longest_within(std::uint16_t seed, std::int32_t least, std::vector<std::int
                     std::vector<std::uint16_t>& drawn) {
     // slack: the counts left less the span's, one small array for the walk to keep near.
     Span best;
-    if (least >= 2 && !some_block_within(seed, least / 2, slack, drawn)) return best;
+    if (least >= 3 && !some_stretch_within(seed, least / 3, slack, drawn)) return best;
     const std::int32_t n = run_lines(seed);
     RunLines ahead{seed}, behind{seed};
     std::int32_t end = 0, lacking = 0;
