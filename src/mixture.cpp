@@ -32,6 +32,7 @@ constexpr std::int32_t end_margin = 4096;
 // changed, each a line the others' lines may hold no copy of, are one part, not pieces too
 // short to count. Its share of chance: least_mixed_span.
 constexpr std::int32_t lost_lines = 8;
+static_assert(fewest_mixed_lines == 2 * (least_span_of_any - lost_lines));
 
 // A run's lines in order, by draw, one at a time as it writes them: the walk below reads each
 // twice, from two of these, and holds none of the run's lines.
