@@ -54,15 +54,54 @@ struct Span {
     std::int32_t lines() const { return end - first; }
 };
 
-// Whether some stretch of `seed`'s run, of two blocks of `block` places from a block's first
-// place, lacks at most lost_lines of its lines on its own. A span of three blocks' lines or
-// more spans as many places, and so holds a whole such stretch, which lacks no more than the
-// span does: where no stretch passes, no span that long does. Each stretch is walked until it
-// lacks too many, some hundreds of lines where no span is long, and the next one's first state
-// is a jump away; `drawn` holds its draws walked, to give them back to `slack`.
-bool some_stretch_within(std::uint16_t seed, std::int32_t block, std::vector<std::int16_t>& slack,
-                         std::vector<std::uint16_t>& drawn) {
+// The longest span of the run's n lines from the state `before` on, as above, its lines
+// counted from `base`.
+Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
+                std::vector<std::int16_t>& slack) {
+    // slack: the counts left less the span's, one small array for the walk to keep near.
+    Span best;
+    RunLines ahead{before}, behind{before};
+    std::int32_t end = 0, lacking = 0;
+    std::uint16_t at_end = n > 0 ? ahead.next() : 0; // line end's draw, while end < n
+    const auto step_end = [&] {
+        if (++end < n) at_end = ahead.next();
+    };
+    for (std::int32_t first = 0; first < n; ++first) {
+        const std::uint16_t at_first = behind.next();
+        for (; end < n; step_end()) {
+            const bool lacks = slack[at_end] <= 0;
+            if (lacking + lacks > lost_lines) break;
+            lacking += lacks, --slack[at_end];
+        }
+        if (end - first > best.lines()) best = {base + first, base + end, lacking};
+        if (end == first) {
+            step_end(); // this line alone lacks more than may be lacked: the next span starts after
+                        // it
+            continue;
+        }
+        lacking -= ++slack[at_first] <= 0;
+    }
+    return best;
+}
+
+// The places of `seed`'s run, 1 to N from its first, where a span of `least` lines or more
+// may lie: blocks of a third of that many places, each stretch of two blocks from a block's
+// first place walked until it lacks more than lost_lines of its lines on its own. A span of
+// three blocks' lines or more spans as many places, so every stretch within it, the first
+// less than a block from its first place and the last less than one from its last, lacks no
+// more than the span does and passes: the span lies within the places of stretches in a row
+// that pass and a block on each side. Where no span is long, a stretch lacks too many within
+// some hundreds of lines, and the next one's first state is a jump away; `drawn` holds its
+// draws walked, to give them back to `slack`.
+struct Places {
+    std::int32_t lo, hi;
+};
+std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
+                                   std::vector<std::int16_t>& slack,
+                                   std::vector<std::uint16_t>& drawn) {
+    const std::int32_t block = least / 3;
     const RandJump to_next = rand_jump(static_cast<std::uint32_t>(block));
+    std::vector<Places> room;
     std::uint32_t at = seed; // the state before the stretch's first place
     for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
         drawn.clear();
@@ -76,38 +115,32 @@ bool some_stretch_within(std::uint16_t seed, std::int32_t block, std::vector<std
             drawn.push_back(static_cast<std::uint16_t>(k));
         }
         for (const std::uint16_t k : drawn) ++slack[k];
-        if (lacking <= lost_lines) return true;
+        if (lacking > lost_lines) continue;
+        const Places p{std::max(1, from + 1 - block), std::min(N, from + 3 * block)};
+        if (!room.empty() && p.lo <= room.back().hi + 1)
+            room.back().hi = p.hi;
+        else
+            room.push_back(p);
     }
-    return false;
+    return room;
 }
 
 // The longest span as above where it is `least` lines or more; where it is shorter, maybe none.
+// Only the room for such spans is walked, each part of it alone, in order.
 Span longest_within(std::uint16_t seed, std::int32_t least, std::vector<std::int16_t>& slack,
                     std::vector<std::uint16_t>& drawn) {
-    // slack: the counts left less the span's, one small array for the walk to keep near.
+    if (least < 3) return longest_of(seed, run_lines(seed), 0, slack);
+    const std::int64_t start = run_of(seed).start;
     Span best;
-    if (least >= 3 && !some_stretch_within(seed, least / 3, slack, drawn)) return best;
-    const std::int32_t n = run_lines(seed);
-    RunLines ahead{seed}, behind{seed};
-    std::int32_t end = 0, lacking = 0;
-    std::uint16_t at_end = n > 0 ? ahead.next() : 0; // line end's draw, while end < n
-    const auto step_end = [&] {
-        if (++end < n) at_end = ahead.next();
-    };
-    for (std::int32_t first = 0; first < n; ++first) {
-        const std::uint16_t at_first = behind.next();
-        for (; end < n; step_end()) {
-            const bool lacks = slack[at_end] <= 0;
-            if (lacking + lacks > lost_lines) break;
-            lacking += lacks, --slack[at_end];
-        }
-        if (end - first > best.lines()) best = {first, end, lacking};
-        if (end == first) {
-            step_end(); // this line alone lacks more than may be lacked: the next span starts after
-                        // it
-            continue;
-        }
-        lacking -= ++slack[at_first] <= 0;
+    for (const Places& p : room_for_spans(seed, least, slack, drawn)) {
+        // The lines before the part, and its own.
+        const auto base =
+            static_cast<std::int32_t>(p.lo - 1 - zeros_in(start + 1, start + p.lo - 1));
+        const auto n =
+            static_cast<std::int32_t>(p.hi - p.lo + 1 - zeros_in(start + p.lo, start + p.hi));
+        const Span s =
+            longest_of(rand_jump(static_cast<std::uint32_t>(p.lo - 1))(seed), n, base, slack);
+        if (s.lines() > best.lines()) best = s;
     }
     return best;
 }
