@@ -86,13 +86,14 @@ Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
 
 // The places of `seed`'s run, 1 to N from its first, where a span of `least` lines or more
 // may lie: blocks of a third of that many places, each stretch of two blocks from a block's
-// first place walked until it lacks more than lost_lines of its lines on its own. A span of
+// first place counted until it lacks more than lost_lines of its lines on its own. A span of
 // three blocks' lines or more spans as many places, so every stretch within it, the first
 // less than a block from its first place and the last less than one from its last, lacks no
 // more than the span does and passes: the span lies within the places of stretches in a row
 // that pass and a block on each side. Where no span is long, a stretch lacks too many within
-// some hundreds of lines, and the next one's first state is a jump away; `drawn` holds its
-// draws walked, to give them back to `slack`.
+// some hundreds of lines, and the next one's first state is a jump away; after a stretch that
+// passes, the next one drops its first block and counts one more. `drawn` holds the two
+// blocks' draws counted, to give them back to `slack`.
 struct Places {
     std::int32_t lo, hi;
 };
@@ -102,26 +103,43 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
     const std::int32_t block = least / 3;
     const RandJump to_next = rand_jump(static_cast<std::uint32_t>(block));
     std::vector<Places> room;
-    std::uint32_t at = seed; // the state before the stretch's first place
-    for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
-        drawn.clear();
-        std::int32_t lacking = 0;
-        std::uint32_t state = at;
-        for (std::int32_t d = 0; d < 2 * block && lacking <= lost_lines; ++d) {
+    std::int32_t lacking = 0;
+    std::size_t second = 0; // where the second block's draws begin in `drawn`
+    // Counts the block of places after `state` until too many are lacked.
+    const auto count_block = [&](std::uint32_t state) {
+        for (std::int32_t d = 0; d < block && lacking <= lost_lines; ++d) {
             const int k = rand_draw(state = rand_next(state));
             if (k == 0) continue;
             lacking += slack[static_cast<std::size_t>(k)] <= 0;
             --slack[static_cast<std::size_t>(k)];
             drawn.push_back(static_cast<std::uint16_t>(k));
         }
-        for (const std::uint16_t k : drawn) ++slack[k];
-        if (lacking > lost_lines) continue;
+    };
+    bool counted = false;    // whether the first block's draws are counted, from the last stretch
+    std::uint32_t at = seed; // the state before the stretch's first place
+    for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
+        if (counted) {
+            for (std::size_t i = 0; i < second; ++i) lacking -= ++slack[drawn[i]] <= 0;
+            drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(second));
+        } else {
+            drawn.clear(), lacking = 0;
+            count_block(at);
+        }
+        second = drawn.size();
+        if (lacking <= lost_lines) count_block(to_next(at));
+        counted = lacking <= lost_lines;
+        if (!counted) {
+            for (const std::uint16_t k : drawn) ++slack[k];
+            continue;
+        }
         const Places p{std::max(1, from + 1 - block), std::min(N, from + 3 * block)};
         if (!room.empty() && p.lo <= room.back().hi + 1)
             room.back().hi = p.hi;
         else
             room.push_back(p);
     }
+    if (counted)
+        for (const std::uint16_t k : drawn) ++slack[k];
     return room;
 }
 
