@@ -32,6 +32,7 @@ constexpr std::int32_t end_margin = 4096;
 // changed, each a line the others' lines may hold no copy of, are one part, not pieces too
 // short to count. Its share of chance: least_mixed_span.
 constexpr std::int32_t lost_lines = 8;
+static_assert(fewest_mixed_lines == 2 * (least_span_of_any - lost_lines));
 
 // A run's lines in order, by draw, one at a time as it writes them: the walk below reads each
 // twice, from two of these, and holds none of the run's lines.
@@ -52,11 +53,14 @@ struct Span {
     std::int32_t lacking = 0; // its lines that `left` does not hold
     std::int32_t lines() const { return end - first; }
 };
-Span longest_within(std::uint16_t seed, std::vector<std::int16_t>& slack) {
+
+// The longest span of the run's n lines from the state `before` on, as above, its lines
+// counted from `base`.
+Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
+                std::vector<std::int16_t>& slack) {
     // slack: the counts left less the span's, one small array for the walk to keep near.
     Span best;
-    const std::int32_t n = run_lines(seed);
-    RunLines ahead{seed}, behind{seed};
+    RunLines ahead{before}, behind{before};
     std::int32_t end = 0, lacking = 0;
     std::uint16_t at_end = n > 0 ? ahead.next() : 0; // line end's draw, while end < n
     const auto step_end = [&] {
@@ -69,13 +73,92 @@ Span longest_within(std::uint16_t seed, std::vector<std::int16_t>& slack) {
             if (lacking + lacks > lost_lines) break;
             lacking += lacks, --slack[at_end];
         }
-        if (end - first > best.lines()) best = {first, end, lacking};
+        if (end - first > best.lines()) best = {base + first, base + end, lacking};
         if (end == first) {
             step_end(); // this line alone lacks more than may be lacked: the next span starts after
                         // it
             continue;
         }
         lacking -= ++slack[at_first] <= 0;
+    }
+    return best;
+}
+
+// The places of `seed`'s run, 1 to N from its first, where a span of `least` lines or more
+// may lie: blocks of a third of that many places, each stretch of two blocks from a block's
+// first place counted until it lacks more than lost_lines of its lines on its own. A span of
+// three blocks' lines or more spans as many places, so every stretch within it, the first
+// less than a block from its first place and the last less than one from its last, lacks no
+// more than the span does and passes: the span lies within the places of stretches in a row
+// that pass and a block on each side. Where no span is long, a stretch lacks too many within
+// some hundreds of lines, and the next one's first state is a jump away; after a stretch that
+// passes, the next one drops its first block and counts one more. `drawn` holds the two
+// blocks' draws counted, to give them back to `slack`.
+struct Places {
+    std::int32_t lo, hi;
+};
+std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
+                                   std::vector<std::int16_t>& slack,
+                                   std::vector<std::uint16_t>& drawn) {
+    const std::int32_t block = least / 3;
+    const RandJump to_next = rand_jump(static_cast<std::uint32_t>(block));
+    std::vector<Places> room;
+    std::int32_t lacking = 0;
+    std::size_t second = 0; // where the second block's draws begin in `drawn`
+    // Counts the block of places after `state` until too many are lacked.
+    const auto count_block = [&](std::uint32_t state) {
+        for (std::int32_t d = 0; d < block && lacking <= lost_lines; ++d) {
+            const int k = rand_draw(state = rand_next(state));
+            if (k == 0) continue;
+            lacking += slack[static_cast<std::size_t>(k)] <= 0;
+            --slack[static_cast<std::size_t>(k)];
+            drawn.push_back(static_cast<std::uint16_t>(k));
+        }
+    };
+    bool counted = false;    // whether the first block's draws are counted, from the last stretch
+    std::uint32_t at = seed; // the state before the stretch's first place
+    for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
+        if (counted) {
+            for (std::size_t i = 0; i < second; ++i) lacking -= ++slack[drawn[i]] <= 0;
+            drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(second));
+        } else {
+            drawn.clear(), lacking = 0;
+            count_block(at);
+        }
+        second = drawn.size();
+        if (lacking <= lost_lines) count_block(to_next(at));
+        counted = lacking <= lost_lines;
+        if (!counted) {
+            for (const std::uint16_t k : drawn) ++slack[k];
+            continue;
+        }
+        const Places p{std::max(1, from + 1 - block), std::min(N, from + 3 * block)};
+        if (!room.empty() && p.lo <= room.back().hi + 1)
+            room.back().hi = p.hi;
+        else
+            room.push_back(p);
+    }
+    if (counted)
+        for (const std::uint16_t k : drawn) ++slack[k];
+    return room;
+}
+
+// The longest span as above where it is `least` lines or more; where it is shorter, maybe none.
+// Only the room for such spans is walked, each part of it alone, in order.
+Span longest_within(std::uint16_t seed, std::int32_t least, std::vector<std::int16_t>& slack,
+                    std::vector<std::uint16_t>& drawn) {
+    if (least < 3) return longest_of(seed, run_lines(seed), 0, slack);
+    const std::int64_t start = run_of(seed).start;
+    Span best;
+    for (const Places& p : room_for_spans(seed, least, slack, drawn)) {
+        // The lines before the part, and its own.
+        const auto base =
+            static_cast<std::int32_t>(p.lo - 1 - zeros_in(start + 1, start + p.lo - 1));
+        const auto n =
+            static_cast<std::int32_t>(p.hi - p.lo + 1 - zeros_in(start + p.lo, start + p.hi));
+        const Span s =
+            longest_of(rand_jump(static_cast<std::uint32_t>(p.lo - 1))(seed), n, base, slack);
+        if (s.lines() > best.lines()) best = s;
     }
     return best;
 }
@@ -843,6 +926,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
     std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
+    std::vector<std::uint16_t> drawn;      // longest_within's room for a block's draws
     while (parts.size() < most_mixed_runs) {
         const std::int32_t least = least_mixed_span(left);
         // Where the lines left, but those near the parts' ends, are fewer, none is a part.
@@ -862,7 +946,8 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
         if (first_near.empty()) first_near = near;
-        for (const std::uint16_t seed : near) tried.push_back({seed, longest_within(seed, slack)});
+        for (const std::uint16_t seed : near)
+            tried.push_back({seed, longest_within(seed, least, slack, drawn)});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
         });

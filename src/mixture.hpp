@@ -37,6 +37,13 @@ double least_sample_excess(std::int32_t lines, double variance, double widest);
 // seed, every first line and every run added, in fewer than one file in mixture_half_odds.
 std::int32_t least_mixed_span(const DrawCounts& left);
 
+// The least span for any counts: that of a file of no lines, as each value's factor in the
+// bound grows with its count (tests/mixture_chance.py, c = 0).
+constexpr std::int32_t least_span_of_any = 71;
+// The fewest lines that tell their draw a file of a mixture holds: two parts, each a span of
+// least_span_of_any lines or more, of which the file may lack 8 (the lines a part may lack).
+constexpr std::int32_t fewest_mixed_lines = 2 * (least_span_of_any - 8);
+
 // The chance that `lines` random draws have `held` or more of their values held by counts that
 // hold a share q of the values: P(Bin(lines, q) >= held).
 double chance_held(std::int32_t lines, std::int32_t held, double q);

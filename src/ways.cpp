@@ -196,7 +196,8 @@ void counts_in_any_order(const WayInput& in, Explanation& e) {
 // fewer than all but one in a thousand of the file's lines. Past a run's lines, two whole runs
 // are told as such first; one run told there holds at most a run's lines of the file, and in a
 // file that holds each value many times it may be a run that shares a span with one of the
-// runs that made it and holds the rest of its lines by chance.
+// runs that made it and holds the rest of its lines by chance. A file of fewer lines than two
+// parts hold is none.
 bool mixture_wanted(const WayInput& in, const Explanation& e) {
     if (!e.counts || !e.found.seeds.empty() ||
         (e.told != Told::in_any_order && e.told != Told::two_runs && e.told != Told::not_told))
@@ -204,6 +205,7 @@ bool mixture_wanted(const WayInput& in, const Explanation& e) {
     const CountsFit& c = *e.counts;
     const std::int32_t held = c.one ? c.one->fit.held : c.two ? c.two->a.held : 0;
     const std::int32_t telling = in.lines->telling;
+    if (telling < fewest_mixed_lines) return false;
     if (telling > N && e.told == Told::two_runs) return false;
     return 1000 * std::int64_t{held} < 999 * std::int64_t{telling};
 }

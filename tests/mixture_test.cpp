@@ -29,6 +29,23 @@ TEST(LeastMixedSpan, IsTheBoundWorkedOutExactly) {
     }
 }
 
+// No counts give a span shorter than a file of no lines does: a file of fewer lines than two
+// such spans hold is no mixture, and its way is not tried.
+TEST(LeastMixedSpan, IsNoShorterThanForAFileOfNoLines) {
+    EXPECT_EQ(powerlaw::least_mixed_span(powerlaw::DrawCounts(powerlaw::rand_max + 1, 0)),
+              powerlaw::least_span_of_any);
+    struct Row {
+        std::int32_t value, count; // one value held, the rest not, or held once
+        std::int32_t others;
+    };
+    for (const Row& row : {Row{1, 300000, 0}, Row{32767, 40, 0}, Row{5, 1, 1}, Row{7, -50, 1}}) {
+        powerlaw::DrawCounts counts(powerlaw::rand_max + 1, row.others);
+        counts[static_cast<std::size_t>(row.value)] = row.count;
+        EXPECT_GE(powerlaw::least_mixed_span(counts), powerlaw::least_span_of_any)
+            << row.count << " lines of " << row.value;
+    }
+}
+
 // A part's lines past a run's first or last line, some of them held by counts that hold a share
 // of the values, are the file's only where chance holds as many in fewer than its share of
 // tests: the least number held, as tests/mixture_chance.py works it out in exact fractions (one
