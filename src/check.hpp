@@ -27,7 +27,7 @@ struct Searched {
 };
 
 // The same judgement, and what was found on the way to it into `searched`: the table and the
-// findings are moved there, not copied.
+// findings are made there, not copied.
 Judgement judge(ByteSource& src, Searched& searched);
 
 // Judges the size bytes at data, a whole file in memory.
