@@ -343,9 +343,11 @@ Judgement judgement_of(const FileLines* lines, ByteSource& src, const Explanatio
     return j;
 }
 
-Judgement judge(ByteSource& src) {
-    Explanation e;
-    std::optional<FileLines> t; // read once, before the first way that needs it
+namespace {
+
+// The ways in their order, each where the ones before leave the file unsettled: their findings
+// in e, the line table in t, read once, before the first way that needs it.
+void look(ByteSource& src, std::optional<FileLines>& t, Explanation& e) {
     for (const Way& way : ways()) {
         if (way.needs_lines && !t) {
             if (e.told != Told::nothing) break;
@@ -361,7 +363,22 @@ Judgement judge(ByteSource& src) {
         const WayInput in{src, t ? &*t : nullptr};
         if (way.wanted(in, e)) way.look(in, e);
     }
+}
+
+} // namespace
+
+Judgement judge(ByteSource& src) {
+    Explanation e;
+    std::optional<FileLines> t;
+    look(src, t, e);
     return judgement_of(t ? &*t : nullptr, src, e);
+}
+
+Judgement judge(ByteSource& src, Searched& searched) {
+    searched = {};
+    look(src, searched.lines, searched.explanation);
+    const std::optional<FileLines>& t = searched.lines;
+    return judgement_of(t ? &*t : nullptr, src, searched.explanation);
 }
 
 Judgement judge(const char* data, std::size_t size) {

@@ -8,6 +8,7 @@
 #include "judgement.hpp"
 
 #include <cstddef>
+#include <optional>
 
 namespace powerlaw {
 
@@ -16,6 +17,18 @@ namespace powerlaw {
 // quotes. Its time is linear in the lines read. OK only for the run's own bytes: the run's
 // text, plain, with CR LF.
 Judgement judge(ByteSource& src);
+
+// What the ways found on the way to a judgement, kept for a check of it from outside (the fuzz
+// target's): the file's line table as they left it (none for the run's own file, told in one
+// pass), and what each way found in it.
+struct Searched {
+    std::optional<FileLines> lines;
+    Explanation explanation;
+};
+
+// The same judgement, and what was found on the way to it into `searched`: the table and the
+// findings are made there, not copied.
+Judgement judge(ByteSource& src, Searched& searched);
 
 // Judges the size bytes at data, a whole file in memory.
 Judgement judge(const char* data, std::size_t size);

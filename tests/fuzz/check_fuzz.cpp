@@ -6,7 +6,6 @@
 // by the one reader of every file.
 #include "align.hpp"
 #include "check.hpp"
-#include "coarse_search.hpp"
 #include "file_lines.hpp"
 #include "json.hpp"
 #include "seed_search.hpp"
@@ -82,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = long_file.data(), size = long_file.size();
     }
     powerlaw::MemorySource src(text, size, pipe);
-    const auto j = powerlaw::judge(src);
+    powerlaw::Searched searched; // what the judging found, for the last check
+    const auto j = powerlaw::judge(src, searched);
     if (j.verdict == powerlaw::Verdict::ok &&
         (j.form.encoding != powerlaw::Encoding::plain || j.form.values))
         __builtin_trap(); // OK only for the run's own bytes
@@ -128,23 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     // No seed that the verdict lists alike explains more of the file, in place, than the one it
     // names; the checker weighs up to 32 of them. Each is aligned as the checker aligns a file,
-    // passing over the stretches that the search finds in its run, or where it finds none, the
-    // search of values too coarse for a line to tell its draw, which meet a run only there.
-    // Files past the read are left out here, as each alignment of them costs a second under
-    // the sanitizers.
+    // in the line table the ways left, passing over the stretches that they found in it: in a
+    // row, or where those find none, those of values too coarse for a line to tell its draw,
+    // which meet a run only there. Files past the read are left out here, as each alignment of
+    // them costs a second under the sanitizers.
     const std::vector<std::uint16_t> alike = listed(j.others);
     if (!alike.empty() && alike.size() <= 32 && !pipe) {
-        src.restart();
-        powerlaw::FileLines t = powerlaw::read_lines(src);
-        powerlaw::Found found = powerlaw::find_seeds(t);
-        if (found.seeds.empty()) {
-            powerlaw::CoarseFound c = powerlaw::find_coarse_seeds(t, src);
-            found = std::move(c.found);
-            if (c.in_cut) t = std::move(*c.cut);
-        }
-        const std::int32_t named = powerlaw::align(t, j.seed, found.stretches).in_place;
+        if (!searched.lines) __builtin_trap(); // a seed is named only from the table
+        const powerlaw::FileLines& t = *searched.lines;
+        const std::vector<powerlaw::Stretch>& stretches = searched.explanation.found.stretches;
+        const std::int32_t named = powerlaw::align(t, j.seed, stretches).in_place;
         for (const std::uint16_t seed : alike)
-            if (powerlaw::align(t, seed, found.stretches).in_place > named) __builtin_trap();
+            if (powerlaw::align(t, seed, stretches).in_place > named) __builtin_trap();
     }
     return 0;
 }
