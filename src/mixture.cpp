@@ -548,6 +548,80 @@ void pin_ends(std::vector<Part>& parts, DrawCounts& left) {
         }
 }
 
+// A part's end that is not at a run's end is where its lines stop being the file's, and the
+// counts say that only as far as the lines near it are beyond chance: where much of the file
+// is left unexplained, or other runs' lines hold copies of its values, a part grows on past its
+// lines onto them (each next line held with the share q of the values the counts left hold),
+// some tens of lines in a file the parts explain, thousands in one they do not, taking lines
+// the file lacks here and there. So each end not at a run's end is cut back past the innermost
+// line the file lacks, within trim_window of it, where the part's lines out from there are not
+// beyond chance (as held_beyond_chance, by Chernoff's bound on the binomial tail, which is
+// larger than the tail and so cuts no less): the lines cut are other lines, and a part holds
+// no more lines than the counts tell. An end whose lines the file all holds stays: those lines
+// are the file's, and cut they would be other lines of the very values the run draws there. It is
+// the same test as pin_ends', one for each end that pin_ends does not test, so the ends tested stay
+// within most_end_tests.
+constexpr std::int32_t trim_window = 4096;
+
+// Whether `held` of `lines` held with chance q each are beyond chance, by Chernoff's bound
+// exp(-lines KL(held / lines, q)) on P(Bin(lines, q) >= held).
+bool beyond_chance_bound(std::int32_t lines, std::int32_t held, double q) {
+    if (lines <= 0 || held <= 0) return false;
+    const double a = double(held) / lines;
+    if (a <= q) return false;
+    if (q <= 0) return true;
+    const double kl = a * std::log(a / q) + (a < 1 ? (1 - a) * std::log((1 - a) / (1 - q)) : 0);
+    return lines * kl >= std::log(double(end_odds) * most_end_tests);
+}
+
+// The lines cut off one end of p, at most trim_window of them (or half the part): its lines
+// walked inward, each held where the counts hold it past what the other parts take, and q for
+// the outermost n lines the share of values the counts hold with those n given back, as
+// pin_ends weighs the lines past a run's end.
+std::int32_t trim_end(Part& p, DrawCounts& left, bool low) {
+    const std::int32_t most = std::min(trim_window, p.lines / 2);
+    if (most <= 0) return 0;
+    std::vector<std::int64_t> place;
+    std::vector<std::uint16_t> draw;
+    Walker w = low ? Walker{state_at(p.first_place - 1), p.first_place - 1}
+                   : Walker{state_at(p.last_place + 1), p.last_place + 1};
+    while (std::ssize(draw) < most) {
+        draw.push_back(static_cast<std::uint16_t>(w.next_line(low)));
+        place.push_back(w.place);
+    }
+    // c: the counts with the lines walked matched one at a time, as held_of does; given: with
+    // them given back, whose share of values held is q for the lines walked so far.
+    DrawCounts c = left, given = left;
+    std::int32_t positive = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) positive += given[k] > 0;
+    const bool mostly_left = 2 * positive >= std::int32_t{rand_max};
+    std::int32_t held = 0, cut = 0;
+    for (std::int32_t n = 1; n <= most; ++n) {
+        const std::uint16_t k = draw[static_cast<std::size_t>(n - 1)];
+        const bool holds = c[k] >= 0; // the file holds it past the other parts' lines
+        held += holds, c[k] += !holds;
+        positive += given[k]++ == 0;
+        if ((!holds || mostly_left) && !beyond_chance_bound(n, held, double(positive) / rand_max))
+            cut = n;
+    }
+    if (cut == 0) return 0;
+    const std::int64_t edge = place[static_cast<std::size_t>(cut - 1)];
+    if (low)
+        take(left, p.first_place, edge, +1), p.first_place = edge + 1;
+    else
+        take(left, edge, p.last_place, +1), p.last_place = edge - 1;
+    p.lines -= cut;
+    return cut;
+}
+
+void trim_ends(std::vector<Part>& parts, DrawCounts& left) {
+    for (Part& p : parts)
+        for (const bool low : {true, false})
+            if (!(low ? p.low_pinned : p.high_pinned))
+                while (trim_end(p, left, low) == trim_window) {
+                }
+}
+
 // Parts that one run's lines all hold are that run's, with the lines between them lost: the
 // fewest runs are named. A run's lines with some changed, in any order, break where a line of
 // a value lost is one more than the others' lines can stand for (lost_lines), and are still
@@ -917,6 +991,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     settle(parts, left);
     snap_ends(parts, left);
     pin_ends(parts, left);
+    trim_ends(parts, left);
     one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.
