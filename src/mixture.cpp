@@ -394,10 +394,11 @@ constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
 // part grows past its run's end onto lines of those values: each next line held with the share
 // q of the values the counts left hold. Lines past a run's end, `held` of `lines` of them held,
 // are beyond chance where P(Bin(lines, q) >= held) is at most 1 / (end_odds most_end_tests):
-// each part's two ends once at its run's nearest end within it, and each end tried outward, in
-// one file in end_odds (tests/mixture_chance.py works the boundary out exactly).
+// each part's two ends once at its run's nearest end within it, once where they are cut back
+// to what the counts tell (trim_ends), and each end tried outward, in one file in end_odds
+// (tests/mixture_chance.py works the boundary out exactly).
 constexpr std::uint64_t end_odds = mixture_quarter_odds;
-constexpr int most_end_tests = 2 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
+constexpr int most_end_tests = 4 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
 
 // The share of values the counts hold a line of.
 double share_held(const DrawCounts& left) {
@@ -558,9 +559,9 @@ void pin_ends(std::vector<Part>& parts, DrawCounts& left) {
 // beyond chance (as held_beyond_chance, by Chernoff's bound on the binomial tail, which is
 // larger than the tail and so cuts no less): the lines cut are other lines, and a part holds
 // no more lines than the counts tell. An end whose lines the file all holds stays: those lines
-// are the file's, and cut they would be other lines of the very values the run draws there. It is
-// the same test as pin_ends', one for each end that pin_ends does not test, so the ends tested stay
-// within most_end_tests.
+// are the file's, and cut they would be other lines of the very values the run draws there. Each
+// end is tested once at its last place (the lines past its true end are those of one test): two of
+// most_end_tests for each part.
 constexpr std::int32_t trim_window = 4096;
 
 // Whether `held` of `lines` held with chance q each are beyond chance, by Chernoff's bound
@@ -595,6 +596,8 @@ std::int32_t trim_end(Part& p, DrawCounts& left, bool low) {
     std::int32_t positive = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) positive += given[k] > 0;
     const bool mostly_left = 2 * positive >= std::int32_t{rand_max};
+    bool& pinned = low ? p.low_pinned : p.high_pinned;
+    if (pinned && !mostly_left) return 0;
     std::int32_t held = 0, cut = 0;
     for (std::int32_t n = 1; n <= most; ++n) {
         const std::uint16_t k = draw[static_cast<std::size_t>(n - 1)];
@@ -605,6 +608,7 @@ std::int32_t trim_end(Part& p, DrawCounts& left, bool low) {
             cut = n;
     }
     if (cut == 0) return 0;
+    pinned = false;
     const std::int64_t edge = place[static_cast<std::size_t>(cut - 1)];
     if (low)
         take(left, p.first_place, edge, +1), p.first_place = edge + 1;
@@ -617,9 +621,8 @@ std::int32_t trim_end(Part& p, DrawCounts& left, bool low) {
 void trim_ends(std::vector<Part>& parts, DrawCounts& left) {
     for (Part& p : parts)
         for (const bool low : {true, false})
-            if (!(low ? p.low_pinned : p.high_pinned))
-                while (trim_end(p, left, low) == trim_window) {
-                }
+            while (trim_end(p, left, low) == trim_window) {
+            }
 }
 
 // Parts that one run's lines all hold are that run's, with the lines between them lost: the
