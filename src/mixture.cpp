@@ -618,11 +618,21 @@ std::int32_t trim_end(Part& p, DrawCounts& left, bool low) {
     return cut;
 }
 
+// A part cut back to fewer lines than a span that counts on what the others leave
+// (least_mixed_span, its lines given back) is not beyond chance on its own: it is let go, its
+// lines given back as other lines, and its run is not named.
 void trim_ends(std::vector<Part>& parts, DrawCounts& left) {
     for (Part& p : parts)
         for (const bool low : {true, false})
             while (trim_end(p, left, low) == trim_window) {
             }
+    std::erase_if(parts, [&](const Part& p) {
+        DrawCounts without = left;
+        take(without, p.first_place, p.last_place, +1);
+        if (p.lines >= least_mixed_span(without)) return false;
+        left = std::move(without);
+        return true;
+    });
 }
 
 // Parts that one run's lines all hold are that run's, with the lines between them lost: the
