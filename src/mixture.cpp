@@ -477,10 +477,11 @@ constexpr int most_snaps_tried = 8 * static_cast<int>(most_mixed_runs);
 // part grows past its run's end onto lines of those values: each next line held with the share
 // q of the values the counts left hold. Lines past a run's end, `held` of `lines` of them held,
 // are beyond chance where P(Bin(lines, q) >= held) is at most 1 / (end_odds most_end_tests):
-// each part's two ends once at its run's nearest end within it, and each end tried outward, in
-// one file in end_odds (tests/mixture_chance.py works the boundary out exactly).
+// each part's two ends once at its run's nearest end within it, once where they are cut back
+// to what the counts tell (trim_ends), and each end tried outward, in one file in end_odds
+// (tests/mixture_chance.py works the boundary out exactly).
 constexpr std::uint64_t end_odds = mixture_quarter_odds;
-constexpr int most_end_tests = 2 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
+constexpr int most_end_tests = 4 * static_cast<int>(most_mixed_runs) + most_snaps_tried;
 
 // The share of values the counts hold a line of.
 double share_held(const DrawCounts& left) {
@@ -629,6 +630,92 @@ void pin_ends(std::vector<Part>& parts, DrawCounts& left) {
             (low ? p.low_pinned : p.high_pinned) = true;
             p.lines -= lines;
         }
+}
+
+// A part's end that is not at a run's end is where its lines stop being the file's, and the
+// counts say that only as far as the lines near it are beyond chance: where much of the file
+// is left unexplained, or other runs' lines hold copies of its values, a part grows on past its
+// lines onto them (each next line held with the share q of the values the counts left hold),
+// some tens of lines in a file the parts explain, thousands in one they do not, taking lines
+// the file lacks here and there. So each end not at a run's end is cut back past the innermost
+// line the file lacks, within trim_window of it, where the part's lines out from there are not
+// beyond chance (as held_beyond_chance, by Chernoff's bound on the binomial tail, which is
+// larger than the tail and so cuts no less): the lines cut are other lines, and a part holds
+// no more lines than the counts tell. An end whose lines the file all holds stays: those lines
+// are the file's, and cut they would be other lines of the very values the run draws there. Each
+// end is tested once at its last place (the lines past its true end are those of one test): two of
+// most_end_tests for each part.
+constexpr std::int32_t trim_window = 4096;
+
+// Whether `held` of `lines` held with chance q each are beyond chance, by Chernoff's bound
+// exp(-lines KL(held / lines, q)) on P(Bin(lines, q) >= held).
+bool beyond_chance_bound(std::int32_t lines, std::int32_t held, double q) {
+    if (lines <= 0 || held <= 0) return false;
+    const double a = double(held) / lines;
+    if (a <= q) return false;
+    if (q <= 0) return true;
+    const double kl = a * std::log(a / q) + (a < 1 ? (1 - a) * std::log((1 - a) / (1 - q)) : 0);
+    return lines * kl >= std::log(double(end_odds) * most_end_tests);
+}
+
+// The lines cut off one end of p, at most trim_window of them (or half the part): its lines
+// walked inward, each held where the counts hold it past what the other parts take, and q for
+// the outermost n lines the share of values the counts hold with those n given back, as
+// pin_ends weighs the lines past a run's end.
+std::int32_t trim_end(Part& p, DrawCounts& left, bool low) {
+    const std::int32_t most = std::min(trim_window, p.lines / 2);
+    if (most <= 0) return 0;
+    std::vector<std::int64_t> place;
+    std::vector<std::uint16_t> draw;
+    Walker w = low ? Walker{state_at(p.first_place - 1), p.first_place - 1}
+                   : Walker{state_at(p.last_place + 1), p.last_place + 1};
+    while (std::ssize(draw) < most) {
+        draw.push_back(static_cast<std::uint16_t>(w.next_line(low)));
+        place.push_back(w.place);
+    }
+    // c: the counts with the lines walked matched one at a time, as held_of does; given: with
+    // them given back, whose share of values held is q for the lines walked so far.
+    DrawCounts c = left, given = left;
+    std::int32_t positive = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) positive += given[k] > 0;
+    const bool mostly_left = 2 * positive >= std::int32_t{rand_max};
+    bool& pinned = low ? p.low_pinned : p.high_pinned;
+    if (pinned && !mostly_left) return 0;
+    std::int32_t held = 0, cut = 0;
+    for (std::int32_t n = 1; n <= most; ++n) {
+        const std::uint16_t k = draw[static_cast<std::size_t>(n - 1)];
+        const bool holds = c[k] >= 0; // the file holds it past the other parts' lines
+        held += holds, c[k] += !holds;
+        positive += given[k]++ == 0;
+        if ((!holds || mostly_left) && !beyond_chance_bound(n, held, double(positive) / rand_max))
+            cut = n;
+    }
+    if (cut == 0) return 0;
+    pinned = false;
+    const std::int64_t edge = place[static_cast<std::size_t>(cut - 1)];
+    if (low)
+        take(left, p.first_place, edge, +1), p.first_place = edge + 1;
+    else
+        take(left, edge, p.last_place, +1), p.last_place = edge - 1;
+    p.lines -= cut;
+    return cut;
+}
+
+// A part cut back to fewer lines than a span that counts on what the others leave
+// (least_mixed_span, its lines given back) is not beyond chance on its own: it is let go, its
+// lines given back as other lines, and its run is not named.
+void trim_ends(std::vector<Part>& parts, DrawCounts& left) {
+    for (Part& p : parts)
+        for (const bool low : {true, false})
+            while (trim_end(p, left, low) == trim_window) {
+            }
+    std::erase_if(parts, [&](const Part& p) {
+        DrawCounts without = left;
+        take(without, p.first_place, p.last_place, +1);
+        if (p.lines >= least_mixed_span(without)) return false;
+        left = std::move(without);
+        return true;
+    });
 }
 
 // Parts that one run's lines all hold are that run's, with the lines between them lost: the
@@ -1002,6 +1089,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     settle(parts, left);
     snap_ends(parts, left);
     pin_ends(parts, left);
+    trim_ends(parts, left);
     one_run_each(parts);
     // Lines of a value that the parts hold more of than the file are lines the file lacks,
     // which the counts alone do not place where two of the runs write that value.

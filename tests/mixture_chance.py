@@ -14,8 +14,9 @@ expects, c and L, with the bound at L - 1 and at L.
 
 A quarter is the ends' (EndLines): a part's n lines past a run's first or last line, h of
 them held by counts that hold a share q = k / 32767 of the values, are said to be the file's
-only where P(Bin(n, q) >= h) <= 1 / (256 10^6 80): 80 such tests at most in a file, each of 8
-parts' two ends once at the nearest run's end within it and 64 ends tried outward. Worked out
+only where P(Bin(n, q) >= h) <= 1 / (256 10^6 96): 96 such tests at most in a file, each of 8
+parts' two ends once at the nearest run's end within it and once where it is cut back to what
+the counts tell, and 64 ends tried outward. Worked out
 in exact fractions; prints the rows n, k and the least such h (n + 1 where there is none)."""
 from decimal import Decimal, getcontext
 from fractions import Fraction
@@ -23,7 +24,7 @@ from math import comb
 
 getcontext().prec = 60
 N, SEEDS, VALUES, RUNS, ODDS, LOST = 300000, 65536, 32767, 8, 128 * 10**6, 8
-END_TESTS = 2 * RUNS + 8 * RUNS
+END_TESTS = 4 * RUNS + 8 * RUNS
 ALLOWED = Decimal(1) / (SEEDS * N * RUNS * ODDS)
 TRIED = (1, 2, 3, 4, 6, 8, 12, 16, 24, 32)
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -146,6 +147,46 @@ TEST(Mixture, SamplesOfRunsAreNamedWithNoMoreLinesThanTheyHold) {
     for (int i = 0; i < 100000; ++i) alike += reference::lines().line(value(source));
     const powerlaw::Judgement none = powerlaw::judge(alike.data(), alike.size());
     EXPECT_TRUE(together(none).empty()) << none.details;
+}
+
+// Runs' first or last lines, sorted together, with one run's too few among the others' to be
+// found: its lines are left over, and hold copies of the values the others draw past where
+// their lines stop. Each run named made the file, with no line it did not make: its lines lie
+// within those the file was made of.
+TEST(Mixture, RunsNamedHoldNoLinesTheyDidNotGive) {
+    struct Made {
+        std::uint16_t seed;
+        std::int32_t lines;
+        bool last; // the run's last lines (tail), else its first (head)
+    };
+    const std::vector<Made> made = {{16145, 129672, false},
+                                    {8070, 78136, true},
+                                    {16263, 80866, false},
+                                    {57006, 93151, true},
+                                    {28890, 132094, false}};
+    std::string file;
+    std::vector<std::pair<std::int32_t, std::int32_t>> given; // each run's lines in the file
+    for (const Made& m : made) {
+        const std::vector<std::string> run = edits::split(reference::file_for_seed(m.seed));
+        const std::int32_t n = static_cast<std::int32_t>(run.size());
+        const std::int32_t first = m.last ? n - m.lines + 1 : 1;
+        for (std::int32_t i = first; i < first + m.lines; ++i)
+            file += run[static_cast<std::size_t>(i - 1)];
+        given.emplace_back(first, first + m.lines - 1);
+    }
+    const std::string sorted = edits::sorted(file);
+    const powerlaw::Judgement j = powerlaw::judge(sorted.data(), sorted.size());
+    const std::vector<powerlaw::Piece> runs = together(j);
+    EXPECT_GE(runs.size(), 2u) << j.details;
+    for (const powerlaw::Piece& r : runs) {
+        const auto m =
+            std::find_if(made.begin(), made.end(), [&](const Made& x) { return x.seed == r.seed; });
+        ASSERT_NE(m, made.end()) << r.seed << " made none of it: " << j.details;
+        const auto [first, last] = given[static_cast<std::size_t>(m - made.begin())];
+        EXPECT_GE(r.run_line, first) << r.seed << ": " << j.details;
+        EXPECT_LE(r.run_line + r.run_lines - 1, last) << r.seed << ": " << j.details;
+        EXPECT_LE(r.held, m->lines) << r.seed;
+    }
 }
 
 } // namespace
