@@ -1,6 +1,7 @@
 #include "file_lines.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,11 @@ constexpr std::size_t max_kept = max_line_text;
 // The bytes read from the file at a time, after its first first_chunk.
 constexpr std::size_t read_chunk = std::size_t{1} << 16;
 
+std::int64_t value_of(const char* text);
+std::int64_t estimate_of(std::int64_t m);
 std::int64_t estimate_of(const char* text);
 int draw_near(const char* text, std::int64_t estimate);
+const std::uint16_t* low_values();
 
 // Decimals counted up to this many; more count as this many.
 constexpr std::int64_t max_counted = 31;
@@ -498,8 +502,9 @@ struct Builder {
     // Only where every line is kept as a row of the whole line.
     const char* own_lines(const char* p, const char* stop, std::int64_t limit) {
         if (!keep_rows || redo >= 0 || field != 0) return p;
+        const std::uint16_t* const low = low_values();
         while (limit > 0) {
-            std::int64_t estimate[batch];
+            std::int64_t estimate[batch], value[batch];
             const char* at[batch];
             End ends[batch];
             std::size_t m = 0;
@@ -513,10 +518,11 @@ struct Builder {
                     break;
                 }
                 // Digits and a point alone: no line end among the 8 bytes.
-                const std::int64_t x = p[1] == '.' ? estimate_of(p) : -1;
+                const std::int64_t v = p[1] == '.' ? value_of(p) : -1;
+                const std::int64_t x = v < 0 ? -1 : estimate_of(v);
                 if (x < 0) break;
-                __builtin_prefetch(&line_table.head[x - 1]);
-                estimate[m] = x, at[m] = p, ends[m] = e;
+                __builtin_prefetch(&low[x - 1]);
+                estimate[m] = x, value[m] = v, at[m] = p, ends[m] = e;
                 p += e == End::lf ? 9 : 10;
             }
             if (m == 0) break;
@@ -525,7 +531,12 @@ struct Builder {
             c.lines += static_cast<std::int64_t>(m);
             std::int64_t own = 0, own_ends[2] = {};
             for (std::size_t j = 0; j < m; ++j) {
-                const int k = draw_near(at[j], estimate[j]);
+                // As draw_near, on the last 16 bits of m.
+                const std::int64_t x = estimate[j];
+                const auto got = static_cast<std::uint16_t>(value[j]);
+                const std::int64_t sum = (x - 1) * (low[x - 1] == got) + x * (low[x] == got) +
+                                         (x + 1) * (low[x + 1] == got);
+                const int k = sum > 0 ? static_cast<int>(sum) : -1;
                 if (k <= 0) {
                     fill(static_cast<std::int32_t>(base + j), at[j], 8, ends[j], false, k);
                     continue;
@@ -968,9 +979,8 @@ bool each_line_text(ByteSource& src, std::int32_t last,
 
 namespace {
 
-// The draw whose value the text d.dddddd is, to within one either side, or -1 where it is no
-// such text: m = E * 10^6, to within half a unit of the print's last digit.
-std::int64_t estimate_of(const char* text) {
+// The value of the text d.dddddd as m = E * 10^6, or -1 where it is no such text.
+std::int64_t value_of(const char* text) {
     // The eight bytes as one word, the first in its low byte, the point made a '0': every byte a
     // digit, they are d0 * 10^7 + the six decimals, combined in three multiplies.
     std::uint64_t w;
@@ -983,8 +993,12 @@ std::int64_t estimate_of(const char* text) {
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
     v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-    const std::int64_t m =
-        static_cast<std::int64_t>(v) - 9000000 * (static_cast<unsigned char>(text[0]) - '0');
+    return static_cast<std::int64_t>(v) - 9000000 * (static_cast<unsigned char>(text[0]) - '0');
+}
+
+// The draw whose value is m = E * 10^6, to within half a unit of the print's last digit, to
+// within one either side, or -1 where it is none.
+std::int64_t estimate_of(std::int64_t m) {
     // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m).
     // The print and the rounding to single move E by about 10^-6 at most, and k moves by at most
     // 0.037 per 10^-6 of E (dk/dE = 36408 / E^2, E >= 1), so the draw is the estimate or one
@@ -994,6 +1008,31 @@ std::int64_t estimate_of(const char* text) {
     const auto estimate = static_cast<std::int64_t>(327670.0 * static_cast<double>(m - 1000000) /
                                                     (9.0 * static_cast<double>(m)));
     return std::clamp<std::int64_t>(estimate, 2, rand_max - 2);
+}
+
+// The draw whose line the text d.dddddd is, to within one either side, or -1 where it is none.
+std::int64_t estimate_of(const char* text) {
+    const std::int64_t m = value_of(text);
+    return m < 0 ? -1 : estimate_of(m);
+}
+
+// The last 16 bits of each draw's m (value_of its line), by draw, but for 0 and rand_max: a
+// quarter of the table of lines, so that it stays in a processor's nearest caches. For a text
+// whose estimate is k, the m of draws k - 1 to k + 1 are within 6000 of the text's own (two
+// draws' span, 2750 at most at E = 10, and the estimate's error), so that their last 16 bits
+// are the text's where, and only where, the whole m is, and then the text is that draw's line.
+// Worked out at its first use, once, from the table of lines.
+const std::uint16_t* low_values() {
+    static const auto table = [] {
+        std::array<std::uint16_t, rand_max + 1> t{};
+        for (int k = 1; k < rand_max; ++k) {
+            char text[sizeof(std::uint64_t)];
+            std::memcpy(text, &line_table.head[k], sizeof text);
+            t[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(value_of(text));
+        }
+        return t;
+    }();
+    return table.data();
 }
 
 // The draw among estimate - 1 .. estimate + 1 whose line's first 8 bytes are text's, or -1.
