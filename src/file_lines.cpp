@@ -1,6 +1,8 @@
 #include "file_lines.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -16,8 +18,11 @@ constexpr std::size_t max_kept = max_line_text;
 // The bytes read from the file at a time, after its first first_chunk.
 constexpr std::size_t read_chunk = std::size_t{1} << 16;
 
+std::int64_t value_of(const char* text);
+std::int64_t estimate_of(std::int64_t m);
 std::int64_t estimate_of(const char* text);
 int draw_near(const char* text, std::int64_t estimate);
+const std::uint16_t* low_values();
 
 // Decimals counted up to this many; more count as this many.
 constexpr std::int64_t max_counted = 31;
@@ -152,6 +157,13 @@ struct Splitter {
                 }
             }
             if (n == 0 && !long_line && sink.full()) return false;
+            // A sink that tells the run's own lines in blocks takes as many as follow at once.
+            if constexpr (requires { sink.own_lines(p, stop); })
+                if (n == 0 && !long_line)
+                    if (const char* q = sink.own_lines(p, stop); q != p) {
+                        p = q;
+                        continue;
+                    }
             // The run's own line, eight bytes and CR LF or LF, told at once.
             if (n == 0 && !long_line && stop - p >= 10 && (p[8] == '\r' || p[8] == '\n') &&
                 !has_line_end(p)) {
@@ -484,6 +496,69 @@ struct Builder {
         fill(i, text, n, e, long_line, long_line ? -1 : draw_of_text(text, n));
     }
 
+    // The run's own lines from p on, each its 8 bytes then CR LF or LF, up to limit of them
+    // and not past stop less a line end's 2 bytes: a block's draws estimated and their table
+    // lines fetched, then compared and made rows. Where they stop, p past the lines taken.
+    // Only where every line is kept as a row of the whole line.
+    const char* own_lines(const char* p, const char* stop, std::int64_t limit) {
+        if (!keep_rows || redo >= 0 || field != 0) return p;
+        const std::uint16_t* const low = low_values();
+        while (limit > 0) {
+            std::int64_t estimate[batch], value[batch];
+            const char* at[batch];
+            End ends[batch];
+            std::size_t m = 0;
+            for (; m < batch && static_cast<std::int64_t>(m) < limit && stop - p >= 10; ++m) {
+                End e;
+                if (p[8] == '\n') {
+                    e = End::lf;
+                } else if (p[8] == '\r' && p[9] == '\n') {
+                    e = End::crlf;
+                } else {
+                    break;
+                }
+                // Digits and a point alone: no line end among the 8 bytes.
+                const std::int64_t v = p[1] == '.' ? value_of(p) : -1;
+                const std::int64_t x = v < 0 ? -1 : estimate_of(v);
+                if (x < 0) break;
+                __builtin_prefetch(&low[x - 1]);
+                estimate[m] = x, value[m] = v, at[m] = p, ends[m] = e;
+                p += e == End::lf ? 9 : 10;
+            }
+            if (m == 0) break;
+            const std::size_t base = t.rows.size();
+            t.rows.resize(base + m);
+            c.lines += static_cast<std::int64_t>(m);
+            std::int64_t own = 0, own_ends[2] = {};
+            for (std::size_t j = 0; j < m; ++j) {
+                // As draw_near, on the last 16 bits of m.
+                const std::int64_t x = estimate[j];
+                const auto got = static_cast<std::uint16_t>(value[j]);
+                const std::int64_t sum = (x - 1) * (low[x - 1] == got) + x * (low[x] == got) +
+                                         (x + 1) * (low[x + 1] == got);
+                const int k = sum > 0 ? static_cast<int>(sum) : -1;
+                if (k <= 0) {
+                    fill(static_cast<std::int32_t>(base + j), at[j], 8, ends[j], false, k);
+                    continue;
+                }
+                Row& row = t.rows[base + j];
+                row.first = row.last = static_cast<std::uint16_t>(k);
+                row.bits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(ends[j]) |
+                                                     Row::is_text | Row::is_value);
+                ++own, ++own_ends[ends[j] == End::lf];
+            }
+            c.values += own, c.text += own, c.digits[6] += own;
+            for (const End e : {End::crlf, End::lf}) {
+                const std::int64_t n = own_ends[e == End::lf];
+                c.text_ends[static_cast<int>(e)] += n, c.value_ends[static_cast<int>(e)] += n;
+            }
+            limit -= static_cast<std::int64_t>(m);
+            // A line of 8 bytes starts no folded pair.
+            fold.head_n = 0;
+        }
+        return p;
+    }
+
     // The lines waiting, looked up and made rows.
     void flush() {
         int k[batch];
@@ -567,13 +642,27 @@ struct Guess {
         whole.line(text, n, e, long_line);
         if (guessed) {
             by_field.line(text, n, e, long_line);
-        } else if (whole.c.lines == guess_after) {
-            whole.flush();
-            char sep = 0;
-            if (const std::int32_t f = whole.best_field(sep); f > 0)
-                guessed = true, whole.keep_rows = false, by_field.field = f,
-                by_field.separator = sep, whole.last = by_field.last = &last;
+        } else {
+            guess_at_last();
         }
+    }
+    // The run's own lines in a block, before the guess and up to it, or where none was made.
+    const char* own_lines(const char* p, const char* stop) {
+        if (guessed) return p;
+        std::int64_t limit = max_lines - whole.t.lines();
+        if (whole.c.lines < guess_after) limit = std::min(limit, guess_after - whole.c.lines);
+        const char* q = whole.own_lines(p, stop, limit);
+        if (q != p) guess_at_last();
+        return q;
+    }
+    // At the last line before the guess, the guess.
+    void guess_at_last() {
+        if (whole.c.lines != guess_after) return;
+        whole.flush();
+        char sep = 0;
+        if (const std::int32_t f = whole.best_field(sep); f > 0)
+            guessed = true, whole.keep_rows = false, by_field.field = f, by_field.separator = sep,
+            whole.last = by_field.last = &last;
     }
 };
 
@@ -890,13 +979,13 @@ bool each_line_text(ByteSource& src, std::int32_t last,
 
 namespace {
 
-// The draw whose value the text d.dddddd is, to within one either side, or -1 where it is no
-// such text: m = E * 10^6, to within half a unit of the print's last digit.
-std::int64_t estimate_of(const char* text) {
+// The value of the text d.dddddd as m = E * 10^6, or -1 where it is no such text.
+std::int64_t value_of(const char* text) {
     // The eight bytes as one word, the first in its low byte, the point made a '0': every byte a
     // digit, they are d0 * 10^7 + the six decimals, combined in three multiplies.
-    std::uint64_t w = 0;
-    for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<unsigned char>(text[i]);
+    std::uint64_t w;
+    std::memcpy(&w, text, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
     w = (w & ~std::uint64_t{0xFF00}) | 0x3000;
     constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u, zeros = 0x3030303030303030u;
     if (((w & high) | ((w + 0x0606060606060606u) & high)) != zeros) return -1;
@@ -904,8 +993,12 @@ std::int64_t estimate_of(const char* text) {
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
     v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-    const std::int64_t m =
-        static_cast<std::int64_t>(v) - 9000000 * (static_cast<unsigned char>(text[0]) - '0');
+    return static_cast<std::int64_t>(v) - 9000000 * (static_cast<unsigned char>(text[0]) - '0');
+}
+
+// The draw whose value is m = E * 10^6, to within half a unit of the print's last digit, to
+// within one either side, or -1 where it is none.
+std::int64_t estimate_of(std::int64_t m) {
     // E = 1 / (1 - 0.9 k / 32767) gives k = 32767 (1 - 1 / E) / 0.9 = 327670 (m - 10^6) / (9 m).
     // The print and the rounding to single move E by about 10^-6 at most, and k moves by at most
     // 0.037 per 10^-6 of E (dk/dE = 36408 / E^2, E >= 1), so the draw is the estimate or one
@@ -917,16 +1010,44 @@ std::int64_t estimate_of(const char* text) {
     return std::clamp<std::int64_t>(estimate, 2, rand_max - 2);
 }
 
+// The draw whose line the text d.dddddd is, to within one either side, or -1 where it is none.
+std::int64_t estimate_of(const char* text) {
+    const std::int64_t m = value_of(text);
+    return m < 0 ? -1 : estimate_of(m);
+}
+
+// The last 16 bits of each draw's m (value_of its line), by draw, but for 0 and rand_max: a
+// quarter of the table of lines, so that it stays in a processor's nearest caches. For a text
+// whose estimate is k, the m of draws k - 1 to k + 1 are within 6000 of the text's own (two
+// draws' span, 2750 at most at E = 10, and the estimate's error), so that their last 16 bits
+// are the text's where, and only where, the whole m is, and then the text is that draw's line.
+// Worked out at its first use, once, from the table of lines.
+const std::uint16_t* low_values() {
+    static const auto table = [] {
+        std::array<std::uint16_t, rand_max + 1> t{};
+        for (int k = 1; k < rand_max; ++k) {
+            char text[sizeof(std::uint64_t)];
+            std::memcpy(text, &line_table.head[k], sizeof text);
+            t[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(value_of(text));
+        }
+        return t;
+    }();
+    return table.data();
+}
+
 // The draw among estimate - 1 .. estimate + 1 whose line's first 8 bytes are text's, or -1.
 // All three compared, without a branch on which one it is.
 int draw_near(const char* text, std::int64_t estimate) {
     if (estimate < 0) return -1;
     std::uint64_t got;
     std::memcpy(&got, text, sizeof got);
-    int k = -1;
-    for (std::int64_t d = -1; d <= 1; ++d)
-        k = line_table.head[estimate + d] == got ? static_cast<int>(estimate + d) : k;
-    return k;
+    // At most one of them matches, as the lines differ: the sum of each draw times whether it
+    // matches is that draw, or 0. A branch on which one it is would be mispredicted about as
+    // often as not.
+    const std::uint64_t* const near = &line_table.head[estimate - 1];
+    const std::int64_t k = (estimate - 1) * (near[0] == got) + estimate * (near[1] == got) +
+                           (estimate + 1) * (near[2] == got);
+    return k > 0 ? static_cast<int>(k) : -1;
 }
 
 } // namespace

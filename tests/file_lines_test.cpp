@@ -310,6 +310,41 @@ TEST(FileLines, EachLineItsOwnEnd) {
     EXPECT_EQ(t.draw(4), -1); // no line end: it tells no draw
 }
 
+// Every draw's line, in a file of them all with CR LF and with LF line ends, is told as that
+// draw's text; each value a millionth either side of it, where that is no draw's line, is no
+// run's text, and one that is, is told as that draw's.
+TEST(FileLines, EveryDrawsLineAndItsNeighbours) {
+    const int top = 32767; // the last draw, 10.000000, the only line of other length
+    std::vector<int> draw_of_micros(10000001, 0);
+    for (int k = 1; k <= top; ++k) {
+        const std::string& line = reference::lines().line(k);
+        draw_of_micros[static_cast<std::size_t>(micros(line.substr(0, line.size() - 2)))] = k;
+    }
+    for (const char* end : {"\r\n", "\n"}) {
+        for (const int offset : {0, -1, 1}) {
+            std::string file;
+            std::vector<int> want;
+            for (int k = 1; k <= top; ++k) {
+                const std::string& line = reference::lines().line(k);
+                const std::int64_t m = micros(line.substr(0, line.size() - 2)) + offset;
+                if (m > 9999999) continue;
+                file += fixed(m, 6, false) + end;
+                want.push_back(draw_of_micros[static_cast<std::size_t>(m)]);
+            }
+            const powerlaw::FileLines t = read(file);
+            ASSERT_EQ(t.lines(), static_cast<std::int32_t>(want.size()));
+            int wrong = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                const powerlaw::Row& r = t.rows[i];
+                const int got = r.text() && r.first == r.last ? r.first : 0;
+                wrong += got != want[i];
+            }
+            EXPECT_EQ(wrong, 0) << "offset " << offset << ", end "
+                                << (end[0] == '\r' ? "CR LF" : "LF");
+        }
+    }
+}
+
 // A file of more lines than are read: the first max_lines, and that it goes on.
 TEST(FileLines, TheReadStopsAtItsLines) {
     const std::string line = run().text[0] + "\r\n";
