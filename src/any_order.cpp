@@ -393,6 +393,55 @@ double alike_margin(std::uint16_t seed, std::uint16_t best, double e) {
 
 } // namespace
 
+namespace {
+
+// The file's lines that `seed`'s first `lines` lines hold, or its last, whichever hold more: a
+// part of a run as head or tail leaves it is held whole at an end of its own run only, though
+// every run that draws the same span holds it as well.
+std::int32_t held_at_an_end(const DrawCounts& counts, std::uint16_t seed, std::int32_t lines) {
+    const std::uint32_t n = static_cast<std::uint32_t>(std::clamp<std::int32_t>(lines, 0, N));
+    std::vector<std::int32_t> first(rand_max + 1, 0), last(rand_max + 1, 0);
+    std::uint32_t s = seed;
+    for (std::uint32_t d = 0; d < N; ++d) {
+        const auto k = static_cast<std::size_t>(rand_draw(s = rand_next(s)));
+        if (d < n) ++first[k];
+        if (d >= N - n) ++last[k];
+    }
+    std::int32_t at_first = 0, at_last = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        at_first += std::min(counts[k], first[k]), at_last += std::min(counts[k], last[k]);
+    return std::max(at_first, at_last);
+}
+
+// The seeds alike this many at most are weighed at their ends, a run's steps each; past them,
+// the first that holds the most is named.
+constexpr std::size_t ends_weighed = 2 * screened;
+
+// Of seeds alike, the one named is one whose run holds the most of the file's lines: their
+// order in the file tells nothing of a run where it is not the run's. Of those, the one whose
+// first or last lines hold the most, then the first found. It is put first; the rest keep their
+// order.
+void name_most_held(const DrawCounts& counts, CountsFound& found) {
+    std::vector<CountFit>& alike = found.seeds;
+    if (alike.size() < 2) return;
+    std::int32_t most = 0;
+    for (const CountFit& x : alike) most = std::max(most, x.held);
+    std::vector<std::size_t> top;
+    for (std::size_t i = 0; i < alike.size(); ++i)
+        if (alike[i].held == most) top.push_back(i);
+    std::size_t named = top.front();
+    if (top.size() > 1 && top.size() <= ends_weighed) {
+        std::int32_t best = -1;
+        for (const std::size_t i : top)
+            if (const std::int32_t h = held_at_an_end(counts, alike[i].seed, found.lines); h > best)
+                best = h, named = i;
+    }
+    std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(named),
+                alike.begin() + static_cast<std::ptrdiff_t>(named) + 1);
+}
+
+} // namespace
+
 CountsFound seeds_by_counts(const DrawCounts& counts) {
     CountsFound found{{}, 0, 0, 0};
     for (std::size_t k = 1; k <= rand_max; ++k) found.lines += counts[k];
@@ -428,6 +477,7 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
         if (x.seed == best.seed || double(differences(x) - differences(best)) < margin)
             found.seeds.push_back(x);
     }
+    name_most_held(counts, found);
     return found;
 }
 
@@ -1081,18 +1131,15 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
             std::none_of(alike.begin(), alike.end(),
                          [&](const SeedFit& y) { return y.seed == x.seed; }))
             alike.push_back({x.seed, x.held, {}}); // a seed's nearer end, where both are
-    // Of seeds alike, the one named is one whose run has the most of the file's lines in
-    // place, as where a file is told by its order: each is aligned, as they are few. Of those,
-    // the one that holds the most of them: a run starting later on the cycle may come nearer
-    // the counts of another's last lines, yet hold fewer of them.
-    if (alike.size() > 1 && alike.size() <= coarse_screened * parts.size()) {
-        std::int32_t best_in_place = -1, most_held = -1;
+    // Of seeds alike, the one named is one whose run holds the most of the file's lines: a run
+    // starting later on the cycle may come nearer the counts of another's last lines, yet hold
+    // fewer of them, and the file's order tells nothing of a run where it is not the run's. Of
+    // those, the nearest, as the part at a run's end is weighed against that end.
+    if (alike.size() > 1) {
+        std::int32_t most_held = -1;
         std::size_t top = 0;
-        for (std::size_t i = 0; i < alike.size(); ++i) {
-            const std::int32_t in = align(t, alike[i].seed).in_place, held = alike[i].lines;
-            if (in > best_in_place || (in == best_in_place && held > most_held))
-                best_in_place = in, most_held = held, top = i;
-        }
+        for (std::size_t i = 0; i < alike.size(); ++i)
+            if (alike[i].lines > most_held) most_held = alike[i].lines, top = i;
         std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(top),
                     alike.begin() + static_cast<std::ptrdiff_t>(top) + 1);
     }
