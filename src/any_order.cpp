@@ -399,18 +399,20 @@ namespace {
 // part of a run as head or tail leaves it is held whole at an end of its own run only, though
 // every run that draws the same span holds it as well.
 std::int32_t held_at_an_end(const DrawCounts& counts, std::uint16_t seed, std::int32_t lines) {
-    const std::uint32_t n = static_cast<std::uint32_t>(std::clamp<std::int32_t>(lines, 0, N));
-    std::vector<std::int32_t> first(rand_max + 1, 0), last(rand_max + 1, 0);
+    std::vector<std::uint16_t> draws(N);
     std::uint32_t s = seed;
-    for (std::uint32_t d = 0; d < N; ++d) {
-        const auto k = static_cast<std::size_t>(rand_draw(s = rand_next(s)));
-        if (d < n) ++first[k];
-        if (d >= N - n) ++last[k];
-    }
-    std::int32_t at_first = 0, at_last = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k)
-        at_first += std::min(counts[k], first[k]), at_last += std::min(counts[k], last[k]);
-    return std::max(at_first, at_last);
+    for (std::uint16_t& d : draws) d = static_cast<std::uint16_t>(rand_draw(s = rand_next(s)));
+    // A draw of 0 writes no line: the ends are counted in lines, as head and tail cut them.
+    const auto held_by = [&](auto from, auto to) {
+        std::vector<std::int32_t> run(rand_max + 1, 0);
+        std::int32_t taken = 0;
+        for (; from != to && taken < lines; ++from)
+            if (*from != 0) ++run[*from], ++taken;
+        std::int32_t held = 0;
+        for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
+        return held;
+    };
+    return std::max(held_by(draws.begin(), draws.end()), held_by(draws.rbegin(), draws.rend()));
 }
 
 // The seeds alike this many at most are weighed at their ends, a run's steps each; past them,
@@ -474,7 +476,9 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     const double e = double(differences(best)) / (found.lines + best.run_lines);
     for (const CountFit& x : fits) {
         const double margin = std::min(alike_margin(x.seed, best.seed, e), 2 * chance.bound);
-        if (x.seed == best.seed || double(differences(x) - differences(best)) < margin)
+        // A run that holds as many of the file's lines is alike too, however many it lacks.
+        if (x.seed == best.seed || double(differences(x) - differences(best)) < margin ||
+            x.held >= best.held)
             found.seeds.push_back(x);
     }
     name_most_held(counts, found);
