@@ -3,7 +3,6 @@
 // against what a run of random draws would hold of the same lines.
 #include "any_order.hpp"
 
-#include "align.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 
