@@ -475,9 +475,12 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     const double e = double(differences(best)) / (found.lines + best.run_lines);
     for (const CountFit& x : fits) {
         const double margin = std::min(alike_margin(x.seed, best.seed, e), 2 * chance.bound);
-        // A run that holds as many of the file's lines is alike too, however many it lacks.
+        // In a part of a run, where the nearest lacks more of its own lines than the margin, a
+        // run that holds as many of the file's lines is alike too: the lines past the part
+        // that each run writes tell nothing of which made it.
+        const bool part = double(best.run_lines - best.held) >= margin;
         if (x.seed == best.seed || double(differences(x) - differences(best)) < margin ||
-            x.held >= best.held)
+            (part && x.held >= best.held))
             found.seeds.push_back(x);
     }
     name_most_held(counts, found);
