@@ -390,10 +390,6 @@ double alike_margin(std::uint16_t seed, std::uint16_t best, double e) {
     return std::min(a, third + std::sqrt(third * third + 16 * g * a * e));
 }
 
-} // namespace
-
-namespace {
-
 // The file's lines that `seed`'s first `lines` lines hold, or its last, whichever hold more: a
 // part of a run as head or tail leaves it is held whole at an end of its own run only, though
 // every run that draws the same span holds it as well.
