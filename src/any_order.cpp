@@ -3,7 +3,6 @@
 // against what a run of random draws would hold of the same lines.
 #include "any_order.hpp"
 
-#include "align.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 
@@ -391,6 +390,53 @@ double alike_margin(std::uint16_t seed, std::uint16_t best, double e) {
     return std::min(a, third + std::sqrt(third * third + 16 * g * a * e));
 }
 
+// The file's lines that `seed`'s first `lines` lines hold, or its last, whichever hold more: a
+// part of a run as head or tail leaves it is held whole at an end of its own run only, though
+// every run that draws the same span holds it as well.
+std::int32_t held_at_an_end(const DrawCounts& counts, std::uint16_t seed, std::int32_t lines) {
+    std::vector<std::uint16_t> draws(N);
+    std::uint32_t s = seed;
+    for (std::uint16_t& d : draws) d = static_cast<std::uint16_t>(rand_draw(s = rand_next(s)));
+    // A draw of 0 writes no line: the ends are counted in lines, as head and tail cut them.
+    const auto held_by = [&](auto from, auto to) {
+        std::vector<std::int32_t> run(rand_max + 1, 0);
+        std::int32_t taken = 0;
+        for (; from != to && taken < lines; ++from)
+            if (*from != 0) ++run[*from], ++taken;
+        std::int32_t held = 0;
+        for (std::size_t k = 1; k <= rand_max; ++k) held += std::min(counts[k], run[k]);
+        return held;
+    };
+    return std::max(held_by(draws.begin(), draws.end()), held_by(draws.rbegin(), draws.rend()));
+}
+
+// The seeds alike this many at most are weighed at their ends, a run's steps each; past them,
+// the first that holds the most is named.
+constexpr std::size_t ends_weighed = 2 * screened;
+
+// Of seeds alike, the one named is one whose run holds the most of the file's lines: their
+// order in the file tells nothing of a run where it is not the run's. Of those, the one whose
+// first or last lines hold the most, then the first found. It is put first; the rest keep their
+// order.
+void name_most_held(const DrawCounts& counts, CountsFound& found) {
+    std::vector<CountFit>& alike = found.seeds;
+    if (alike.size() < 2) return;
+    std::int32_t most = 0;
+    for (const CountFit& x : alike) most = std::max(most, x.held);
+    std::vector<std::size_t> top;
+    for (std::size_t i = 0; i < alike.size(); ++i)
+        if (alike[i].held == most) top.push_back(i);
+    std::size_t named = top.front();
+    if (top.size() > 1 && top.size() <= ends_weighed) {
+        std::int32_t best = -1;
+        for (const std::size_t i : top)
+            if (const std::int32_t h = held_at_an_end(counts, alike[i].seed, found.lines); h > best)
+                best = h, named = i;
+    }
+    std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(named),
+                alike.begin() + static_cast<std::ptrdiff_t>(named) + 1);
+}
+
 } // namespace
 
 CountsFound seeds_by_counts(const DrawCounts& counts) {
@@ -425,9 +471,15 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     const double e = double(differences(best)) / (found.lines + best.run_lines);
     for (const CountFit& x : fits) {
         const double margin = std::min(alike_margin(x.seed, best.seed, e), 2 * chance.bound);
-        if (x.seed == best.seed || double(differences(x) - differences(best)) < margin)
+        // In a part of a run, where the nearest lacks more of its own lines than the margin, a
+        // run that holds as many of the file's lines is alike too: the lines past the part
+        // that each run writes tell nothing of which made it.
+        const bool part = double(best.run_lines - best.held) >= margin;
+        if (x.seed == best.seed || double(differences(x) - differences(best)) < margin ||
+            (part && x.held >= best.held))
             found.seeds.push_back(x);
     }
+    name_most_held(counts, found);
     return found;
 }
 
@@ -1109,18 +1161,15 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
             std::none_of(alike.begin(), alike.end(),
                          [&](const SeedFit& y) { return y.seed == x.seed; }))
             alike.push_back({x.seed, x.held, {}}); // a seed's nearer end, where both are
-    // Of seeds alike, the one named is one whose run has the most of the file's lines in
-    // place, as where a file is told by its order: each is aligned, as they are few. Of those,
-    // the one that holds the most of them: a run starting later on the cycle may come nearer
-    // the counts of another's last lines, yet hold fewer of them.
-    if (alike.size() > 1 && alike.size() <= coarse_screened * parts.size()) {
-        std::int32_t best_in_place = -1, most_held = -1;
+    // Of seeds alike, the one named is one whose run holds the most of the file's lines: a run
+    // starting later on the cycle may come nearer the counts of another's last lines, yet hold
+    // fewer of them, and the file's order tells nothing of a run where it is not the run's. Of
+    // those, the nearest, as the part at a run's end is weighed against that end.
+    if (alike.size() > 1) {
+        std::int32_t most_held = -1;
         std::size_t top = 0;
-        for (std::size_t i = 0; i < alike.size(); ++i) {
-            const std::int32_t in = align(t, alike[i].seed).in_place, held = alike[i].lines;
-            if (in > best_in_place || (in == best_in_place && held > most_held))
-                best_in_place = in, most_held = held, top = i;
-        }
+        for (std::size_t i = 0; i < alike.size(); ++i)
+            if (alike[i].lines > most_held) most_held = alike[i].lines, top = i;
         std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(top),
                     alike.begin() + static_cast<std::ptrdiff_t>(top) + 1);
     }

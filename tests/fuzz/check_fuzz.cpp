@@ -132,8 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // row, or where those find none, those of values too coarse for a line to tell its draw,
     // which meet a run only there. Files past the read are left out here, as each alignment of
     // them costs a second under the sanitizers.
+    // A file in any order keeps no run's order: there, none holds more of its lines.
+    const bool any_order =
+        !j.pieces.empty() && j.pieces.front().map.kind == powerlaw::MapKind::any_order;
+    for (const powerlaw::SeedFit& x : j.alike)
+        if (any_order && x.lines > j.alike.front().lines) __builtin_trap();
     const std::vector<std::uint16_t> alike = listed(j.others);
-    if (!alike.empty() && alike.size() <= 32 && !pipe) {
+    if (!alike.empty() && alike.size() <= 32 && !pipe && !any_order) {
         if (!searched.lines) __builtin_trap(); // a seed is named only from the table
         const powerlaw::FileLines& t = *searched.lines;
         const std::vector<powerlaw::Stretch>& stretches = searched.explanation.found.stretches;
