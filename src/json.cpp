@@ -105,19 +105,7 @@ const char* order_name(const Map& m) {
         return m.reversed     ? "in reverse order"
                : m.runs_order ? "in the run's order"
                               : "in another order";
-    switch (m.order) {
-    case Order::sorted:
-        return "sorted";
-    case Order::sorted_in_reverse:
-        return "sorted in reverse";
-    case Order::runs_order:
-        return "in the run's order";
-    case Order::reverse_order:
-        return "in reverse order";
-    case Order::other:
-        break;
-    }
-    return "in another order";
+    return order_text(m.order);
 }
 
 // A piece of the model, under its map: the fields of a piece in order first, as the cover

@@ -50,6 +50,23 @@ enum class Order {
     other,
 };
 
+// The words' name for an order, as the verdicts and the JSON say it.
+constexpr const char* order_text(Order order) {
+    switch (order) {
+    case Order::sorted:
+        return "sorted";
+    case Order::sorted_in_reverse:
+        return "sorted in reverse";
+    case Order::runs_order:
+        return "in the run's order";
+    case Order::reverse_order:
+        return "in reverse order";
+    case Order::other:
+        break;
+    }
+    return "in another order";
+}
+
 // How a piece's lines stand to its run's.
 enum class MapKind {
     in_order,  // every step-th line of the run, in the run's order, or its last line first

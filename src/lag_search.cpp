@@ -174,6 +174,16 @@ LagStretch back(const FileLines& t, LagStretch st, int step, std::int32_t after)
     return st;
 }
 
+// The draws a pair's third line, row c, may hold, lo..hi: its own where it is a whole line (or,
+// in a file of values, a value ended as the file ends its lines), none where it is not; any past
+// the table's end.
+std::pair<int, int> third_line_draws(const FileLines& t, std::int32_t c) {
+    if (c >= t.lines()) return {0, rand_max};
+    const Row& r = t.rows[static_cast<std::size_t>(c)];
+    const bool ends = r.end() == t.end || r.end() != End::none;
+    return {r.first, (r.text() || t.form.values) && ends ? r.last : 0};
+}
+
 // Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, until it
 // returns false, and returns how many: each pair of lines in a row, or one pair in `stride`
 // (below), the search going on past the end of each stretch found. They are not kept here, as
@@ -201,12 +211,7 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
         }
         // Most states fail at the third line: the map of `step` steps tells them at once, and
         // only those whose draw there it holds, with a line end, are walked line by line.
-        int lo = 0, hi = rand_max;
-        if (c < n) {
-            const Row& r = t.rows[static_cast<std::size_t>(c)];
-            const bool ends = r.end() == t.end || r.end() != End::none;
-            lo = r.first, hi = (r.text() || t.form.values) && ends ? r.last : 0;
-        }
+        const auto [lo, hi] = third_line_draws(t, c);
         table.states(k0, k, lo, hi, states);
         std::int32_t furthest = -1;
         for (const std::uint32_t s : states) {
@@ -271,12 +276,7 @@ std::array<bool, M> may_hold_stretches(const FileLines& t, const std::array<LagT
             a = b, b = c, k0 = k;
             continue;
         }
-        int lo = 0, hi = rand_max;
-        if (c < n) {
-            const Row& r = t.rows[static_cast<std::size_t>(c)];
-            const bool ends = r.end() == t.end || r.end() != End::none;
-            lo = r.first, hi = (r.text() || t.form.values) && ends ? r.last : 0;
-        }
+        const auto [lo, hi] = third_line_draws(t, c);
         for (std::size_t m = 0; m < count; ++m) {
             if (may[m]) continue;
             const LagTable& table = tables[m];

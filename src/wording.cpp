@@ -447,22 +447,6 @@ std::string value_list(const char* what, std::int64_t n, const std::vector<Liste
     return out;
 }
 
-const char* order_text(Order order) {
-    switch (order) {
-    case Order::sorted:
-        return "sorted";
-    case Order::sorted_in_reverse:
-        return "sorted in reverse";
-    case Order::runs_order:
-        return "in the run's order";
-    case Order::reverse_order:
-        return "in reverse order";
-    case Order::other:
-        break;
-    }
-    return "in another order";
-}
-
 // One run's counts in any order: how many of its lines, in which order, and the values of the
 // run's lines the file lacks and of its lines that are not the run's, followed by where the read
 // ended, if the file goes on: what it lacks may lie past it.
