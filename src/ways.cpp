@@ -173,8 +173,22 @@ bool poorly_aligned(const Explanation& e) {
     return e.told == Told::aligned && 2 * e.alignment->in_place < e.found.file_lines;
 }
 
+// Or where every k-th line of the runs found holds fewer than half the file's lines: a shuffle
+// leaves a few lines of a run k apart now and then, and the counts may tell the rest.
+std::int32_t held_at_a_step(const LagFit& fit) {
+    std::int32_t held = fit.held;
+    for (const LagFit& m : fit.more) held += m.held;
+    return held;
+}
+
+bool poorly_stepped(const Explanation& e) {
+    return e.told == Told::every_kth && e.every_kth &&
+           2 * held_at_a_step(*e.every_kth) < e.found.file_lines;
+}
+
 bool counts_wanted(const WayInput&, const Explanation& e) {
-    return (e.told == Told::nothing && e.found.seeds.empty()) || poorly_aligned(e);
+    return (e.told == Told::nothing && e.found.seeds.empty()) || poorly_aligned(e) ||
+           poorly_stepped(e);
 }
 
 void counts_in_any_order(const WayInput& in, Explanation& e) {
@@ -184,10 +198,14 @@ void counts_in_any_order(const WayInput& in, Explanation& e) {
     // A file aligned with its run is told by its counts instead, as a whole and not as a list,
     // where they tell a seed whose run holds twice as many of the file's lines as are in place:
     // lines of other text around the run's lines in its order are told by the alignment.
-    if (e.told == Told::aligned) {
-        const std::int32_t held = c.one ? c.one->fit.held : c.two ? c.two->a.held : 0;
-        if (told == Told::not_told || 2 * e.alignment->in_place >= held) return;
-    }
+    // So is a file of which every k-th line of runs holds a few lines, where the counts tell a
+    // seed whose run holds twice as many.
+    const std::int32_t held = c.one ? c.one->fit.held : c.two ? c.two->a.held : 0;
+    if (e.told == Told::aligned && (told == Told::not_told || 2 * e.alignment->in_place >= held))
+        return;
+    if (e.told == Told::every_kth &&
+        (told == Told::not_told || 2 * held_at_a_step(*e.every_kth) >= held))
+        return;
     e.counts = c;
     e.told = told;
 }

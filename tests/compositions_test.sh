@@ -293,4 +293,14 @@ runs = json.loads(sys.stdin.read())["mixed"]
 print(" ".join("%d:%d:%d:%d" % (r["seed"], r["held"], r["run_line"], r["run_lines"]) for r in runs))') || true
 want="1234:$lb:1:$lb 26176:$la:1:$la"
 [ "$got" = "$want" ] || fail "the JSON of two whole runs sorted together: mixed $got, expected $want"
+# A run's first 150000 lines shuffled after seven of its lines every 5th: the stretch at the step
+# holds 7 of the file's lines, the run's counts all but none of them, so the counts tell it.
+{ awk 'NR >= 1000 && NR <= 1030 && NR % 5 == 0' a; head -n 150000 a | eval "$shuffle"; } >f
+got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+j = json.loads(sys.stdin.read())
+p = j["pieces"][0]
+print("%d:%s:%s" % (j["seed"], p["map"], p["held"] >= 150000))') || true
+want="26176:any order:True"
+[ "$got" = "$want" ] || fail "a few lines at a step before a shuffled part of the run: $got, expected $want"
 [ "$failures" = 0 ]

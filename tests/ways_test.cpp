@@ -131,6 +131,34 @@ TEST(Ways, OnlyTheCountsLookAgainWhereFewerThanHalfTheLinesAreInPlace) {
     }
 }
 
+// And where every k-th line of the runs found holds fewer than half the file's lines, the
+// seed's and the other runs' at the step together.
+TEST(Ways, OnlyTheCountsLookAgainWhereTheStepHoldsFewerThanHalfTheLines) {
+    const std::string text = "1.000000\r\n";
+    powerlaw::MemorySource src(text.data(), text.size());
+    powerlaw::FileLines t = powerlaw::read_lines(src);
+    const powerlaw::WayInput in{src, &t};
+    for (const auto& [held, more_held] : {std::pair{10, 0}, std::pair{49, 0}, std::pair{30, 19},
+                                          std::pair{50, 0}, std::pair{30, 20}, std::pair{100, 0}}) {
+        powerlaw::Explanation e;
+        e.told = powerlaw::Told::every_kth;
+        e.found.file_lines = 100;
+        powerlaw::LagFit fit{};
+        fit.held = held;
+        if (more_held > 0) {
+            powerlaw::LagFit other{};
+            other.held = more_held;
+            fit.more.push_back(other);
+        }
+        e.every_kth = fit;
+        const bool fewer_than_half = held + more_held < 50;
+        for (const powerlaw::Way& w : powerlaw::ways())
+            EXPECT_EQ(w.wanted(in, e),
+                      std::string(w.name) == "counts in any order" && fewer_than_half)
+                << w.name << " with " << held << " and " << more_held << " of 100 lines at a step";
+    }
+}
+
 TEST(Ways, EachHasItsParagraphInTheDocsInTheListsOrder) {
     const std::vector<std::string> section = ways_section();
     ASSERT_FALSE(section.empty()) << "no section \"The ways, in their order\"";
