@@ -181,7 +181,9 @@ std::pair<int, int> third_line_draws(const FileLines& t, std::int32_t c) {
     if (c >= t.lines()) return {0, rand_max};
     const Row& r = t.rows[static_cast<std::size_t>(c)];
     const bool ends = r.end() == t.end || r.end() != End::none;
-    return {r.first, (r.text() || t.form.values) && ends ? r.last : 0};
+    // The row is packed: its fields copied out, as no reference may bind to them.
+    const int first = r.first, last = r.last;
+    return {first, (r.text() || t.form.values) && ends ? last : 0};
 }
 
 // Calls f(LagStretch) for each stretch at `step` that counts, in the file's order, until it
