@@ -665,6 +665,12 @@ std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCount
     // The two must hold nearly all of the file's lines: a pair of runs of random draws holds
     // some nine in ten.
     if (!best || 100 * best_held < 99 * std::int64_t{lines}) return std::nullopt;
+    const DrawOrder lines_order = order_of_draws(t);
+    best->sorted = lines_order.sorted, best->reversed = lines_order.reversed;
+    return best;
+}
+
+DrawOrder order_of_draws(const FileLines& t) {
     std::int64_t up = 0, down = 0, pairs = 0;
     for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
         const int k = t.draw(i);
@@ -672,9 +678,8 @@ std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCount
         if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
         prev = k;
     }
-    best->sorted = 100 * up >= 99 * pairs,
-    best->reversed = !best->sorted && 100 * down >= 99 * pairs;
-    return best;
+    const bool sorted = 100 * up >= 99 * pairs;
+    return {sorted, !sorted && 100 * down >= 99 * pairs};
 }
 
 DrawCounts draw_counts(const FileLines& t) {

@@ -47,6 +47,13 @@ std::optional<TwoRuns> two_runs_in_any_order(const FileLines& t, const DrawCount
 // How many of the file's lines hold each draw's line.
 DrawCounts draw_counts(const FileLines& t);
 
+// Whether the file's lines that tell their draw go up (sorted), or else down, all but one pair
+// in a hundred, as the words of lines in any order say them.
+struct DrawOrder {
+    bool sorted, reversed;
+};
+DrawOrder order_of_draws(const FileLines& t);
+
 // What the file's counts of draws tell: the seeds by counts, and the file against the run of the
 // one told first; where none is told, two runs together, if two explain it.
 CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCounts& counts);

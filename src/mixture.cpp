@@ -973,15 +973,8 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
 
 // Whether the file's lines that tell their draw go up, or down, all but one in a hundred.
 void set_order(const FileLines& t, Mixture& m) {
-    std::int64_t up = 0, down = 0, pairs = 0;
-    for (std::int32_t i = 0, prev = -1; i < t.lines(); ++i) {
-        const int k = t.draw(i);
-        if (k <= 0) continue;
-        if (prev > 0) ++pairs, up += k >= prev, down += k <= prev;
-        prev = k;
-    }
-    m.sorted = 100 * up >= 99 * pairs;
-    m.reversed = !m.sorted && 100 * down >= 99 * pairs;
+    const DrawOrder order = order_of_draws(t);
+    m.sorted = order.sorted, m.reversed = order.reversed;
 }
 
 } // namespace
