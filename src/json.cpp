@@ -61,6 +61,9 @@ std::string form_object(const Form& form) {
     field(out, "header", boolean(form.header));
     field(out, "digits", number(form.digits));
     field(out, "field", number(form.field));
+    const char separator[] = {form.separator, 0};
+    field(out, "separator", form.separator ? json_string(separator) : "null");
+    field(out, "folded", number(form.folded));
     return out += '}';
 }
 

@@ -35,7 +35,7 @@ def line(n):  # the run's line n, counting from 1
 
 PLAIN_FORM = {"values": False, "comma": False, "quoted": False, "padded": False,
               "exponent": False, "zeros_dropped": False, "cut": False, "header": False,
-              "digits": 6, "field": 0}
+              "digits": 6, "field": 0, "separator": None, "folded": 0}
 RUN_LINES = len(run) - 1  # the split leaves an empty string after the last CR LF
 
 
@@ -148,7 +148,8 @@ for (name, what), o in zip(cases, objects):
         # pandas' to_csv: an index, then the value, after a header line ",0"; lines end in LF.
         want = found(name, "CHANGED", o.get("details"), RUN_LINES + 1,
                      [diff("added", 1, 1, 1, 0, ",0", None)], RUN_LINES,
-                     form=dict(PLAIN_FORM, values=True, header=True, field=2), line_end="LF",
+                     form=dict(PLAIN_FORM, values=True, header=True, field=2, separator=","),
+                     line_end="LF",
                      alike=[dict(ONE_SEED[0], file_line=2)])
     elif what.startswith("comma1000:"):
         want = found(name, "CHANGED", o.get("details"), RUN_LINES,

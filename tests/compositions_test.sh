@@ -303,4 +303,19 @@ p = j["pieces"][0]
 print("%d:%s:%s" % (j["seed"], p["map"], p["held"] >= 150000))') || true
 want="26176:any order:True"
 [ "$got" = "$want" ] || fail "a few lines at a step before a shuffled part of the run: $got, expected $want"
+# The JSON's form of a file folded, and of fields: what the words name, as data. Each case: a
+# name, the command that makes the file, and the form's folded, field and separator.
+forms=(
+  "fold -w 5" "fold -w 5 a" "5 0 None"
+  "numbered, comma" "awk '{ print NR \",\" \$0 }' a" "0 2 ,"
+  "pasted, tab" "paste a b" "0 1 \t"
+)
+for ((i = 0; i < ${#forms[@]}; i += 3)); do
+  eval "${forms[i + 1]}" >f
+  got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+f = json.loads(sys.stdin.read())["form"]
+print(f["folded"], f["field"], repr(f["separator"]).strip("\x27"))') || true
+  [ "$got" = "${forms[i + 2]}" ] || fail "the JSON form of ${forms[i]}: $got, expected ${forms[i + 2]}"
+done
 [ "$failures" = 0 ]
