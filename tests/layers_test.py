@@ -15,7 +15,9 @@ SRC = sys.argv[1]
 
 # Lowest first: each layer's name, its parts (a part is a name's .hpp and .cpp, or its .inc),
 # and the layers it stands on, besides those they stand on. The ways are also every part that
-# the list of ways includes (ways.cpp), so that a way added to the list needs no line here.
+# the list of ways includes (ways.cpp), so that a way added to the list needs no line here. The
+# run is what powerlaw itself is made of, the checker too: the generator, the values and lines,
+# the run's file, and names printed safely.
 LAYERS = [
     ("the run", ["random", "sampling", "lines", "output_file", "quote", "wide_text"], []),
     ("the budget for chance", ["chance"], []),
