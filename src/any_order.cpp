@@ -3,6 +3,7 @@
 // against what a run of random draws would hold of the same lines.
 #include "any_order.hpp"
 
+#include "chance.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
 

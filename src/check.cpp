@@ -361,7 +361,7 @@ void look(ByteSource& src, std::optional<FileLines>& t, Explanation& e) {
             if (e.told != Told::nothing) break;
         }
         const WayInput in{src, t ? &*t : nullptr};
-        if (way.wanted(in, e)) way.look(in, e);
+        if (way.wanted(in, e)) way.look(in, e), e.chance_parts += way.chance_parts;
     }
 }
 

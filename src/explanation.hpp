@@ -1,12 +1,11 @@
 // What explains a file, as the ways found it (ways.hpp): each way's findings as plain data, and
-// which of them the file is told as. It sits below every way and above the searches whose data it
-// holds; the judgement is built from it, and the words and the JSON read that one judgement.
+// which of them the file is told as. It sits below every way and above the plain findings it holds
+// (findings.hpp); the judgement is built from it, and the words and the JSON read that one
+// judgement.
 #pragma once
 
-#include "align.hpp"
-#include "cover.hpp"
+#include "findings.hpp"
 #include "judgement.hpp"
-#include "seed_search.hpp"
 
 #include <cstddef>
 #include <cstdint>

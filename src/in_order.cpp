@@ -2,8 +2,10 @@
 
 #include "align.hpp"
 #include "any_order.hpp"
+#include "chance.hpp"
 #include "cover.hpp"
 #include "cycle.hpp"
+#include "seed_search.hpp"
 
 #include <algorithm>
 #include <cmath>

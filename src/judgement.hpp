@@ -3,9 +3,8 @@
 // the words and the facts as data that every writer of a verdict reads.
 #pragma once
 
-#include "align.hpp"
+#include "findings.hpp"
 #include "forms.hpp"
-#include "seed_search.hpp"
 
 #include <cstddef>
 #include <cstdint>

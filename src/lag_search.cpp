@@ -7,6 +7,7 @@
 #include "cover.hpp"
 #include "cycle.hpp"
 #include "pair_table.hpp"
+#include "seed_search.hpp"
 
 #include <algorithm>
 #include <array>

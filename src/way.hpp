@@ -6,6 +6,8 @@
 #include "explanation.hpp"
 #include "file_lines.hpp"
 
+#include <cstdint>
+
 namespace powerlaw {
 
 struct WayInput {
@@ -21,6 +23,9 @@ struct Way {
     bool (*wanted)(const WayInput& in, const Explanation& before);
     // Adds its findings to e, and where they settle the file, says as what (e.told).
     void (*look)(const WayInput& in, Explanation& e);
+    // The parts of the budget for chance (chance.hpp) that it spends where it looks, its
+    // shares: the chance it allows itself of a false finding.
+    std::uint64_t chance_parts;
 };
 
 } // namespace powerlaw

@@ -30,7 +30,6 @@ void own_file(const WayInput& in, Explanation& e) {
 void stretches(const WayInput& in, Explanation& e) {
     e.found = find_seeds(*in.lines);
     e.file_lines = e.found.file_lines;
-    e.chance_parts += stretch_share.parts + together_share.parts + ends_share.parts;
     if (e.found.one_line) e.told = Told::one_line;
     if (e.found.two_lines) e.told = Told::two_lines;
 }
@@ -49,7 +48,6 @@ bool coarse_wanted(const WayInput& in, const Explanation& e) {
 // that of the states tried in a row and at a step alike (coarse_states_in_all), spent here as
 // the search at a step only follows this one.
 void coarse_in_a_row(const WayInput& in, Explanation& e) {
-    e.chance_parts += coarse_share.parts;
     CoarseFound c = find_coarse_seeds(*in.lines, in.src);
     e.found = std::move(c.found);
     e.coarse = true;
@@ -72,7 +70,6 @@ void coarse_at_a_step(const WayInput& in, Explanation& e) {
 // The values counted in the ranges of draws they fit, in any order: rounded, then cut. Where
 // neither tells a run, the coarse values are said to be no run's.
 void coarse_in_any_order(const WayInput& in, Explanation& e) {
-    e.chance_parts += coarse_counts_share.parts + coarse_part_share.parts;
     if ((e.counts = find_coarse_in_any_order(*in.lines, in.src, coarse_forms))) {
         e.told = Told::in_any_order;
         return;
@@ -145,7 +142,6 @@ bool step_wanted(const WayInput& in, const Explanation& e) {
 
 void step_k(const WayInput& in, Explanation& e) {
     e.every_kth = find_lag(*in.lines);
-    e.chance_parts += step_share.parts;
     if (e.every_kth) e.told = Told::every_kth;
 }
 
@@ -156,16 +152,12 @@ bool stretches_wanted(const WayInput&, const Explanation& e) {
 }
 
 void reversed_pieces(const WayInput& in, Explanation& e) {
-    e.chance_parts += reversed_share.parts;
     if (std::optional<Cover> c = cover_with_reversed(*in.lines, e.found))
         e.cover = std::move(*c), e.told = Told::pieces;
 }
 
 // The runs of the stretches found: several runs' pieces, or the one that leads, aligned.
-void runs_in_order(const WayInput& in, Explanation& e) {
-    tell_in_order(*in.lines, e);
-    e.chance_parts += pieces_share.parts + alike_share.parts;
-}
+void runs_in_order(const WayInput& in, Explanation& e) { tell_in_order(*in.lines, e); }
 
 // Counts in any order: where no lines are in a row, or where the run they lead to has fewer
 // than half the file's lines in place.
@@ -193,7 +185,6 @@ bool counts_wanted(const WayInput&, const Explanation& e) {
 
 void counts_in_any_order(const WayInput& in, Explanation& e) {
     const CountsFit c = find_in_any_order(*in.lines, in.src, draw_counts(*in.lines));
-    e.chance_parts += counts_share.parts + counts_apart_share.parts;
     const Told told = c.one ? Told::in_any_order : c.two ? Told::two_runs : Told::not_told;
     // A file aligned with its run is told by its counts instead, as a whole and not as a list,
     // where they tell a seed whose run holds twice as many of the file's lines as are in place:
@@ -229,23 +220,34 @@ bool mixture_wanted(const WayInput& in, const Explanation& e) {
 }
 
 void runs_together(const WayInput& in, Explanation& e) {
-    e.chance_parts += mixture_share.parts;
     if (std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines)))
         e.mixture = std::move(*m), e.told = Told::mixture;
 }
 
 constexpr Way list[] = {
-    {"the run's own file", false, unsettled, own_file},
-    {"stretches in order", true, unsettled, stretches},
-    {"coarse values in a row", true, coarse_wanted, coarse_in_a_row},
-    {"coarse values at a step", true, coarse_unsettled, coarse_at_a_step},
-    {"coarse values in any order", true, coarse_unsettled, coarse_in_any_order},
-    {"every k-th line", true, step_wanted, step_k},
-    {"pieces in reverse order", true, stretches_wanted, reversed_pieces},
-    {"the runs of the stretches", true, stretches_wanted, runs_in_order},
-    {"counts in any order", true, counts_wanted, counts_in_any_order},
-    {"several runs in any order", true, mixture_wanted, runs_together},
+    {"the run's own file", false, unsettled, own_file, 0},
+    {"stretches in order", true, unsettled, stretches,
+     stretch_share.parts + together_share.parts + ends_share.parts},
+    {"coarse values in a row", true, coarse_wanted, coarse_in_a_row, coarse_share.parts},
+    {"coarse values at a step", true, coarse_unsettled, coarse_at_a_step, 0},
+    {"coarse values in any order", true, coarse_unsettled, coarse_in_any_order,
+     coarse_counts_share.parts + coarse_part_share.parts},
+    {"every k-th line", true, step_wanted, step_k, step_share.parts},
+    {"pieces in reverse order", true, stretches_wanted, reversed_pieces, reversed_share.parts},
+    {"the runs of the stretches", true, stretches_wanted, runs_in_order,
+     pieces_share.parts + alike_share.parts},
+    {"counts in any order", true, counts_wanted, counts_in_any_order,
+     counts_share.parts + counts_apart_share.parts},
+    {"several runs in any order", true, mixture_wanted, runs_together, mixture_share.parts},
 };
+
+constexpr bool spends_the_budget() {
+    std::uint64_t parts = 0;
+    for (const Way& way : list) parts += way.chance_parts;
+    return parts == budget_parts;
+}
+// The ways of the list spend the budget for chance, all of it and no more.
+static_assert(spends_the_budget(), "the ways spend the budget for chance, each its share");
 
 } // namespace
 

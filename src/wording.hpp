@@ -2,8 +2,8 @@
 // differs from its runs' files, and which seeds fit alike.
 #pragma once
 
-#include "align.hpp"
 #include "file_lines.hpp"
+#include "findings.hpp"
 #include "judgement.hpp"
 
 #include <cstddef>

@@ -107,7 +107,7 @@ TEST(Ways, SpendNoMoreThanTheBudgetOfChance) {
         powerlaw::FileLines t = powerlaw::read_lines(src);
         const powerlaw::WayInput in{src, &t};
         for (const powerlaw::Way& w : powerlaw::ways().subspan(1))
-            if (w.wanted(in, e)) w.look(in, e);
+            if (w.wanted(in, e)) w.look(in, e), e.chance_parts += w.chance_parts;
         EXPECT_GT(e.chance_parts, 0u);
         EXPECT_LE(e.chance_parts, powerlaw::budget_parts) << text->size() << " bytes";
     }
