@@ -177,9 +177,9 @@ struct FileSource final : powerlaw::ByteSource {
     std::size_t bytes = 0; // the size stat gave, or 0
 };
 
-// A pipe cannot be read again: it is held as it is read (HeldBytes, the run's lines in less
-// than half their size), as far as max_held_bytes, the one byte past the longest file a run can
-// write showing that it goes on. Each pipe's own, as files are judged at once.
+// A pipe cannot be read again: it is held as it is read (HeldBytes), as far as max_held_bytes,
+// past all that the readings of a file take, the last byte showing that it goes on. Each pipe's
+// own, as files are judged at once.
 struct PipeSource final : powerlaw::ByteSource {
     std::FILE* in;
     powerlaw::HeldBytes kept;
@@ -206,20 +206,22 @@ struct PipeSource final : powerlaw::ByteSource {
         if (r == 0 || room == 0) ended = true;
         if (std::ferror(in) && error == 0) error = errno != 0 ? errno : EIO;
         if (room == 0) return 0;
-        kept.add(out, r);
+        // Bytes that cannot be held end the reading; the file is then not judged (judged).
+        if (!kept.add(out, r)) return ended = true, 0;
         at += r;
         return r;
     }
     bool restart() override {
         at = 0, kept.restart();
-        return true;
+        return kept.error == 0;
     }
     bool goes_on() const override { return more; }
 };
 
 // Judges the open file `in`, of which stat said st: a regular file is read again for the words
-// of its verdict, anything else is held as it is read. error: the errno of a failed read, or 0.
-powerlaw::Judgement judged(std::FILE* in, const Status& st, int& error) {
+// of its verdict, anything else is held as it is read. error: the errno of a failed read, or 0;
+// unheld: that of a pipe that could not be held, or 0.
+powerlaw::Judgement judged(std::FILE* in, const Status& st, int& error, int& unheld) {
     if (st.regular) {
         FileSource src(in);
         src.bytes = static_cast<std::size_t>(st.size);
@@ -229,7 +231,7 @@ powerlaw::Judgement judged(std::FILE* in, const Status& st, int& error) {
     }
     PipeSource src(in);
     powerlaw::Judgement j = powerlaw::judge(src);
-    error = src.error;
+    error = src.error, unheld = src.kept.error;
     return j;
 }
 
@@ -243,10 +245,12 @@ int out_of_memory(const char* name) {
 }
 
 // What judging one file found, to be written out in the order of the files: the verdict, or
-// the errno where the file could not be opened or read, or none where memory ran out.
+// the errno where the file could not be opened or read, or held to be read again, or none where
+// memory ran out.
 struct Examined {
     std::optional<powerlaw::Judgement> j;
     int error = 0;
+    bool unheld = false; // error is that of holding a pipe
     Status st{};
     bool out_of_memory = false;
 };
@@ -263,8 +267,9 @@ Examined examine(const char* name) {
         errno = 0;
         // The modification time is the end of the run; its start is within a second or so of it.
         e.st = from_stdin ? Status{} : status_of(name);
-        int error = 0;
-        e.j = judged(in, e.st, error);
+        int error = 0, unheld = 0;
+        e.j = judged(in, e.st, error, unheld);
+        if (error == 0 && unheld != 0) error = unheld, e.unheld = true;
         if (error != 0) e.error = error, e.j.reset();
     } catch (const std::bad_alloc&) {
         e.j.reset(), e.out_of_memory = true;
@@ -280,11 +285,18 @@ int report(const char* name, bool json, const Examined& e) {
     // Names reach the output quoted where they hold anything unprintable, so that one file is
     // always one line, and no name can pass for a verdict or reach the terminal as a control.
     if (e.error != 0) {
-        std::fputs("powerlaw-check: cannot read ", stderr);
+        // A pipe is held in a temporary file to be read again: where none can be made or
+        // written, the reason is that file's, not the pipe's.
+        std::fputs(e.unheld ? "powerlaw-check: cannot hold " : "powerlaw-check: cannot read ",
+                   stderr);
         powerlaw::put_name(stderr, name);
-        std::fprintf(stderr, ": %s\n", std::strerror(e.error));
+        std::fprintf(stderr, "%s: %s\n", e.unheld ? " in a temporary file" : "",
+                     std::strerror(e.error));
         // A script reading the lines is told of every file, each in its turn.
-        if (json) say("%s\n", powerlaw::json_unreadable(name, std::strerror(e.error)).c_str());
+        const std::string reason =
+            std::string(e.unheld ? "cannot hold it in a temporary file: " : "") +
+            std::strerror(e.error);
+        if (json) say("%s\n", powerlaw::json_unreadable(name, reason).c_str());
         return exit_trouble;
     }
     const powerlaw::Judgement& j = *e.j;

@@ -25,9 +25,11 @@ constexpr std::int32_t max_lines = 2 * N;
 // The bytes of text read at most: 64 a line, past any form of a run's value (numpy's %.18e
 // writes 26), so that a file of endless lines is judged at once.
 constexpr std::size_t max_text_bytes = std::size_t{64} * max_lines;
-// The bytes of a pipe held, as it cannot be read again for the words of the verdict: one past
-// the longest file a run can write, were every line the 11-byte one.
-constexpr std::size_t max_held_bytes = std::size_t{N} * 11 + 1;
+// The bytes of a pipe held at most, as it cannot be read again for the words of the verdict:
+// past all that a reading of a file takes (max_text_bytes of text, from two bytes each at most
+// in UTF-16, and the chunk read with the last), so that a pipe is judged as the same bytes in a
+// file are. One more shows that it goes on.
+constexpr std::size_t max_held_bytes = 3 * max_text_bytes + 1;
 
 // A way lines can end: the run's CR LF; LF alone, after a copy in text mode; CR CR LF, after a
 // text-mode stream wrote lines that already end in CR LF; CR alone, an old Mac's text; and

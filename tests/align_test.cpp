@@ -129,7 +129,8 @@ TEST(Align, EachDamageIsTheDifferenceItIs) {
 }
 
 // A file longer than the read is judged on its lines read: nothing is said of where it ends.
-// A file is read to max_lines; a pipe, held as far as max_held_bytes, to its whole lines there.
+// A file is read to max_lines; a source that holds only part of it (a pipe held as far as
+// max_held_bytes; here, to its first 3300000 bytes), to its whole lines there.
 TEST(Align, PastTheReadNoEndIsClaimed) {
     const std::uint16_t seed = 12345;
     const std::string file = reference::file_for_seed(seed);
@@ -139,7 +140,7 @@ TEST(Align, PastTheReadNoEndIsClaimed) {
     const std::string head = lines_of(file, 1, 1000);
     // A pipe's bytes held: the whole lines after the first 1000, in the bytes held but the one
     // that shows it goes on.
-    const std::size_t held = powerlaw::max_held_bytes - 1;
+    const std::size_t held = 3300000;
     const int junk_held = static_cast<int>((held - head.size()) / 6);
     const std::string in_front = junk.substr(0, 6 * 400000);
     struct Case {

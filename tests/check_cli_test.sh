@@ -718,5 +718,55 @@ expected_err=""
 run 0 --print 26176 --output "${names[0]}"
 cmp -s "${names[0]}" r.txt || fail "--output '${names[0]}' did not write the file"
 
+# A pipe is judged as the same bytes in a file are, whatever the file and however often it is
+# read again: words, JSON and status alike, but for the file's name and what its modification
+# time tells. The files: whole, pieces of two runs, values to 2 decimals (in pieces, too), the
+# same cut short (read again as cut), UTF-16, a whole run in exponent form (7.5 MB) and three
+# runs joined (9 MB, past what is read), empty.
+python3 "$here/expected_file.py" "$lines" 4242 >run4242.txt
+python3 "$here/expected_file.py" "$lines" 55667 >run55667.txt
+{ sed -n 1,40000p r.txt; sed -n 100001,180000p run4242.txt; sed -n 200001,299992p r.txt; } >pipe-pieces.txt
+python3 "$here/make_forms.py" 2dp <r.txt >pipe-2dp.txt
+{ sed -n 20001,20030p pipe-2dp.txt; sed -n 150001,150050p pipe-2dp.txt; sed -n 7,29p pipe-2dp.txt; } >pipe-2dp-pieces.txt
+cut -c1-4 r.txt | sed 's/$/\r/' >pipe-cut2.txt
+python3 "$here/make_forms.py" utf16le <r.txt >pipe-utf16.txt
+python3 "$here/make_forms.py" e18 <r.txt >pipe-e18.txt
+cat r.txt run4242.txt run55667.txt >pipe-cat3.txt
+# Each output with the name and the modification time's words and field set aside.
+as_pipe() { # NAME: standard input's words, as from standard input
+  tr -d '\r' | sed -e "s|^$1: |-: |" \
+    -e 's/if its modification time is when the run wrote it, [^;]*; //' \
+    -e "s|--output [^ ]*\$|--output r.txt|" -e "s|^{\"file\":\"$1\",|{\"file\":\"-\",|" \
+    -e 's/"start_from_mtime":"[^"]*"/"start_from_mtime":null/'
+}
+for f in r.txt pipe-pieces.txt pipe-2dp.txt pipe-2dp-pieces.txt pipe-cut2.txt pipe-utf16.txt \
+  pipe-e18.txt pipe-cat3.txt empty.txt; do
+  for json in "" --json; do
+    s_file=0 s_pipe=0
+    "${emulator[@]}" "$checker" $json "$f" >out 2>err || s_file=$?
+    from_file=$(as_pipe "$f" <out; as_pipe "$f" <err)
+    cat "$f" | "${emulator[@]}" "$checker" $json - >out 2>err || s_pipe=$?
+    from_pipe=$(tr -d '\r' <out; tr -d '\r' <err)
+    [ "$s_file" = "$s_pipe" ] && [ "$from_file" = "$from_pipe" ] && [ -n "$from_pipe" ] ||
+      fail "$f $json from a pipe: status $s_pipe, not $s_file:
+$from_pipe
+from the file:
+$from_file"
+  done
+done
+# A pipe that no temporary file can hold: said so, status 2, and the next file judged. (Windows
+# takes its temporary folder from TMP and TEMP, which wine sets.)
+if ! $windows; then
+  head -c 1000 r.txt >pipe-head.txt
+  cat r.txt | TMPDIR=/nonexistent/powerlaw-check "${emulator[@]}" "$checker" - pipe-head.txt >out 2>err &&
+    status=0 || status=$?
+  [ "$status" = 2 ] && [ "$(cat out)" = "pipe-head.txt: CHANGED seed 26176: ends after line 100 of 299992" ] &&
+    [ "$(cat err)" = "powerlaw-check: cannot hold - in a temporary file: No such file or directory" ] ||
+    fail "a pipe with no temporary folder: status $status, stdout '$(cat out)', stderr '$(cat err)'"
+  cat r.txt | TMPDIR=/nonexistent/powerlaw-check "${emulator[@]}" "$checker" --json - >out 2>/dev/null || :
+  [ "$(cat out)" = '{"file":"-","verdict":"UNREADABLE","error":"cannot hold it in a temporary file: No such file or directory"}' ] ||
+    fail "a pipe with no temporary folder, --json: '$(cat out)'"
+fi
+
 [ "$failures" = 0 ] || exit 1
 echo "powerlaw-check: all checks passed"

@@ -84,7 +84,7 @@ TEST(Judge, DamageIsNamedWithTheSeed) {
     const std::string L_text = std::to_string(L);
     std::string twenty;
     for (int i = 0; i < 20; ++i) twenty += file;
-    twenty.resize(powerlaw::max_held_bytes); // as much as a pipe's is held
+    twenty.resize(3300001); // a file longer than a run's, cut inside a line
     const Damage cases[] = {
         {"a digit changed on line 1", digit_changed(file, 1),
          "line 1 is \"2.724933\" where the run wrote \"1.724933\""},
@@ -287,8 +287,9 @@ TEST(Judge, StretchesNameTheirSeedAndPlace) {
     expect_changed(seed, L, cases);
 }
 
-// A pipe is held as far as max_held_bytes, and judged on its whole lines there; past them
-// nothing is said of its end, nor of a cut.
+// A source that holds only part of a file, as a pipe is held as far as max_held_bytes, is
+// judged on its whole lines there; past them nothing is said of its end, nor of a cut. Here a
+// pipe held to its first 3300000 bytes.
 TEST(Judge, APipePastWhatIsHeld) {
     const std::string file = reference::file_for_seed(12345);
     const std::string other = reference::file_for_seed(777);
@@ -307,8 +308,9 @@ TEST(Judge, APipePastWhatIsHeld) {
          "bytes, all that is read"},
     };
     for (const auto& c : cases) {
-        ASSERT_GT(c.text.size(), powerlaw::max_held_bytes);
-        powerlaw::MemorySource pipe(c.text.data(), powerlaw::max_held_bytes - 1, true);
+        const std::size_t held = 3300000;
+        ASSERT_GT(c.text.size(), held);
+        powerlaw::MemorySource pipe(c.text.data(), held, true);
         const auto j = powerlaw::judge(pipe);
         EXPECT_EQ(j.verdict, Verdict::changed);
         EXPECT_EQ(j.seed, 12345);

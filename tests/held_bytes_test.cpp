@@ -1,6 +1,6 @@
 // A pipe's bytes held and read again: whatever the bytes and however they come and are read,
-// what is read from the start is what was added, byte for byte; and a run's lines take less
-// than half their size.
+// what is read from the start is what was added, byte for byte, reads and additions in any
+// turn; and where they cannot be held, that is told.
 #include "held_bytes.hpp"
 
 #include "lines.hpp"
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,14 +83,12 @@ std::vector<std::string> texts() {
     }
     for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(g());
     const std::string coarse = coarse_lines(g, 20000), tabbed = utf16(coarse_lines(g, 2000, '\t'));
-    // Digits and other bytes each longer than one record holds, and an odd count of digits.
+    // Long runs of digits and of other bytes, and an odd count of digits.
     std::string mixed = std::string(600, '7') + "x" + std::string(511, '0') + "\xff" +
                         std::string(600, 'x') + "1" + std::string(253, 'y') +
                         coarse.substr(0, 5000) + bytes.substr(0, 5000) + run_lf.substr(0, 500);
     // The run's own lines, shuffled and sorted, their line ends mixed; short lines each many
-    // times over, more than one record counts, and with others between them.
-    // Sorted lines of few values hold each many times over, more than one code counts, their line
-    // ends changing among them.
+    // times over, and with others between them.
     std::string draws = draw_lines(g, 3000, false, 0.3) + draw_lines(g, 3000, true, 0.01) +
                         draw_lines(g, 5000, true, 0.05, 40);
     std::string again;
@@ -122,48 +122,45 @@ TEST(HeldBytes, ReadsPartThenMoreAddedThenAllFromTheStart) {
     EXPECT_EQ(out, text);
 }
 
-// Each two bytes of digits, points, commas, line ends or zero bytes in one, with a tag and a
-// count for every 255 of them (130 bytes for 255), in blocks of 64 KiB.
-TEST(HeldBytes, HoldsValuesOfFewDecimalsInAboutHalfTheirSize) {
-    std::mt19937 g(8);
-    const std::string coarse = coarse_lines(g, 200000), // some 3 MB
-        tabbed = coarse_lines(g, 200000, '\t');
-    for (const std::string& text : {coarse, utf16(coarse), tabbed, utf16(tabbed)}) {
-        powerlaw::HeldBytes h;
-        h.add(text.data(), text.size());
-        EXPECT_LE(h.held(), text.size() * 130 / 255 + powerlaw::HeldBytes::block);
-    }
-}
-
-// A run's lines as their draws: two bytes a line, one where the draw is near the one before, and
-// a tag and a count for every 255 lines; a short line over again, a count.
-TEST(HeldBytes, HoldsARunsLinesAsTheirDraws) {
-    std::mt19937 g(5);
-    const struct {
-        std::string text;
-        std::size_t most; // bytes held at most, but for the last block
-    } cases[] = {{draw_lines(g, 200000, false), 200000 * 2 + 200000 / 255 * 2 + 2},
-                 {draw_lines(g, 300000, true), 300000 + 300000 / 255 * 2 + 2},
-                 {[] {
-                      std::string out;
-                      for (int i = 0; i < 600000; ++i) out += "1.00\r\n";
-                      return out;
-                  }(),
-                  0}};
-    for (const auto& c : cases) {
-        powerlaw::HeldBytes h;
-        h.add(c.text.data(), c.text.size());
-        EXPECT_LE(h.held(), c.most + powerlaw::HeldBytes::block);
-        EXPECT_EQ(round_trip(c.text, 65536, 65536), c.text);
-    }
-}
-
-TEST(HeldBytes, HoldsARunsLinesInLessThanHalfTheirSize) {
-    std::string text; // 2 MB, as the memory is counted in blocks of 64 KiB
-    for (int i = 0; i < 10; ++i) text += texts()[0];
+// Read on from where it stood, with more added between: the bytes after those read, then from
+// the start all of them.
+TEST(HeldBytes, ReadsOnWhereItStoodAfterMoreIsAdded) {
+    const std::string text = texts()[3];
     powerlaw::HeldBytes h;
-    h.add(text.data(), text.size());
-    EXPECT_LT(h.held(), text.size() / 2);
+    h.add(text.data(), 5000);
+    char buf[3000];
+    ASSERT_EQ(h.read(buf, sizeof buf), sizeof buf);
+    h.add(text.data() + 5000, text.size() - 5000);
+    std::string out(buf, sizeof buf);
+    while (const std::size_t n = h.read(buf, sizeof buf)) out.append(buf, n);
+    EXPECT_EQ(out, text);
+    h.restart();
+    out.clear();
+    while (const std::size_t n = h.read(buf, sizeof buf)) out.append(buf, n);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(h.error, 0);
 }
+
+#ifndef _WIN32
+// Where no temporary file can be made, nothing is held and the reason is kept; nothing is made
+// for no bytes.
+TEST(HeldBytes, TellsWhereNoFileCanHoldThem) {
+    const char* const before = std::getenv("TMPDIR");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("TMPDIR", "/nonexistent/powerlaw-check", 1);
+    powerlaw::HeldBytes h;
+    EXPECT_TRUE(h.add("", 0));
+    EXPECT_EQ(h.file, nullptr);
+    EXPECT_FALSE(h.add("1.000000\r\n", 10));
+    EXPECT_EQ(h.error, ENOENT);
+    EXPECT_EQ(h.size(), 0U);
+    char buf[16];
+    EXPECT_EQ(h.read(buf, sizeof buf), 0U);
+    if (before != nullptr)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+#endif
 
 } // namespace
