@@ -410,6 +410,23 @@ std::int32_t held_at_an_end(const DrawCounts& counts, std::uint16_t seed, std::i
     return std::max(held_by(draws.begin(), draws.end()), held_by(draws.rbegin(), draws.rend()));
 }
 
+// The log-likelihood that the file's lines `fit.held` of its run's are a sample of them taken
+// at random, without regard to order (shuf -n): the product over the values of C(r, c) of the
+// run's r lines and the file's c of each, the lines not held left out, over C(run's lines, held).
+// Runs that share most of their draws hold a sample alike as a multiset, but where one lacks a
+// copy of a value the file holds many of, it is the less likely to have given them.
+double sample_likelihood(const DrawCounts& counts, const CountFit& fit) {
+    std::vector<std::int32_t> run(rand_max + 1);
+    count_run(fit.seed, run);
+    const auto log_choose = [](double n, double k) {
+        return std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1);
+    };
+    double sum = -log_choose(fit.run_lines, fit.held);
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (const std::int32_t c = std::min(counts[k], run[k]); c > 0) sum += log_choose(run[k], c);
+    return sum;
+}
+
 // The seeds alike this many at most are weighed at their ends, a run's steps each; past them,
 // the first that holds the most is named.
 constexpr std::size_t ends_weighed = 2 * screened;
@@ -432,6 +449,15 @@ void name_most_held(const DrawCounts& counts, CountsFound& found) {
         for (const std::size_t i : top)
             if (const std::int32_t h = held_at_an_end(counts, alike[i].seed, found.lines); h > best)
                 best = h, named = i;
+        // Where no run's end holds them all, the lines are drawn from all through a run (shuf
+        // -n): runs that share most of its draws may hold every one of them too, and the one
+        // whose run the file is likeliest a sample of is named.
+        if (best < most) {
+            double likeliest = -INFINITY;
+            for (const std::size_t i : top)
+                if (const double l = sample_likelihood(counts, alike[i]); l > likeliest)
+                    likeliest = l, named = i;
+        }
     }
     std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(named),
                 alike.begin() + static_cast<std::ptrdiff_t>(named) + 1);
