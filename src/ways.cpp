@@ -193,7 +193,7 @@ bool counts_wanted(const WayInput&, const Explanation& e) {
 
 void counts_in_any_order(const WayInput& in, Explanation& e) {
     const CountsFit c = find_in_any_order(*in.lines, in.src, draw_counts(*in.lines));
-    e.chance_parts += counts_share.parts + counts_apart_share.parts;
+    e.chance_parts += counts_share.parts + counts_apart_share.parts + span_share.parts;
     const Told told = c.one ? Told::in_any_order : c.two ? Told::two_runs : Told::not_told;
     // A file aligned with its run is told by its counts instead, as a whole and not as a list,
     // where they tell a seed whose run holds twice as many of the file's lines as are in place:
