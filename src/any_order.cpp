@@ -856,12 +856,25 @@ std::optional<SpanFound> span_in_any_order(const DrawCounts& counts, std::int32_
     }
     // The rule span_beats_chance states.
     if (!found || double(found->held) <= chance.mean + chance.bound) return std::nullopt;
-    // The window's places: its first line's, to its last line's, draws of 0 between counted.
+    // The window cut back at each end past lines the file holds no more of: where the file lacks
+    // some of the span's lines or holds others, the window reaches past the span, and the runs
+    // that hold the span whole are those that made it. Then its places: its first line's, to
+    // its last line's, draws of 0 between counted.
+    std::fill(in.begin(), in.end(), 0);
+    std::uint32_t last = found_first;
+    ++in[static_cast<std::size_t>(rand_draw(last))];
+    for (std::int32_t n = 1; n < lines; ++n)
+        last = rand_next_line(last), ++in[static_cast<std::size_t>(rand_draw(last))];
+    std::int32_t kept_lines = lines;
+    const auto past_file = [&](std::uint32_t s) {
+        const auto k = static_cast<std::size_t>(rand_draw(s));
+        return in[k] > counts[k] ? (--in[k], true) : false;
+    };
+    while (kept_lines > 1 && past_file(found_first))
+        found_first = rand_next_line(found_first), --kept_lines;
+    while (kept_lines > 1 && past_file(last)) last = rand_prev_line(last), --kept_lines;
     std::int64_t draws = 1;
-    for (std::uint32_t s = found_first, n = 1; n < static_cast<std::uint32_t>(lines); ++n) {
-        do s = rand_next(s), ++draws;
-        while (rand_draw(s) == 0);
-    }
+    for (std::uint32_t s = found_first; s != last; s = rand_next(s)) ++draws;
     found->lo = place_of(found_first & rand_low31), found->hi = found->lo + draws - 1;
     return found;
 }

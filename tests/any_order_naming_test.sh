@@ -28,6 +28,10 @@ cases=(
   "26176 mid 200000 full shuf"
   "1 tail 200000 full sort"
   "46710 sample 97563 full 39"
+  "26176 head 27 full sort"
+  "26176 head 1000 full sort"
+  "1234 tail 30000 full sort"
+  "26176 mid 10000 full sort"
 )
 declare -A made
 for c in "${cases[@]}"; do

@@ -329,6 +329,13 @@ TEST(SpanInAnyOrder, NamesTheRunDownToTheBoundary) {
         EXPECT_EQ(j.details.rfind("holds " + std::to_string(n) + " of the run's ", 0), 0u)
             << j.details;
     }
+    // A run's first lines last first, then 4 lines of another run: the run whose first line
+    // they hold, though the window of the file's lines reaches past it.
+    const auto other =
+        judge(edits::reversed(edits::lines_of(reference::file_for_seed(777), 1, 131)) +
+              edits::lines_of(file, 150001, 150004));
+    EXPECT_EQ(other.verdict, Verdict::changed) << other.details;
+    EXPECT_EQ(other.seed, 777) << other.details;
     const auto below = judge(edits::sorted(edits::lines_of(file, 1, 26)));
     EXPECT_EQ(below.verdict, Verdict::unknown) << below.details;
     const std::string middle = edits::sorted(edits::lines_of(file, 123457, 133456));
