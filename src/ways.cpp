@@ -228,10 +228,22 @@ bool mixture_wanted(const WayInput& in, const Explanation& e) {
     return 1000 * std::int64_t{held} < 999 * std::int64_t{telling};
 }
 
+// A sample of one run alone (shuf -n of it) is that run's lines in any order, told as the
+// counts tell one run, against that run.
 void runs_together(const WayInput& in, Explanation& e) {
     e.chance_parts += mixture_share.parts;
-    if (std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines)))
+    std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines));
+    if (!m) return;
+    if (m->runs.size() > 1) {
         e.mixture = std::move(*m), e.told = Told::mixture;
+        return;
+    }
+    const MixedRun& r = m->runs.front();
+    const CountFit fit{r.seed, held_by_run(draw_counts(*in.lines), r.seed), r.run_lines};
+    e.counts->counts.seeds = {fit};
+    e.counts->one = compare_in_any_order(*in.lines, in.src, fit);
+    e.counts->two.reset();
+    e.told = Told::in_any_order;
 }
 
 constexpr Way list[] = {

@@ -32,6 +32,9 @@ cases=(
   "26176 head 1000 full sort"
   "1234 tail 30000 full sort"
   "26176 mid 10000 full sort"
+  "26176 sample 10000 full 3"
+  "31337 sample 20000 full 2"
+  "777 sample 15000 full 2"
 )
 declare -A made
 for c in "${cases[@]}"; do
