@@ -854,8 +854,12 @@ std::optional<SpanFound> span_in_any_order(const DrawCounts& counts, std::int32_
         }
         if (!found || most > found->held) found = SpanFound{0, 0, most}, found_first = first;
     }
-    // The rule span_beats_chance states.
-    if (!found || double(found->held) <= chance.mean + chance.bound) return std::nullopt;
+    // The rule span_beats_chance states; and the span must explain the file, holding all but
+    // one in a hundred of its lines: spans of several runs' lines together (head of each, sorted
+    // together) are a mixture's, and one of them alone says nothing of the rest.
+    if (!found || double(found->held) <= chance.mean + chance.bound ||
+        100 * std::int64_t{found->held} < 99 * std::int64_t{lines})
+        return std::nullopt;
     // The window cut back at each end past lines the file holds no more of: where the file lacks
     // some of the span's lines or holds others, the window reaches past the span, and the runs
     // that hold the span whole are those that made it. Then its places: its first line's, to

@@ -332,10 +332,16 @@ TEST(SpanInAnyOrder, NamesTheRunDownToTheBoundary) {
     // A run's first lines last first, then 4 lines of another run: the run whose first line
     // they hold, though the window of the file's lines reaches past it.
     const auto other =
-        judge(edits::reversed(edits::lines_of(reference::file_for_seed(777), 1, 131)) +
+        judge(edits::reversed(edits::lines_of(reference::file_for_seed(777), 1, 1000)) +
               edits::lines_of(file, 150001, 150004));
     EXPECT_EQ(other.verdict, Verdict::changed) << other.details;
     EXPECT_EQ(other.seed, 777) << other.details;
+    // Three runs' first 5000 lines sorted together: a window holds one run's span, a third of
+    // the file, and no one run is named for all of it.
+    const auto three = judge(edits::sorted(
+        edits::lines_of(file, 1, 5000) + edits::lines_of(reference::file_for_seed(1234), 1, 5000) +
+        edits::lines_of(reference::file_for_seed(777), 1, 5000)));
+    EXPECT_EQ(three.details.find(" of the run's "), std::string::npos) << three.details;
     const auto below = judge(edits::sorted(edits::lines_of(file, 1, 26)));
     EXPECT_EQ(below.verdict, Verdict::unknown) << below.details;
     const std::string middle = edits::sorted(edits::lines_of(file, 123457, 133456));
