@@ -411,6 +411,23 @@ std::int32_t held_at_an_end(const DrawCounts& counts, std::uint16_t seed, std::i
     return std::max(held_by(draws.begin(), draws.end()), held_by(draws.rbegin(), draws.rend()));
 }
 
+// The log-likelihood that the file's lines `fit.held` of its run's are a sample of them taken
+// at random, without regard to order (shuf -n): the product over the values of C(r, c) of the
+// run's r lines and the file's c of each, the lines not held left out, over C(run's lines, held).
+// Runs that share most of their draws hold a sample alike as a multiset, but where one lacks a
+// copy of a value the file holds many of, it is the less likely to have given them.
+double sample_likelihood(const DrawCounts& counts, const CountFit& fit) {
+    std::vector<std::int32_t> run(rand_max + 1);
+    count_run(fit.seed, run);
+    const auto log_choose = [](double n, double k) {
+        return std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1);
+    };
+    double sum = -log_choose(fit.run_lines, fit.held);
+    for (std::size_t k = 1; k <= rand_max; ++k)
+        if (const std::int32_t c = std::min(counts[k], run[k]); c > 0) sum += log_choose(run[k], c);
+    return sum;
+}
+
 // The seeds alike this many at most are weighed at their ends, a run's steps each; past them,
 // the first that holds the most is named.
 constexpr std::size_t ends_weighed = 2 * screened;
@@ -433,6 +450,15 @@ void name_most_held(const DrawCounts& counts, CountsFound& found) {
         for (const std::size_t i : top)
             if (const std::int32_t h = held_at_an_end(counts, alike[i].seed, found.lines); h > best)
                 best = h, named = i;
+        // Where no run's end holds them all, the lines are drawn from all through a run (shuf
+        // -n): runs that share most of its draws may hold every one of them too, and the one
+        // whose run the file is likeliest a sample of is named.
+        if (best < most) {
+            double likeliest = -INFINITY;
+            for (const std::size_t i : top)
+                if (const double l = sample_likelihood(counts, alike[i]); l > likeliest)
+                    likeliest = l, named = i;
+        }
     }
     std::rotate(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(named),
                 alike.begin() + static_cast<std::ptrdiff_t>(named) + 1);
@@ -690,8 +716,210 @@ DrawCounts draw_counts(const FileLines& t) {
     return count;
 }
 
+namespace {
+
+// The chance that a window of L lines of random draws, at any of the cycle's 2^31 places, holds
+// as many of the file's lines as one that does: it draws each value X times, X Poisson of
+// mean L / 32767 (twice the chance at most of L balls in 32767 bins, as holding more is an event
+// that more balls make likelier: Mitzenmacher and Upfal, corollary 5.11), and holds min(c, X) of
+// the file's c lines of it. Bernstein's bound as for whole runs (chance_of), with g =
+// ln(2 2^31 odds), at one in span_share.odds() for the best of the windows.
+Chance span_chance(const DrawCounts& counts, std::int32_t lines) {
+    constexpr int terms = 64;
+    const double lambda = double(lines) / rand_max;
+    double sum[terms + 1] = {0}, square[terms + 1] = {0};
+    double p = std::exp(-lambda), below = p;
+    for (int j = 1; j <= terms; ++j) {
+        const double tail = std::max(0.0, 1 - below);
+        sum[j] = sum[j - 1] + tail;
+        square[j] = square[j - 1] + (2 * j - 1) * tail;
+        p *= lambda / j;
+        below += p;
+    }
+    double mean = 0, variance = 0, b = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) {
+        const int c = std::min(counts[k], terms);
+        mean += sum[c];
+        variance += square[c] - sum[c] * sum[c];
+        b = std::max(b, double(c));
+    }
+    const double g = std::log(2 * double(cycle_length) * double(span_share.odds())),
+                 third = b * g / 3;
+    return {mean, third + std::sqrt(third * third + 2 * g * std::max(0.0, variance))};
+}
+
+// The file's lines a span of the cycle can be looked for in at most: past them, each value is
+// held so often that a window of random draws holds nearly as many of them as the span, and the
+// whole runs' counts tell such a part (seeds_by_counts).
+constexpr std::int32_t most_span_lines = N / 4;
+
+// The lines walked from each of a value's 65536 states, each way, that a screen may take, and
+// the candidates it keeps to be counted whole (below).
+constexpr std::int32_t most_walked = 128;
+constexpr std::size_t span_candidates = 8;
+
+// ln P(Bin(n, q) >= m), summed from m up.
+double log_binomial_tail(int n, int m, double q) {
+    double sum = 0;
+    for (int j = m; j <= n; ++j)
+        sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0) +
+                        j * std::log(q) + (n - j) * std::log1p(-q));
+    return std::log(sum);
+}
+
+// The span of the cycle, in any order, whose window of the file's `lines` lines holds the most
+// of them, where that beats chance (span_chance): the file is a part of the cycle's lines,
+// shuffled or sorted (head -n 1000 | shuf, sed -n a,bp | sort -n), too few for whole runs'
+// counts to tell. The span holds the states of every value the file holds, so one of the 65536
+// states of the value the file holds most often is among its lines: from each, the lines a few
+// on either way are walked, and a side whose lines the file holds but for one in 16 keeps the
+// state, as lines of random draws are held only one time in 1 / q (q the share of values the
+// file holds; the lines walked are as many as leave one state in 4 of the 131072 sides kept by
+// chance). Each state kept is counted whole: the window moved along its lines, its first line
+// from lines - 1 before the state to the state, the most held kept. The first place of the
+// window and its last, or nothing.
+struct SpanFound {
+    std::int64_t lo, hi;
+    std::int32_t held;
+};
+std::optional<SpanFound> span_in_any_order(const DrawCounts& counts, std::int32_t lines,
+                                           const Chance& chance) {
+    if (lines < 2 || lines > most_span_lines || double(lines) <= chance.mean + chance.bound)
+        return std::nullopt;
+    int anchor = 1, values = 0;
+    for (int k = 1; k <= rand_max; ++k) {
+        values += counts[static_cast<std::size_t>(k)] > 0;
+        if (counts[static_cast<std::size_t>(k)] > counts[static_cast<std::size_t>(anchor)])
+            anchor = k;
+    }
+    const double q = double(values) / rand_max;
+    if (q >= 1) return std::nullopt; // every line of random draws is held: no side tells
+    const std::int32_t most_side = std::min(most_walked, (lines - 1) / 2);
+    std::int32_t walk = 0, lacks = 0;
+    for (std::int32_t w = 1; w <= most_side && walk == 0; w = w < 4 ? w + 1 : w * 2) {
+        const std::int32_t a = w / 16;
+        if (std::log(2.0 * seed_count) + log_binomial_tail(w, w - a, q) < std::log(0.25))
+            walk = w, lacks = a;
+    }
+    if (walk == 0) return std::nullopt;
+    std::vector<std::uint8_t> holds(rand_max + 1);
+    for (std::size_t k = 1; k <= rand_max; ++k) holds[k] = counts[k] > 0;
+    // The states kept, by the lines held on their better side.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> kept;
+    for (std::uint32_t x = 0; x < low_parts; ++x) {
+        const std::uint32_t s0 = static_cast<std::uint32_t>(anchor) << low_rounds | x;
+        std::int32_t best = -1;
+        for (const bool forward : {true, false}) {
+            std::uint32_t s = s0;
+            std::int32_t held = 0, missed = 0;
+            for (std::int32_t n = 0; n < walk && missed <= lacks; ++n) {
+                s = forward ? rand_next_line(s) : rand_prev_line(s);
+                const bool h = holds[static_cast<std::size_t>(rand_draw(s))] != 0;
+                held += h, missed += !h;
+            }
+            if (missed <= lacks) best = std::max(best, held);
+        }
+        if (best < 0) continue;
+        kept.push_back({best, s0});
+        if (kept.size() > 4 * span_candidates) {
+            std::sort(kept.begin(), kept.end(), std::greater<>());
+            kept.resize(span_candidates);
+        }
+    }
+    std::sort(kept.begin(), kept.end(), std::greater<>());
+    if (kept.size() > span_candidates) kept.resize(span_candidates);
+    std::optional<SpanFound> found;
+    std::uint32_t found_first = 0;
+    std::vector<std::int32_t> in(rand_max + 1);
+    for (const auto& [score, s0] : kept) {
+        std::fill(in.begin(), in.end(), 0);
+        std::int32_t held = 0;
+        const auto move = [&](std::uint32_t s, int by) {
+            const auto k = static_cast<std::size_t>(rand_draw(s));
+            if (by > 0)
+                held += in[k]++ < counts[k];
+            else
+                held -= --in[k] < counts[k];
+        };
+        std::uint32_t head = s0;
+        for (std::int32_t n = 1; n < lines; ++n) head = rand_prev_line(head);
+        std::uint32_t tail = head;
+        move(head, 1);
+        for (std::int32_t n = 1; n < lines; ++n) tail = rand_next_line(tail), move(tail, 1);
+        std::int32_t most = held;
+        std::uint32_t first = head;
+        for (std::int32_t n = 1; n < lines; ++n) {
+            move(head, -1), head = rand_next_line(head);
+            tail = rand_next_line(tail), move(tail, 1);
+            if (held > most) most = held, first = head;
+        }
+        if (!found || most > found->held) found = SpanFound{0, 0, most}, found_first = first;
+    }
+    // The rule span_beats_chance states; and the span must explain the file, holding all but
+    // one in a hundred of its lines: spans of several runs' lines together (head of each, sorted
+    // together) are a mixture's, and one of them alone says nothing of the rest.
+    if (!found || double(found->held) <= chance.mean + chance.bound ||
+        100 * std::int64_t{found->held} < 99 * std::int64_t{lines})
+        return std::nullopt;
+    // The window cut back at each end past lines the file holds no more of: where the file lacks
+    // some of the span's lines or holds others, the window reaches past the span, and the runs
+    // that hold the span whole are those that made it. Then its places: its first line's, to
+    // its last line's, draws of 0 between counted.
+    std::fill(in.begin(), in.end(), 0);
+    std::uint32_t last = found_first;
+    ++in[static_cast<std::size_t>(rand_draw(last))];
+    for (std::int32_t n = 1; n < lines; ++n)
+        last = rand_next_line(last), ++in[static_cast<std::size_t>(rand_draw(last))];
+    std::int32_t kept_lines = lines;
+    const auto past_file = [&](std::uint32_t s) {
+        const auto k = static_cast<std::size_t>(rand_draw(s));
+        return in[k] > counts[k] ? (--in[k], true) : false;
+    };
+    while (kept_lines > 1 && past_file(found_first))
+        found_first = rand_next_line(found_first), --kept_lines;
+    while (kept_lines > 1 && past_file(last)) last = rand_prev_line(last), --kept_lines;
+    std::int64_t draws = 1;
+    for (std::uint32_t s = found_first; s != last; s = rand_next(s)) ++draws;
+    found->lo = place_of(found_first & rand_low31), found->hi = found->lo + draws - 1;
+    return found;
+}
+
+// The runs that hold a span found whole, as seeds alike (they draw the same lines), the one
+// named first: the first whose first or last line the span holds, as head and tail leave a
+// part of its own run; else the first of those that hold the most of the file's lines.
+CountsFound seeds_of_span(const DrawCounts& counts, const SpanFound& span, CountsFound found) {
+    std::vector<std::uint32_t> rows;
+    std::vector<bool> at_an_end;
+    for_each_run_over(span.lo, span.hi, [&](const RunOver& r) {
+        if (r.start >= span.lo || r.start + N < span.hi) return; // not the whole span
+        const RunIn in = run_in(r, span.lo, span.hi);
+        rows.push_back(r.row), at_an_end.push_back(in.has_first || in.has_last);
+    });
+    const std::vector<CountFit> fits = fits_of(counts, rows);
+    std::size_t named = 0;
+    for (std::size_t i = 1; i < fits.size(); ++i)
+        if (at_an_end[i] != at_an_end[named] ? at_an_end[i] : fits[i].held > fits[named].held)
+            named = i;
+    if (fits.empty()) return found;
+    found.seeds.push_back(fits[named]);
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        if (i != named) found.seeds.push_back(fits[i]);
+    return found;
+}
+
+} // namespace
+
+bool span_beats_chance(const DrawCounts& counts, std::int32_t lines, std::int32_t held) {
+    const Chance c = span_chance(counts, lines);
+    return double(held) > c.mean + c.bound;
+}
+
 CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCounts& counts) {
     CountsFit out{seeds_by_counts(counts), {}, {}};
+    if (out.counts.seeds.empty())
+        if (const std::optional<SpanFound> span =
+                span_in_any_order(counts, out.counts.lines, span_chance(counts, out.counts.lines)))
+            out.counts = seeds_of_span(counts, *span, std::move(out.counts));
     if (out.counts.seeds.empty())
         out.two = two_runs_in_any_order(t, counts);
     else

@@ -54,8 +54,17 @@ struct DrawOrder {
 };
 DrawOrder order_of_draws(const FileLines& t);
 
-// What the file's counts of draws tell: the seeds by counts, and the file against the run of the
-// one told first; where none is told, two runs together, if two explain it.
+// Whether a window of `lines` lines of the cycle that holds `held` of the file's lines, its
+// counts by draw `counts`, beats chance for the best of the windows at the cycle's 2^31 places,
+// in fewer than one file in span_share.odds(): a span of the cycle's lines in any order, too
+// few for whole runs' counts to tell (head -n 1000 | shuf), is told where it does
+// (tests/chance_bounds.py: 27 lines of distinct values do, 26 do not).
+bool span_beats_chance(const DrawCounts& counts, std::int32_t lines, std::int32_t held);
+
+// What the file's counts of draws tell: the seeds by counts, or, where no whole run is told, the
+// runs that hold a span of the cycle's lines that holds them (span_beats_chance), and the file
+// against the run of the one told first; where none is told, two runs together, if two explain
+// it.
 CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCounts& counts);
 
 // A file of values too coarse for a line to tell its draw (2 or 1 decimals), in any order

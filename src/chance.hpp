@@ -53,8 +53,12 @@ inline constexpr ChanceShare counts_share{4};
 // Runs told apart by their counts (seeds_by_counts): a run said to fit worse than the best.
 inline constexpr ChanceShare counts_apart_share{2};
 // A file of a few lines that is a run's first or last lines (end_lines_needed): the 65536
-// runs, each at its two ends.
-inline constexpr ChanceShare ends_share{2};
+// runs, each at its two ends. One part is enough for its bound of 3 lines, as 2 were
+// (tests/chance_bounds.py), so the other is the span's.
+inline constexpr ChanceShare ends_share{1};
+// A span of the cycle's lines in any order (span_beats_chance): a window of as many lines as
+// the file's at each of the cycle's 2^31 places, holding more of its lines than random draws.
+inline constexpr ChanceShare span_share{1};
 // Runs that hold the same stretches told apart by the rest of the file (weigh, in check.cpp):
 // a run said to hold more of its lines than another.
 inline constexpr ChanceShare alike_share{2};
@@ -65,9 +69,9 @@ inline constexpr ChanceShare reversed_share{1};
 inline constexpr ChanceShare mixture_share{1};
 
 inline constexpr ChanceShare all_shares[] = {
-    stretch_share, step_share,          together_share,   pieces_share, coarse_share,
-    counts_share,  counts_apart_share,  ends_share,       alike_share,  reversed_share,
-    mixture_share, coarse_counts_share, coarse_part_share};
+    stretch_share, step_share,          together_share,    pieces_share, coarse_share,
+    counts_share,  counts_apart_share,  ends_share,        alike_share,  reversed_share,
+    mixture_share, coarse_counts_share, coarse_part_share, span_share};
 
 constexpr bool shares_fit() {
     std::uint64_t sum = 0;

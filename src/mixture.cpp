@@ -915,8 +915,8 @@ Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
 // draws beats chance too (a sample from all through it, not spans of runs' lines that share
 // some of its places); and of the runs over a run's places, the
 // one of the greatest excess, as the seeds nearest may be one that shares places with the run
-// sampled. Two or more, or nothing. What each is said to hold is the least its excess tells
-// beyond chance.
+// sampled. One or more, or nothing (one alone is told by the caller as a run's lines in any
+// order). What each is said to hold is the least its excess tells beyond chance.
 std::optional<Mixture> find_sampled(const DrawCounts& counts,
                                     const std::vector<std::uint16_t>& near) {
     std::int64_t lines = 0;
@@ -965,7 +965,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
                           run_lines(seed), 0, true});
         taken.push_back(run_of(seed).start);
     }
-    if (m.runs.size() < 2) return std::nullopt;
+    if (m.runs.empty()) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
               [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
     return m;

@@ -53,7 +53,8 @@ double chance_held(std::int32_t lines, std::int32_t held, double q);
 bool held_beyond_chance(std::int32_t lines, std::int32_t held, double q);
 
 // The runs of a mixture in the file whose counts of draws are `counts`: two or more, each
-// beyond chance; nothing where fewer are found.
+// beyond chance; or one run alone whose lines the file holds a sample of (shuf -n of a run,
+// too few lines for its counts to tell it: sample true); nothing where none is found.
 std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts);
 
 } // namespace powerlaw

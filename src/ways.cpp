@@ -219,9 +219,21 @@ bool mixture_wanted(const WayInput& in, const Explanation& e) {
     return 1000 * std::int64_t{held} < 999 * std::int64_t{telling};
 }
 
+// A sample of one run alone (shuf -n of it) is that run's lines in any order, told as the
+// counts tell one run, against that run.
 void runs_together(const WayInput& in, Explanation& e) {
-    if (std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines)))
+    std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines));
+    if (!m) return;
+    if (m->runs.size() > 1) {
         e.mixture = std::move(*m), e.told = Told::mixture;
+        return;
+    }
+    const MixedRun& r = m->runs.front();
+    const CountFit fit{r.seed, held_by_run(draw_counts(*in.lines), r.seed), r.run_lines};
+    e.counts->counts.seeds = {fit};
+    e.counts->one = compare_in_any_order(*in.lines, in.src, fit);
+    e.counts->two.reset();
+    e.told = Told::in_any_order;
 }
 
 constexpr Way list[] = {
@@ -237,7 +249,7 @@ constexpr Way list[] = {
     {"the runs of the stretches", true, stretches_wanted, runs_in_order,
      pieces_share.parts + alike_share.parts},
     {"counts in any order", true, counts_wanted, counts_in_any_order,
-     counts_share.parts + counts_apart_share.parts},
+     counts_share.parts + counts_apart_share.parts + span_share.parts},
     {"several runs in any order", true, mixture_wanted, runs_together, mixture_share.parts},
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Parts of runs in any order, each made here from a run's file (expected_file.py) by head, tail
-# or sed, in one of its forms (make_forms.py), then shuffled or sorted: the seed named is the
-# one whose run made the file, or, for a span from a run's middle, one whose run holds every
+# or sed, in one of its forms (make_forms.py), then shuffled or sorted, or a sample of its lines
+# from all through it (shuf -n): the seed named is the one whose run made the file, or, for a span from a run's middle, one whose run holds every
 # line of it as the run that made it does, with that run listed alike. The file's lines are all
 # the run's, so the seed named holds all of them.
 # Usage: any_order_naming_test.sh LINES POWERLAW_CHECK [EMULATOR...]
@@ -13,7 +13,9 @@ emulator=("$@")
 . "$here/in_work_dir.sh"
 failures=0
 
-# seed, span (head, tail, or mid: the lines from (300000 - n) / 2 on), n, form, order
+# seed, span (head, tail, or mid: the lines from (300000 - n) / 2 on; or sample: n lines drawn
+# from all through the run by Python's random.sample, seeded with the order field), n, form,
+# order
 cases=(
   "26176 head 100000 full shuf"
   "26176 head 200000 full sort"
@@ -25,6 +27,14 @@ cases=(
   "50000 head 290000 2dp sort"
   "26176 mid 200000 full shuf"
   "1 tail 200000 full sort"
+  "46710 sample 97563 full 39"
+  "26176 head 27 full sort"
+  "26176 head 1000 full sort"
+  "1234 tail 30000 full sort"
+  "26176 mid 10000 full sort"
+  "26176 sample 10000 full 3"
+  "31337 sample 20000 full 2"
+  "777 sample 15000 full 2"
 )
 declare -A made
 for c in "${cases[@]}"; do
@@ -38,8 +48,14 @@ for c in "${cases[@]}"; do
     head) cut=(head -n "$n") ;;
     tail) cut=(tail -n "$n") ;;
     mid) from=$(((300000 - n) / 2)) && cut=(sed -n "$from,$((from + n - 1))p") ;;
+    sample) cut=(python3 -c 'import random, sys
+lines = sys.stdin.buffer.read().split(b"\n")[:-1]
+sample = random.Random(int(sys.argv[2])).sample(lines, int(sys.argv[1]))
+sys.stdout.buffer.write(b"".join(x + b"\n" for x in sample))' "$n" "$order") ;;
   esac
-  if [ "$order" = shuf ]; then
+  if [ "$span" = sample ]; then
+    "${cut[@]}" <"r$seed.$form" >file
+  elif [ "$order" = shuf ]; then
     "${cut[@]}" "r$seed.$form" | shuf --random-source=<(yes "$seed") >file
   else
     "${cut[@]}" "r$seed.$form" | sort -n >file

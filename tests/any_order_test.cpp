@@ -291,3 +291,63 @@ TEST(CoarseCountsBeatChance, AtTheBoundary) {
             << c.most;
     }
 }
+
+// A window of the cycle's lines holding a file's lines in any order, at the boundaries
+// tests/chance_bounds.py works out (span): n lines of distinct values, all held, beat chance
+// from 27 lines; a window of 1000 lines of 1000 distinct values from 94 held, of 30000 from
+// 18766.
+TEST(SpanBeatsChance, AtTheBoundary) {
+    struct Case {
+        std::int32_t lines, least_held;
+    };
+    for (const Case c : {Case{27, 27}, Case{1000, 94}, Case{30000, 18766}}) {
+        powerlaw::DrawCounts counts(powerlaw::rand_max + 1, 0);
+        for (std::int32_t k = 1; k <= c.lines; ++k) counts[static_cast<std::size_t>(k)] = 1;
+        EXPECT_TRUE(powerlaw::span_beats_chance(counts, c.lines, c.least_held)) << c.lines;
+        EXPECT_FALSE(powerlaw::span_beats_chance(counts, c.lines, c.least_held - 1)) << c.lines;
+    }
+    powerlaw::DrawCounts counts(powerlaw::rand_max + 1, 0);
+    for (std::int32_t k = 1; k <= 26; ++k) counts[static_cast<std::size_t>(k)] = 1;
+    EXPECT_FALSE(powerlaw::span_beats_chance(counts, 26, 26));
+}
+
+// A span of a run's lines in any order, too few for the whole runs' counts: its run's first n
+// lines shuffled or sorted (seed 26176's first 27 are distinct values, as its file shows), from the
+// boundary up, name the run, whose first line they hold; 26 lines are within chance. A span
+// from a run's middle, sorted, names a run that holds it whole, the run that made it listed
+// alike, as the whole runs' counts name a part.
+TEST(SpanInAnyOrder, NamesTheRunDownToTheBoundary) {
+    const std::uint16_t seed = 26176;
+    const std::string file = reference::file_for_seed(seed);
+    for (const std::int32_t n : {27, 1000, 10000, 30000, 50000}) {
+        // Sorted where so few lines that the fixed shuffle's step would keep them in order.
+        const std::string lines = edits::lines_of(file, 1, n);
+        const std::string part = n < 1000 ? edits::sorted(lines) : edits::shuffled(lines);
+        const auto j = judge(part);
+        EXPECT_EQ(j.verdict, Verdict::changed) << n << ": " << j.details;
+        EXPECT_EQ(j.seed, seed) << n;
+        EXPECT_EQ(j.details.rfind("holds " + std::to_string(n) + " of the run's ", 0), 0u)
+            << j.details;
+    }
+    // A run's first lines last first, then 4 lines of another run: the run whose first line
+    // they hold, though the window of the file's lines reaches past it.
+    const auto other =
+        judge(edits::reversed(edits::lines_of(reference::file_for_seed(777), 1, 1000)) +
+              edits::lines_of(file, 150001, 150004));
+    EXPECT_EQ(other.verdict, Verdict::changed) << other.details;
+    EXPECT_EQ(other.seed, 777) << other.details;
+    // Three runs' first 5000 lines sorted together: a window holds one run's span, a third of
+    // the file, and no one run is named for all of it.
+    const auto three = judge(edits::sorted(
+        edits::lines_of(file, 1, 5000) + edits::lines_of(reference::file_for_seed(1234), 1, 5000) +
+        edits::lines_of(reference::file_for_seed(777), 1, 5000)));
+    EXPECT_EQ(three.details.find(" of the run's "), std::string::npos) << three.details;
+    const auto below = judge(edits::sorted(edits::lines_of(file, 1, 26)));
+    EXPECT_EQ(below.verdict, Verdict::unknown) << below.details;
+    const std::string middle = edits::sorted(edits::lines_of(file, 123457, 133456));
+    const auto j = judge(middle);
+    EXPECT_EQ(j.verdict, Verdict::changed) << j.details;
+    EXPECT_EQ(j.details.rfind("holds 10000 of the run's ", 0), 0u) << j.details;
+    EXPECT_TRUE(j.seed == seed || j.others.find(" " + std::to_string(seed)) != std::string::npos)
+        << j.seed << " " << j.others;
+}

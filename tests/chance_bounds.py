@@ -29,6 +29,11 @@ figures that the tests expect, each rule's boundary with the values just below a
   alike        seeds alike on the rest of the file: g = ln(32 odds), the margin sqrt(2 n g)
   pair         the runs that write any two lines of the table in a row, on average: 65536 runs
                of N pairs over 32767^2 pairs, "about 18" (TwoLineFile, wording_test.cpp)
+  span         a span of the cycle's lines in any order: a window of the file's n lines at any
+               of the 2^31 places holds min(c, X) of each value's c lines, X Poisson of mean
+               n / 32767 (twice the chance at most), by Bernstein's bound with
+               g = ln(2 2^31 odds); the least n of distinct values that a span of them beats
+               chance in (tests/any_order_test.cpp SpanBeatsChance)
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction
@@ -47,10 +52,11 @@ SHARES = {  # each way's parts of the budget
     "coarse part": 1,
     "counts": 4,
     "counts apart": 2,
-    "ends": 2,
+    "ends": 1,
     "alike": 2,
     "reversed": 1,
     "mixture": 1,
+    "span": 1,
 }
 assert sum(SHARES.values()) == PARTS
 
@@ -160,6 +166,36 @@ def coarse_counts_boundary(bins, forms=2, part_lines=0):
     return a
 
 
+def span_beats(counts, lines, held):
+    """Whether a window of `lines` lines holding `held` of a file's lines, its counts by value
+    `counts` (a dict of count: how many values), beats chance: held > mean + t, t = b g / 3 +
+    sqrt((b g / 3)^2 + 2 g v), the sums over the values of the mean and variance of min(c, X),
+    from P(X >= j) of the Poisson X, b the largest c."""
+    lam = Decimal(lines) / TABLE
+    tails, p, below = [Decimal(0)], (-lam).exp(), Decimal(0)
+    for j in range(1, max(counts) + 1):
+        below += p
+        tails.append(1 - below)  # P(X >= j)
+        p = p * lam / j
+    mean = var = Decimal(0)
+    for c, values in counts.items():
+        m = sum(tails[1 : c + 1])
+        sq = sum((2 * j - 1) * tails[j] for j in range(1, c + 1))
+        mean += values * m
+        var += values * (sq - m * m)
+    g = (Decimal(2 * CYCLE) * odds("span")).ln()
+    third = max(counts) * g / 3
+    return held > mean + third + (third * third + 2 * g * var).sqrt()
+
+
+def span_least():
+    """The least n for which a span of n lines of distinct values, all held, beats chance."""
+    n = 1
+    while not span_beats({1: n}, n, n):
+        n += 1
+    return n
+
+
 if __name__ == "__main__":
     for way in SHARES:
         print(f"share: {way}: {SHARES[way]}/{PARTS}, one in {odds(way)} files")
@@ -188,6 +224,15 @@ if __name__ == "__main__":
           f"apart: g = ln {odds('counts apart')} = {log(odds('counts apart')):.4f}")
     g = log(32 * odds("alike"))
     print(f"alike: g = ln(32 * {odds('alike')}) = {g:.4f}, margin {(2 * g) ** 0.5:.3f} sqrt(n)")
+    least = span_least()
+    print(f"span: {least} lines of distinct values in any order beat chance, {least - 1} do not")
+    for n in (1000, 30000):
+        lo, hi = 0, n  # the least held that beats chance, by bisection: it only grows with held
+        while lo < hi:
+            mid = (lo + hi) // 2
+            lo, hi = (lo, mid) if span_beats({1: n}, n, mid) else (mid + 1, hi)
+        print(f"span: a window of {n} lines, {n} distinct values: {lo} held beat chance, "
+              f"{lo - 1} do not")
     pair = Fraction(SEEDS * N, TABLE**2)
     print(f"pair: runs that write a pair in a row: {float(pair):.4f}, about {round(pair)}")
     # Coarse counts in any order: 16 and 40 bins of 4 draws, as at 2 decimals near 10, each

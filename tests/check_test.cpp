@@ -338,8 +338,9 @@ TEST(Judge, StretchesThatSeveralSeedsHoldListThemAll) {
     const std::string file = reference::file_for_seed(12345);
     const int zero = line_after_zero(file, 12345);
     ASSERT_GT(zero, 0);
-    // Lines of the table, in no run's order (a run's lines last first are a piece of it too).
-    const std::string no_order = edits::shuffled(lines_of(reference::file_for_seed(777), 1, 5000));
+    // Lines of the table, in no run's order (a run's lines last first are a piece of it too, and
+    // a span of them in any order is told as one): from all through a run, shuffled.
+    const std::string no_order = lines_of(edits::shuffled(reference::file_for_seed(777)), 1, 5000);
     struct Case {
         const char* what;
         int first, last;   // the lines of seed 12345's file held
@@ -1032,7 +1033,8 @@ TEST(Judge, AStretchAtTheBoundOfItsLength) {
     const std::string held = lines_of(reference::file_for_seed(12345), 150001, 150004);
     const std::string other = reference::file_for_seed(777);
     for (const int lines : {134, 135}) {
-        const std::string text = edits::reversed(lines_of(other, 1, lines - 4)) + held;
+        // Lines from all through another run, shuffled: no span of a run holds them.
+        const std::string text = lines_of(edits::shuffled(other), 1, lines - 4) + held;
         // Each line of the table is eight characters and CR LF, so the places tried are the
         // lines.
         ASSERT_EQ(text.size(), 10u * static_cast<std::size_t>(lines));

@@ -194,8 +194,9 @@ TEST(EveryKthLine, ShortStretchOverADrawOfZero) {
 // that chance over all its places and steps needs: 5 (tests/lag_chance.py). With 4 it is not
 // named; the file's own run still gives lag 1 the verdict.
 TEST(EveryKthLine, ChanceRule) {
+    // Lines from all through another run, shuffled: no span of a run holds them.
     const std::string other =
-        edits::reversed(edits::lines_of(reference::file_for_seed(4321), 1, 1000));
+        edits::lines_of(edits::shuffled(reference::file_for_seed(4321)), 1, 1000);
     const std::vector<std::string> run = edits::split(reference::file_for_seed(12345));
     for (const int lines : {4, 5}) {
         const std::string file = edits::lines_of(other, 1, 500) + every(run, 3, 1000, lines) +
