@@ -11,10 +11,6 @@ target_link_options(powerlaw-check-module PRIVATE -Wl,--strip-all -Wl,--max-memo
 # uses it where the native build has SSE2 or AVX2 (the sweep of a value's places among them),
 # and a sorted file's check takes some 50 ms in node, where it took 85 (native 43).
 target_compile_options(powerlaw_core PUBLIC -msimd128)
-# Bulk memory (Chrome 75, Firefox 79, Safari 15): the compiler's copies and fills of memory
-# are one instruction each, which the engine runs as its own memcpy and memset, where
-# wasi-libc's are loops.
-target_compile_options(powerlaw_core PUBLIC -mbulk-memory)
 # The core's tables are worked out when the module loads, not carried in it: two thirds of its
 # size, and some milliseconds (docs/web.md). Their code then runs with large locals, so the
 # stack is 4 MiB, and first in memory, where running past it traps rather than overwrite data.
