@@ -85,8 +85,9 @@ void* __cxa_allocate_exception(std::size_t) noexcept {
 }
 
 // wasi-libc compares a byte at a time; the whole-file check compares the file with the run's
-// bytes, and 64 bytes a step (four of SIMD's 16-byte compares, one test of them all) take a
-// tenth of that time. bcmp is the same, as the compiler turns memcmp(...) == 0 into it.
+// bytes, and a word at a time took a fifth of that time; 64 bytes a step (four of SIMD's
+// 16-byte compares, one test of them all) make the check some 15 % faster again. bcmp is the
+// same, as the compiler turns memcmp(...) == 0 into it.
 int memcmp(const void* a, const void* b, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(a);
     const auto* q = static_cast<const unsigned char*>(b);
