@@ -52,6 +52,23 @@ bool has_range(const FileLines& t, std::int32_t i) {
 
 double log2_fit(const Row& r) { return std::log2(width(r) / double(rand_max)); }
 
+// log2_fit of the rows met, kept by their width: a coarse file's lines have some hundreds of
+// widths, where can_count and the stretches grown took a logarithm a line (in the page's module,
+// whose C library's log2 takes twice the time, 15 % of a 2-decimal file's check). A slot for
+// each value of a width's low 10 bits, with the width it holds: 12 KiB.
+struct Log2Fits {
+    static constexpr std::size_t slots = 1024;
+    std::int32_t held[slots] = {}; // 0: none
+    double fit[slots];
+    double of(const Row& r) {
+        const std::int32_t w = width(r);
+        if (w <= 0) return log2_fit(r);
+        const std::size_t at = static_cast<std::size_t>(w) % slots;
+        if (held[at] != w) held[at] = w, fit[at] = log2_fit(r);
+        return fit[at];
+    }
+};
+
 // The line before line i (numbers of other text passed over), or -1.
 std::int32_t prev_line(const FileLines& t, std::int32_t i) {
     do --i;
@@ -73,7 +90,8 @@ bool lines_after_fit(const FileLines& t, std::int32_t b, std::uint32_t state) {
 
 // The stretch through line a, whose state is `state`, grown both ways; log2 of the chance
 // that its lines other than line a fit by chance, into `chance`.
-Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& chance) {
+Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, Log2Fits& fits,
+             double& chance) {
     std::int32_t first = a;
     for (std::int32_t p; (p = prev_line(t, first)) >= 0;) {
         const std::uint32_t before = rand_prev_line(state);
@@ -81,7 +99,7 @@ Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& ch
         first = p, state = before;
     }
     Stretch st{place_of(state & rand_low31), first + 1, 0, 0, 0, true};
-    chance = -log2_fit(t.rows[static_cast<std::size_t>(a)]);
+    chance = -fits.of(t.rows[static_cast<std::size_t>(a)]);
     std::int32_t d = 0; // draws from the first line's
     for (std::int32_t i = first; i < t.lines(); ++i) {
         if (t.other_number(i)) {
@@ -91,7 +109,7 @@ Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& ch
         const Row& r = t.rows[static_cast<std::size_t>(i)];
         if (!t.fits(i, rand_draw(state))) break;
         if (r.end() != t.end) st.exact = false;
-        chance += log2_fit(r);
+        chance += fits.of(r);
         ++st.lines;
         st.rows = i - first + 1;
         st.draws = d + 1;
@@ -103,11 +121,11 @@ Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& ch
 
 // Whether a stretch of all the file's values that fit a range, the widest the one whose states
 // are tried, would count: where it would not, no stretch does, and none is looked for.
-bool can_count(const FileLines& t) {
+bool can_count(const FileLines& t, Log2Fits& fits) {
     double sum = 0, widest = -1e300;
     for (std::int32_t i = 0; i < t.lines(); ++i)
         if (has_range(t, i)) {
-            const double f = log2_fit(t.rows[static_cast<std::size_t>(i)]);
+            const double f = fits.of(t.rows[static_cast<std::size_t>(i)]);
             sum += f, widest = std::max(widest, f);
         }
     return widest > -1e300 && coarse_beats_chance(sum - widest);
@@ -175,7 +193,8 @@ bool coarse_beats_chance(double log2_fit) {
 
 Found find_coarse_seeds(const FileLines& t) {
     Found found = none_found(t);
-    if (!can_count(t)) return found;
+    const auto fits = std::make_unique<Log2Fits>();
+    if (!can_count(t, *fits)) return found;
     // The pairs, narrowest first: the product of their widths, then the first line. The
     // most_pairs narrowest are kept, so memory stays small: the pairs are gathered into room for
     // twice as many, and each time it fills, the narrowest half is kept (nth_element, in a time
@@ -219,7 +238,7 @@ Found find_coarse_seeds(const FileLines& t) {
             const std::uint32_t next = rand_next_line(state);
             if (!lines_after_fit(t, b, next)) return false;
             double chance = 0;
-            const Stretch st = grow(t, a, state, chance);
+            const Stretch st = grow(t, a, state, *fits, chance);
             if (!coarse_beats_chance(chance)) return false;
             for (std::int32_t i = st.first_line - 1; i < st.first_line - 1 + st.rows; ++i)
                 covered[static_cast<std::size_t>(i)] = true;
@@ -445,7 +464,8 @@ std::optional<LagFit> fit_of_stretches(const FileLines& t, int step,
 } // namespace
 
 std::optional<LagFit> find_coarse_lag(const FileLines& t) {
-    if (!t.form.values || in_value_order(t) || !can_count(t)) return std::nullopt;
+    if (!t.form.values || in_value_order(t) || !can_count(t, *std::make_unique<Log2Fits>()))
+        return std::nullopt;
     const std::vector<StepPair> pairs = narrowest_pairs(t);
     // The low parts sorted for each step's map in turn: 144 kB, made once a file.
     const auto sorted = std::make_unique<JumpTable>();
