@@ -829,22 +829,34 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
         if (left[k] <= terms) ++of_count[static_cast<std::size_t>(std::max(0, left[k]))];
     const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
                                      double(most_mixed_runs) * double(mixture_half_odds));
+    // 1 - e^(-s m) for each s tried and each m = j - c, worked out once, not once a term of each
+    // span tried: the same doubles, as each is the same call on the same argument.
+    constexpr std::size_t top = 3 * terms; // P(X = j) for j up to it, far past where any counts
+    constexpr std::size_t n_tried = std::size(tried);
+    std::vector<double> gone(n_tried * (top + 1)); // gone[i (top + 1) + m]
+    for (std::size_t i = 0; i < n_tried; ++i)
+        for (std::size_t m = 0; m <= top; ++m)
+            gone[i * (top + 1) + m] = -std::expm1(-tried[i] * double(m));
+    std::vector<double> p(top + 1), below_one(terms + 1);
     const auto log_chance = [&](std::int32_t lines) {
         const double lambda = double(lines) / rand_max;
-        std::vector<double> p(3 * terms + 1); // P(X = j), far past where any term counts
         p[0] = std::exp(-lambda);
-        for (std::size_t j = 1; j < p.size(); ++j) p[j] = p[j - 1] * lambda / double(j);
+        for (std::size_t j = 1; j <= top; ++j) p[j] = p[j - 1] * lambda / double(j);
         double least = 0;
-        for (const double s : tried) {
-            double sum = s * lost_lines;
-            for (int c = 0; c <= terms; ++c) {
-                if (of_count[static_cast<std::size_t>(c)] == 0) continue;
-                // 1 - E e^(-s Y): the sum over j > c of P(X = j) (1 - e^(-s (j - c))).
-                double below_one = 0;
-                for (std::size_t j = p.size() - 1; j > static_cast<std::size_t>(c); --j)
-                    below_one += p[j] * -std::expm1(-s * double(j - static_cast<std::size_t>(c)));
-                sum += double(of_count[static_cast<std::size_t>(c)]) * std::log1p(-below_one);
+        for (std::size_t i = 0; i < n_tried; ++i) {
+            // 1 - E e^(-s Y) for each count c: the sum over j > c of P(X = j) (1 - e^(-s (j -
+            // c))), each sum taken from the largest j down, as a loop over j for each c would, but
+            // every c's at once, j by j, so that the sums are not one chain of additions after
+            // another: each c's sum is the same additions in the same order, so the same double.
+            const double* g = gone.data() + i * (top + 1);
+            std::fill(below_one.begin(), below_one.end(), 0.0);
+            for (std::size_t j = top; j > 0; --j) {
+                const std::size_t cs = std::min<std::size_t>(j, terms + 1); // the c below j
+                for (std::size_t c = 0; c < cs; ++c) below_one[c] += p[j] * g[j - c];
             }
+            double sum = tried[i] * lost_lines;
+            for (std::size_t c = 0; c <= terms; ++c)
+                if (of_count[c] != 0) sum += double(of_count[c]) * std::log1p(-below_one[c]);
             least = std::min(least, sum);
         }
         return least;
@@ -923,10 +935,21 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
     double widest = 0, variance = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
     const double mean = double(lines) / rand_max;
+    std::int32_t most = 0; // the most lines of one value
     for (std::size_t k = 1; k <= rand_max; ++k) {
         const double d = std::max(0, counts[k]) - mean;
         variance += d * d / rand_max, widest = std::max(widest, std::abs(d));
+        most = std::max(most, std::max(0, counts[k]));
     }
+    // No run's excess can beat chance where even its lines all of the most common value would
+    // not: the excess of n lines is at most n (most - mean), and the least that beats chance
+    // grows as a + sqrt(a^2 + b n), concave in n, so their difference is convex and largest at
+    // n = 0 (where it is below 0) or n = N. Then no seed is walked (excess_of, a run's N
+    // steps each), as none would pass the first test below. The sums there, of N terms within
+    // `widest` of 0, are off the exact excess by under N^2 2^-52 widest, some 2 10^-5 widest:
+    // the margin, `widest` and one, covers it.
+    if (double{N} * (most - mean) + widest + 1 <= least_sample_excess(N, variance, widest))
+        return std::nullopt;
     struct Tried {
         Excess e;
         std::uint16_t seed;
