@@ -838,6 +838,9 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
         for (std::size_t m = 0; m <= top; ++m)
             gone[i * (top + 1) + m] = -std::expm1(-tried[i] * double(m));
     std::vector<double> p(top + 1), below_one(terms + 1);
+    std::size_t counts_to = 0; // the counts c below it that some value has: only theirs are summed
+    for (std::size_t c = 0; c <= terms; ++c)
+        if (of_count[c] != 0) counts_to = c + 1;
     const auto log_chance = [&](std::int32_t lines) {
         const double lambda = double(lines) / rand_max;
         p[0] = std::exp(-lambda);
@@ -851,11 +854,11 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
             const double* g = gone.data() + i * (top + 1);
             std::fill(below_one.begin(), below_one.end(), 0.0);
             for (std::size_t j = top; j > 0; --j) {
-                const std::size_t cs = std::min<std::size_t>(j, terms + 1); // the c below j
+                const std::size_t cs = std::min(j, counts_to); // the c below j
                 for (std::size_t c = 0; c < cs; ++c) below_one[c] += p[j] * g[j - c];
             }
             double sum = tried[i] * lost_lines;
-            for (std::size_t c = 0; c <= terms; ++c)
+            for (std::size_t c = 0; c < counts_to; ++c)
                 if (of_count[c] != 0) sum += double(of_count[c]) * std::log1p(-below_one[c]);
             least = std::min(least, sum);
         }
@@ -1030,8 +1033,14 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<std::int32_t> in(rand_max + 1, 0);
     std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
     std::vector<std::uint16_t> drawn;      // longest_within's room for a block's draws
+    // A round that finds no part weighs the counts left again, and looks again with the same
+    // counts and parts: the seeds it walked then would give the same spans and the same parts,
+    // each meeting a part found, so they are not walked again, nor is the least span worked out.
+    std::vector<std::uint16_t> walked_on_left;
+    std::int32_t least_on_left = 0; // 0: not yet worked out for the counts left
     while (parts.size() < most_mixed_runs) {
-        const std::int32_t least = least_mixed_span(left);
+        const std::int32_t least = least_on_left > 0 ? least_on_left : least_mixed_span(left);
+        least_on_left = least;
         // Where the lines left, but those near the parts' ends, are fewer, none is a part.
         std::int64_t lines_left = 0;
         for (std::size_t k = 1; k <= rand_max; ++k) lines_left += std::max(0, left[k]);
@@ -1050,7 +1059,9 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
         if (first_near.empty()) first_near = near;
         for (const std::uint16_t seed : near)
-            tried.push_back({seed, longest_within(seed, least, slack, drawn)});
+            if (std::find(walked_on_left.begin(), walked_on_left.end(), seed) ==
+                walked_on_left.end())
+                tried.push_back({seed, longest_within(seed, least, slack, drawn)});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
         });
@@ -1063,6 +1074,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             break;
         }
         if (!part && !weighed_left) {
+            walked_on_left.insert(walked_on_left.end(), near.begin(), near.end());
             weigh(left), weighed_left = true;
             continue;
         }
@@ -1080,6 +1092,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             if (w.place > cut_last) break;
             --left[static_cast<std::size_t>(k)];
         }
+        walked_on_left.clear(), least_on_left = 0;
         // A part that one run holds with a part found before is more of that run's lines, as a
         // run's lines with some changed break into, or a run's found short while another's
         // lines were still counted: such parts are one run's (one_run_each). Where one run
