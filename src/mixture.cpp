@@ -50,7 +50,8 @@ struct RunLines {
 // each line met twice.
 struct Span {
     std::int32_t first = 0, end = 0;
-    std::int32_t lacking = 0; // its lines that `left` does not hold
+    std::int32_t lacking = 0; // its lines that `left` does not hold (cut at a run's last line
+                              // by longest_spans: those of the span it was cut from)
     std::int32_t lines() const { return end - first; }
 };
 
@@ -84,10 +85,10 @@ Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
     return best;
 }
 
-// The places of `seed`'s run, 1 to N from its first, where a span of `least` lines or more
-// may lie: blocks of a third of that many places, each stretch of two blocks from a block's
-// first place counted until it lacks more than lost_lines of its lines on its own. A span of
-// three blocks' lines or more spans as many places, so every stretch within it, the first
+// The places 1 to `places` after the state `before` (a run's: its seed and N), where a span of
+// `least` lines or more may lie: blocks of a third of that many places, each stretch of two blocks
+// from a block's first place counted until it lacks more than lost_lines of its lines on its own. A
+// span of three blocks' lines or more spans as many places, so every stretch within it, the first
 // less than a block from its first place and the last less than one from its last, lacks no
 // more than the span does and passes: the span lies within the places of stretches in a row
 // that pass and a block on each side. Where no span is long, a stretch lacks too many within
@@ -97,7 +98,7 @@ Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
 struct Places {
     std::int32_t lo, hi;
 };
-std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
+std::vector<Places> room_for_spans(std::uint32_t before, std::int32_t places, std::int32_t least,
                                    std::vector<std::int16_t>& slack,
                                    std::vector<std::uint16_t>& drawn) {
     const std::int32_t block = least / 3;
@@ -115,9 +116,9 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
             drawn.push_back(static_cast<std::uint16_t>(k));
         }
     };
-    bool counted = false;    // whether the first block's draws are counted, from the last stretch
-    std::uint32_t at = seed; // the state before the stretch's first place
-    for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
+    bool counted = false;      // whether the first block's draws are counted, from the last stretch
+    std::uint32_t at = before; // the state before the stretch's first place
+    for (std::int32_t from = 0; from + 2 * block <= places; from += block, at = to_next(at)) {
         if (counted) {
             for (std::size_t i = 0; i < second; ++i) lacking -= ++slack[drawn[i]] <= 0;
             drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(second));
@@ -132,7 +133,7 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
             for (const std::uint16_t k : drawn) ++slack[k];
             continue;
         }
-        const Places p{std::max(1, from + 1 - block), std::min(N, from + 3 * block)};
+        const Places p{std::max(1, from + 1 - block), std::min(places, from + 3 * block)};
         if (!room.empty() && p.lo <= room.back().hi + 1)
             room.back().hi = p.hi;
         else
@@ -143,22 +144,124 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
     return room;
 }
 
-// The longest span as above where it is `least` lines or more; where it is shorter, maybe none.
-// Only the room for such spans is walked, each part of it alone, in order.
-Span longest_within(std::uint16_t seed, std::int32_t least, std::vector<std::int16_t>& slack,
-                    std::vector<std::uint16_t>& drawn) {
-    if (least < 3) return longest_of(seed, run_lines(seed), 0, slack);
-    const std::int64_t start = run_of(seed).start;
-    Span best;
-    for (const Places& p : room_for_spans(seed, least, slack, drawn)) {
-        // The lines before the part, and its own.
-        const auto base =
-            static_cast<std::int32_t>(p.lo - 1 - zeros_in(start + 1, start + p.lo - 1));
-        const auto n =
-            static_cast<std::int32_t>(p.hi - p.lo + 1 - zeros_in(start + p.lo, start + p.hi));
-        const Span s =
-            longest_of(rand_jump(static_cast<std::uint32_t>(p.lo - 1))(seed), n, base, slack);
-        if (s.lines() > best.lines()) best = s;
+// The longest span of each run of `seeds`, as longest_of gives it over the whole run, where it
+// is `least` lines or more; where it is shorter, maybe none, or a shorter one (a round takes
+// none of those). Only the room for such spans is walked (room_for_spans), each part of it
+// alone, in order. Runs that overlap on the cycle (seeds alike, which share most of their
+// places) are walked together, once over the places of them all, not once each: a span of a
+// run is a span of those places, so the room of them all holds every long span of each run;
+// and for each first line, the longest span from it within a run is the longest within them
+// all, cut at the run's last line. Of equal spans, each run's first is kept, as longest_of
+// keeps it; so each run's span is the one its own walk gives.
+std::vector<Span> longest_spans(const std::vector<std::uint16_t>& seeds, std::int32_t least,
+                                std::vector<std::int16_t>& slack,
+                                std::vector<std::uint16_t>& drawn) {
+    std::vector<Span> best(seeds.size());
+    if (least < 3) {
+        for (std::size_t i = 0; i < seeds.size(); ++i)
+            best[i] = longest_of(seeds[i], run_lines(seeds[i]), 0, slack);
+        return best;
+    }
+    std::vector<std::int64_t> start(seeds.size());
+    for (std::size_t i = 0; i < seeds.size(); ++i) start[i] = run_of(seeds[i]).start;
+    std::vector<std::size_t> order(seeds.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return start[x] < start[y]; });
+    // A run's lines in a part of the room, from the part's first: a to b - 1, the run's lines
+    // before them `base`.
+    struct Member {
+        std::size_t i; // in seeds
+        std::int32_t a, b, base;
+    };
+    std::vector<Member> in;
+    for (std::size_t g = 0, h = 0; g < order.size(); g = h) {
+        // The runs from order[g] on that overlap the one before: places before + 1 to
+        // before + places.
+        for (h = g + 1; h < order.size() && start[order[h]] < start[order[h - 1]] + N;) ++h;
+        const std::int64_t before = start[order[g]];
+        const auto places = static_cast<std::int32_t>(start[order[h - 1]] + N - before);
+        for (const Places& p : room_for_spans(state_at(before), places, least, slack, drawn)) {
+            const std::int64_t lo = before + p.lo, hi = before + p.hi;
+            const auto n = static_cast<std::int32_t>(hi - lo + 1 - zeros_in(lo, hi));
+            in.clear();
+            for (std::size_t m = g; m < h; ++m) {
+                const std::int64_t s = start[order[m]];
+                const std::int64_t from = std::max(lo, s + 1), to = std::min(hi, s + N);
+                if (from > to) continue;
+                const auto a = static_cast<std::int32_t>(from - lo - zeros_in(lo, from - 1));
+                const auto b = static_cast<std::int32_t>(a + (to - from + 1) - zeros_in(from, to));
+                if (a == b) continue; // no line of it here
+                const auto base =
+                    static_cast<std::int32_t>(from - (s + 1) - zeros_in(s + 1, from - 1));
+                in.push_back({order[m], a, b, base});
+            }
+            // The walk of longest_of over the part's n lines, and for each first line `first`
+            // the end of the longest span from it. The runs' lines that begin at or before
+            // `first` and end after it are in[low] to in[high - 1] (a and b grow with the runs'
+            // starts); each one's span from `first` ends at its own last line, or before. While
+            // the runs among them stay the same and none is cut, the longest from `first` is
+            // the same for them all: the longest since then is kept once (`since`), and given
+            // to each as the runs among them change.
+            RunLines ahead{state_at(lo - 1)}, behind{state_at(lo - 1)};
+            std::int32_t end = 0, lacking = 0;
+            std::uint16_t at_end = n > 0 ? ahead.next() : 0;
+            const auto step_end = [&] {
+                if (++end < n) at_end = ahead.next();
+            };
+            struct Since {
+                std::int32_t first = 0, end = 0, lacking = 0;
+                bool any = false;
+            } since;
+            std::size_t low = 0, high = 0;
+            const auto give = [&] {
+                if (!since.any) return;
+                for (std::size_t m = low; m < high; ++m) {
+                    Span& x = best[in[m].i];
+                    if (since.end - since.first > x.lines())
+                        x = {in[m].base + since.first - in[m].a, in[m].base + since.end - in[m].a,
+                             since.lacking};
+                }
+                since.any = false;
+            };
+            for (std::int32_t first = 0; first < n; ++first) {
+                const std::uint16_t at_first = behind.next();
+                for (; end < n; step_end()) {
+                    const bool lacks = slack[at_end] <= 0;
+                    if (lacking + lacks > lost_lines) break;
+                    lacking += lacks, --slack[at_end];
+                }
+                // Runs whose lines end before `first`, then those that begin there.
+                if (low < high && in[low].b <= first) {
+                    give();
+                    while (low < high && in[low].b <= first) ++low;
+                }
+                if (high < in.size() && in[high].a <= first) {
+                    give();
+                    while (high < in.size() && in[high].a <= first) ++high;
+                }
+                // Runs whose last line comes before the span's end: theirs ends there, the
+                // longest they have from `first` on.
+                if (low < high && in[low].b < end) {
+                    give();
+                    for (; low < high && in[low].b < end; ++low) {
+                        Span& x = best[in[low].i];
+                        if (in[low].b - first > x.lines())
+                            x = {in[low].base + first - in[low].a,
+                                 in[low].base + in[low].b - in[low].a, lacking};
+                    }
+                }
+                if (!since.any || end - first > since.end - since.first)
+                    since = {first, end, lacking, true};
+                if (end == first) {
+                    step_end(); // this line alone lacks more than may be lacked: the next span
+                                // starts after it
+                    continue;
+                }
+                lacking -= ++slack[at_first] <= 0;
+            }
+            give();
+        }
     }
     return best;
 }
@@ -1032,7 +1135,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
     std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
-    std::vector<std::uint16_t> drawn;      // longest_within's room for a block's draws
+    std::vector<std::uint16_t> drawn;      // room_for_spans's room for a block's draws
     // A round that finds no part weighs the counts left again, and looks again with the same
     // counts and parts: the seeds it walked then would give the same spans and the same parts,
     // each meeting a part found, so they are not walked again, nor is the least span worked out.
@@ -1058,10 +1161,13 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
         if (first_near.empty()) first_near = near;
+        std::vector<std::uint16_t> to_walk;
         for (const std::uint16_t seed : near)
             if (std::find(walked_on_left.begin(), walked_on_left.end(), seed) ==
                 walked_on_left.end())
-                tried.push_back({seed, longest_within(seed, least, slack, drawn)});
+                to_walk.push_back(seed);
+        const std::vector<Span> spans = longest_spans(to_walk, least, slack, drawn);
+        for (std::size_t i = 0; i < to_walk.size(); ++i) tried.push_back({to_walk[i], spans[i]});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
         });
