@@ -380,6 +380,20 @@ std::vector<std::uint16_t> run_counts_of(int draw) {
     return by_seed;
 }
 
+std::vector<std::vector<std::uint8_t>> run_counts_of(const std::vector<int>& draws) {
+    static_assert(most_of_one_value <= 0xFF);
+    DrawPlaces places;
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const int d : draws) {
+        places_of_draw(d, places);
+        std::vector<std::uint8_t>& by_seed = out.emplace_back(seed_count);
+        for_each_count(places, [&](std::size_t i, std::int32_t r) {
+            by_seed[cycle_table.seed[i]] = static_cast<std::uint8_t>(r);
+        });
+    }
+    return out;
+}
+
 namespace {
 
 // How far past the best seed's differences from the file another's may be and still fit it

@@ -284,8 +284,12 @@ std::vector<std::uint16_t> nearest(const std::vector<int>& values,
         for (std::size_t v = 0; v < values.size(); ++v) {
             const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
             const double f = scaled ? share : 1.0;
+            // What a run's r lines of the value add, for each r a run can have: the same double
+            // as worked out for each seed, looked up, not worked out 65536 times.
+            double add[256];
+            for (int r = 0; r < 256; ++r) add[r] = std::abs(c - f * r);
             for (std::uint32_t seed = 0; seed < seed_count; ++seed)
-                score[seed] += std::abs(c - f * of_seed[v][seed]);
+                score[seed] += add[of_seed[v][seed]];
         }
         std::iota(order.begin(), order.end(), std::uint16_t{0});
         std::partial_sort(order.begin(), order.begin() + walked, order.end(),
@@ -1114,11 +1118,8 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     // The values weighed, those the counts `of` hold most often, and each seed's counts of
     // them, a byte each: no run draws a value more than 35 times.
     const auto weigh = [&](const DrawCounts& of) {
-        values = values_to_weigh(of), of_seed.clear();
-        for (const int v : values) {
-            const std::vector<std::uint16_t> c = run_counts_of(v);
-            of_seed.emplace_back(c.begin(), c.end());
-        }
+        values = values_to_weigh(of), of_seed = {};
+        of_seed = run_counts_of(values);
     };
     // Where the file's lines are fewer than the shortest span that beats chance, no part can
     // be found: nothing is weighed or walked, so that a small file costs what its lines do.
