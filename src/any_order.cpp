@@ -534,7 +534,7 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
     std::vector<bool> needed(rand_max + 1, false);
     for (const auto& [a, b] : sample)
         needed[static_cast<std::size_t>(a)] = true, needed[static_cast<std::size_t>(b)] = true;
-    std::vector<std::pair<int, std::int32_t>> at; // (draw, line number), by draw then line
+    std::vector<std::pair<int, std::int32_t>> at; // (draw, line number), in the run's order
     std::uint32_t s = seed;
     for (std::int32_t d = 0, n = 0; d < N; ++d) {
         const int k = rand_draw(s = rand_next(s));
@@ -542,13 +542,19 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
         ++n;
         if (needed[static_cast<std::size_t>(k)]) at.push_back({k, n});
     }
-    std::sort(at.begin(), at.end());
-    std::vector<std::int32_t> line(at.size());
-    for (std::size_t i = 0; i < at.size(); ++i) line[i] = at[i].second;
+    // The line numbers by draw, then line: as they come in order of their lines, each draw's
+    // are put in order where its own begin (from[k]), a counting sort.
+    std::vector<std::int32_t> from(rand_max + 2, 0), line(at.size());
+    for (const auto& [k, n] : at) ++from[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 1; k < from.size(); ++k) from[k] += from[k - 1];
+    {
+        std::vector<std::int32_t> next(from.begin(), from.end() - 1);
+        for (const auto& [k, n] : at)
+            line[static_cast<std::size_t>(next[static_cast<std::size_t>(k)]++)] = n;
+    }
     const auto lines_of = [&](int k) {
-        const auto lo = std::lower_bound(at.begin(), at.end(), std::pair<int, std::int32_t>{k, 0});
-        const auto hi = std::lower_bound(lo, at.end(), std::pair<int, std::int32_t>{k + 1, 0});
-        return std::pair{line.data() + (lo - at.begin()), line.data() + (hi - at.begin())};
+        const auto u = static_cast<std::size_t>(k);
+        return std::pair{line.data() + from[u], line.data() + from[u + 1]};
     };
     std::int64_t forward = 0, backward = 0;
     for (const auto& [prev, k] : sample) {
