@@ -332,6 +332,17 @@ struct Walker {
     }
 };
 
+// The place of line i (from 0) of the run from `start`: the least place start + d at which the
+// run has written i + 1 lines, d = i + 1 + its draws of 0 up to d. From d = i + 1 up, each d
+// from the draws of 0 up to the one before is at most that least one, and the draws of 0 in a
+// run are some few (the seeds' places within it), so this takes as many steps, not a walk of
+// the run; the least such d is never a draw of 0 (were it one, d - 1 would be such a d too).
+std::int64_t place_of_line(std::int64_t start, std::int32_t i) {
+    std::int64_t d = i + 1;
+    for (std::int64_t next; (next = i + 1 + zeros_in(start + 1, start + d)) != d;) d = next;
+    return start + d;
+}
+
 // The part of the cycle around a run's lines `s` (of `seed`'s run, from `start`) that
 // the counts left hold: the span itself, grown a line at a time at each end in turn while the
 // counts left hold the next line's value, along the cycle and not only the run, as the lines
@@ -339,14 +350,9 @@ struct Walker {
 Part part_around(std::uint16_t seed, Span s, const DrawCounts& left,
                  std::vector<std::int32_t>& in) {
     const std::int64_t start = run_of(seed).start;
-    // The places of the span's first and last lines: the run walked to them.
-    std::uint32_t state = seed;
-    std::int64_t first = 0, last = 0;
-    for (std::int32_t d = 1, line = 0; d <= N && line < s.end; ++d)
-        if (rand_draw(state = rand_next(state)) != 0) {
-            if (line == s.first) first = start + d;
-            if (++line == s.end) last = start + d;
-        }
+    // The places of the span's first and last lines.
+    const std::int64_t first = place_of_line(start, s.first),
+                       last = place_of_line(start, s.end - 1);
     // The span's lines counted into `in` (by 1) or back out (by -1), walked from its first.
     const auto count_span = [&](int by) {
         Walker w{state_at(first), first};
@@ -1175,6 +1181,12 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         std::optional<Part> part;
         for (const Tried& x : tried) {
             if (x.span.lines() < least) break;
+            // A part grown around a span holds its places: where they meet a part found, so
+            // would the part, and it is not grown.
+            const std::int64_t start = run_of(x.seed).start;
+            if (meets(parts, place_of_line(start, x.span.first),
+                      place_of_line(start, x.span.end - 1)))
+                continue;
             Part p = part_around(x.seed, x.span, left, in);
             if (meets(parts, p.first_place, p.last_place)) continue;
             part = std::move(p);
