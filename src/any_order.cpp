@@ -543,18 +543,17 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
         if (needed[static_cast<std::size_t>(k)]) at.push_back({k, n});
     }
     // The line numbers by draw, then line: as they come in order of their lines, each draw's
-    // are put in order where its own begin (from[k]), a counting sort.
-    std::vector<std::int32_t> from(rand_max + 2, 0), line(at.size());
-    for (const auto& [k, n] : at) ++from[static_cast<std::size_t>(k) + 1];
+    // are put in order from where its own begin, a counting sort. from[k] is where draw k's
+    // begin, then, as each is put, where the next one goes: once all are, where they end.
+    std::vector<std::int32_t> from(rand_max + 1, 0), line(at.size());
+    for (const auto& [k, n] : at)
+        if (k < rand_max) ++from[static_cast<std::size_t>(k) + 1];
     for (std::size_t k = 1; k < from.size(); ++k) from[k] += from[k - 1];
-    {
-        std::vector<std::int32_t> next(from.begin(), from.end() - 1);
-        for (const auto& [k, n] : at)
-            line[static_cast<std::size_t>(next[static_cast<std::size_t>(k)]++)] = n;
-    }
-    const auto lines_of = [&](int k) {
+    for (const auto& [k, n] : at)
+        line[static_cast<std::size_t>(from[static_cast<std::size_t>(k)]++)] = n;
+    const auto lines_of = [&](int k) { // draw k's begin where draw k - 1's end
         const auto u = static_cast<std::size_t>(k);
-        return std::pair{line.data() + from[u], line.data() + from[u + 1]};
+        return std::pair{line.data() + from[u - 1], line.data() + from[u]};
     };
     std::int64_t forward = 0, backward = 0;
     for (const auto& [prev, k] : sample) {
@@ -616,6 +615,7 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
         o.missing_lines += left[k];
         if (o.missing.size() < max_values) o.missing.push_back({k, left[k]});
     }
+    left = {}, other = {}; // let go before the run is walked again for the order
     if (most(up, pairs))
         o.order = Order::sorted;
     else if (most(down, pairs))
