@@ -1070,16 +1070,25 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         Excess e;
         std::uint16_t seed;
     };
+    // Each seed's excess on the places no run found before draws, worked out once while those
+    // runs are the same: the runs over a seed's places are mostly the same runs for seeds alike,
+    // and each is a walk of a run.
+    std::vector<std::int64_t> taken;
+    std::vector<std::pair<std::uint16_t, Excess>> known; // for the runs now in `taken`
+    const auto excess = [&](std::uint16_t seed) {
+        const auto at = std::find_if(known.begin(), known.end(),
+                                     [&](const auto& k) { return k.first == seed; });
+        if (at != known.end()) return at->second;
+        return known.emplace_back(seed, excess_of(seed, counts, mean, taken)).second;
+    };
     std::vector<Tried> order;
-    for (const std::uint16_t seed : near)
-        order.push_back({excess_of(seed, counts, mean, {}), seed});
+    for (const std::uint16_t seed : near) order.push_back({excess(seed), seed});
     std::stable_sort(order.begin(), order.end(),
                      [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
     Mixture m{{}, 0, 0, false, false};
-    std::vector<std::int64_t> taken;
     for (const Tried& x : order) {
         if (m.runs.size() == most_mixed_runs) break;
-        Excess e = taken.empty() ? x.e : excess_of(x.seed, counts, mean, taken);
+        Excess e = excess(x.seed);
         if (e.excess <= least_sample_excess(e.lines, variance, widest)) continue;
         // A run that shares most of its places with the run sampled has an excess of the lines
         // they share: of the runs over its places, the one of the greatest excess is named.
@@ -1087,8 +1096,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         const std::int64_t start = run_of(x.seed).start;
         for_each_run_over(start + 1, start + N, [&](const RunOver& r) {
             if (r.seed == x.seed) return;
-            if (const Excess o = excess_of(r.seed, counts, mean, taken); o.excess > e.excess)
-                e = o, seed = r.seed;
+            if (const Excess o = excess(r.seed); o.excess > e.excess) e = o, seed = r.seed;
         });
         if (std::any_of(m.runs.begin(), m.runs.end(),
                         [&](const MixedRun& r) { return r.seed == seed; }))
@@ -1102,7 +1110,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         if (!each) continue;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
                           run_lines(seed), 0, true});
-        taken.push_back(run_of(seed).start);
+        taken.push_back(run_of(seed).start), known.clear();
     }
     if (m.runs.size() < 2) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
