@@ -381,6 +381,20 @@ std::vector<std::uint16_t> run_counts_of(int draw) {
     return by_seed;
 }
 
+std::vector<std::vector<std::uint8_t>> run_counts_of(const std::vector<int>& draws) {
+    static_assert(most_of_one_value <= 0xFF);
+    DrawPlaces places;
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const int d : draws) {
+        places_of_draw(d, places);
+        std::vector<std::uint8_t>& by_seed = out.emplace_back(seed_count);
+        for_each_count(places, [&](std::size_t i, std::int32_t r) {
+            by_seed[cycle_table.seed[i]] = static_cast<std::uint8_t>(r);
+        });
+    }
+    return out;
+}
+
 namespace {
 
 // How far past the best seed's differences from the file another's may be and still fit it
@@ -547,7 +561,7 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
     std::vector<bool> needed(rand_max + 1, false);
     for (const auto& [a, b] : sample)
         needed[static_cast<std::size_t>(a)] = true, needed[static_cast<std::size_t>(b)] = true;
-    std::vector<std::pair<int, std::int32_t>> at; // (draw, line number), by draw then line
+    std::vector<std::pair<int, std::int32_t>> at; // (draw, line number), in the run's order
     std::uint32_t s = seed;
     for (std::int32_t d = 0, n = 0; d < N; ++d) {
         const int k = rand_draw(s = rand_next(s));
@@ -555,13 +569,18 @@ std::pair<std::int64_t, std::int64_t> near_pairs(std::uint16_t seed,
         ++n;
         if (needed[static_cast<std::size_t>(k)]) at.push_back({k, n});
     }
-    std::sort(at.begin(), at.end());
-    std::vector<std::int32_t> line(at.size());
-    for (std::size_t i = 0; i < at.size(); ++i) line[i] = at[i].second;
-    const auto lines_of = [&](int k) {
-        const auto lo = std::lower_bound(at.begin(), at.end(), std::pair<int, std::int32_t>{k, 0});
-        const auto hi = std::lower_bound(lo, at.end(), std::pair<int, std::int32_t>{k + 1, 0});
-        return std::pair{line.data() + (lo - at.begin()), line.data() + (hi - at.begin())};
+    // The line numbers by draw, then line: as they come in order of their lines, each draw's
+    // are put in order from where its own begin, a counting sort. from[k] is where draw k's
+    // begin, then, as each is put, where the next one goes: once all are, where they end.
+    std::vector<std::int32_t> from(rand_max + 1, 0), line(at.size());
+    for (const auto& [k, n] : at)
+        if (k < rand_max) ++from[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 1; k < from.size(); ++k) from[k] += from[k - 1];
+    for (const auto& [k, n] : at)
+        line[static_cast<std::size_t>(from[static_cast<std::size_t>(k)]++)] = n;
+    const auto lines_of = [&](int k) { // draw k's begin where draw k - 1's end
+        const auto u = static_cast<std::size_t>(k);
+        return std::pair{line.data() + from[u - 1], line.data() + from[u]};
     };
     std::int64_t forward = 0, backward = 0;
     for (const auto& [prev, k] : sample) {
@@ -623,6 +642,7 @@ InAnyOrder compare_in_any_order(const FileLines& t, ByteSource& src, const Count
         o.missing_lines += left[k];
         if (o.missing.size() < max_values) o.missing.push_back({k, left[k]});
     }
+    left = {}, other = {}; // let go before the run is walked again for the order
     if (most(up, pairs))
         o.order = Order::sorted;
     else if (most(down, pairs))

@@ -22,6 +22,10 @@ using DrawCounts = std::vector<std::int32_t>;
 // that draw, their places on the cycle sorted, met in one sweep with the seeds' places.
 std::vector<std::uint16_t> run_counts_of(int draw);
 
+// The same for each of `draws`, a byte a seed (no run draws one value more than 35 times), one
+// row a draw: one room for the places of them all, not one each.
+std::vector<std::vector<std::uint8_t>> run_counts_of(const std::vector<int>& draws);
+
 // The values whose counts single out a run: the 16 that the file holds most often, those of
 // as many lines spread evenly over the range of values; fewer where the file holds fewer.
 std::vector<int> values_to_weigh(const DrawCounts& counts);

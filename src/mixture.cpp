@@ -50,7 +50,8 @@ struct RunLines {
 // each line met twice.
 struct Span {
     std::int32_t first = 0, end = 0;
-    std::int32_t lacking = 0; // its lines that `left` does not hold
+    std::int32_t lacking = 0; // its lines that `left` does not hold (cut at a run's last line
+                              // by longest_spans: those of the span it was cut from)
     std::int32_t lines() const { return end - first; }
 };
 
@@ -84,10 +85,10 @@ Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
     return best;
 }
 
-// The places of `seed`'s run, 1 to N from its first, where a span of `least` lines or more
-// may lie: blocks of a third of that many places, each stretch of two blocks from a block's
-// first place counted until it lacks more than lost_lines of its lines on its own. A span of
-// three blocks' lines or more spans as many places, so every stretch within it, the first
+// The places 1 to `places` after the state `before` (a run's: its seed and N), where a span of
+// `least` lines or more may lie: blocks of a third of that many places, each stretch of two blocks
+// from a block's first place counted until it lacks more than lost_lines of its lines on its own. A
+// span of three blocks' lines or more spans as many places, so every stretch within it, the first
 // less than a block from its first place and the last less than one from its last, lacks no
 // more than the span does and passes: the span lies within the places of stretches in a row
 // that pass and a block on each side. Where no span is long, a stretch lacks too many within
@@ -97,7 +98,7 @@ Span longest_of(std::uint32_t before, std::int32_t n, std::int32_t base,
 struct Places {
     std::int32_t lo, hi;
 };
-std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
+std::vector<Places> room_for_spans(std::uint32_t before, std::int32_t places, std::int32_t least,
                                    std::vector<std::int16_t>& slack,
                                    std::vector<std::uint16_t>& drawn) {
     const std::int32_t block = least / 3;
@@ -115,9 +116,9 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
             drawn.push_back(static_cast<std::uint16_t>(k));
         }
     };
-    bool counted = false;    // whether the first block's draws are counted, from the last stretch
-    std::uint32_t at = seed; // the state before the stretch's first place
-    for (std::int32_t from = 0; from + 2 * block <= N; from += block, at = to_next(at)) {
+    bool counted = false;      // whether the first block's draws are counted, from the last stretch
+    std::uint32_t at = before; // the state before the stretch's first place
+    for (std::int32_t from = 0; from + 2 * block <= places; from += block, at = to_next(at)) {
         if (counted) {
             for (std::size_t i = 0; i < second; ++i) lacking -= ++slack[drawn[i]] <= 0;
             drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(second));
@@ -132,7 +133,7 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
             for (const std::uint16_t k : drawn) ++slack[k];
             continue;
         }
-        const Places p{std::max(1, from + 1 - block), std::min(N, from + 3 * block)};
+        const Places p{std::max(1, from + 1 - block), std::min(places, from + 3 * block)};
         if (!room.empty() && p.lo <= room.back().hi + 1)
             room.back().hi = p.hi;
         else
@@ -143,22 +144,124 @@ std::vector<Places> room_for_spans(std::uint16_t seed, std::int32_t least,
     return room;
 }
 
-// The longest span as above where it is `least` lines or more; where it is shorter, maybe none.
-// Only the room for such spans is walked, each part of it alone, in order.
-Span longest_within(std::uint16_t seed, std::int32_t least, std::vector<std::int16_t>& slack,
-                    std::vector<std::uint16_t>& drawn) {
-    if (least < 3) return longest_of(seed, run_lines(seed), 0, slack);
-    const std::int64_t start = run_of(seed).start;
-    Span best;
-    for (const Places& p : room_for_spans(seed, least, slack, drawn)) {
-        // The lines before the part, and its own.
-        const auto base =
-            static_cast<std::int32_t>(p.lo - 1 - zeros_in(start + 1, start + p.lo - 1));
-        const auto n =
-            static_cast<std::int32_t>(p.hi - p.lo + 1 - zeros_in(start + p.lo, start + p.hi));
-        const Span s =
-            longest_of(rand_jump(static_cast<std::uint32_t>(p.lo - 1))(seed), n, base, slack);
-        if (s.lines() > best.lines()) best = s;
+// The longest span of each run of `seeds`, as longest_of gives it over the whole run, where it
+// is `least` lines or more; where it is shorter, maybe none, or a shorter one (a round takes
+// none of those). Only the room for such spans is walked (room_for_spans), each part of it
+// alone, in order. Runs that overlap on the cycle (seeds alike, which share most of their
+// places) are walked together, once over the places of them all, not once each: a span of a
+// run is a span of those places, so the room of them all holds every long span of each run;
+// and for each first line, the longest span from it within a run is the longest within them
+// all, cut at the run's last line. Of equal spans, each run's first is kept, as longest_of
+// keeps it; so each run's span is the one its own walk gives.
+std::vector<Span> longest_spans(const std::vector<std::uint16_t>& seeds, std::int32_t least,
+                                std::vector<std::int16_t>& slack,
+                                std::vector<std::uint16_t>& drawn) {
+    std::vector<Span> best(seeds.size());
+    if (least < 3) {
+        for (std::size_t i = 0; i < seeds.size(); ++i)
+            best[i] = longest_of(seeds[i], run_lines(seeds[i]), 0, slack);
+        return best;
+    }
+    std::vector<std::int64_t> start(seeds.size());
+    for (std::size_t i = 0; i < seeds.size(); ++i) start[i] = run_of(seeds[i]).start;
+    std::vector<std::size_t> order(seeds.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return start[x] < start[y]; });
+    // A run's lines in a part of the room, from the part's first: a to b - 1, the run's lines
+    // before them `base`.
+    struct Member {
+        std::size_t i; // in seeds
+        std::int32_t a, b, base;
+    };
+    std::vector<Member> in;
+    for (std::size_t g = 0, h = 0; g < order.size(); g = h) {
+        // The runs from order[g] on that overlap the one before: places before + 1 to
+        // before + places.
+        for (h = g + 1; h < order.size() && start[order[h]] < start[order[h - 1]] + N;) ++h;
+        const std::int64_t before = start[order[g]];
+        const auto places = static_cast<std::int32_t>(start[order[h - 1]] + N - before);
+        for (const Places& p : room_for_spans(state_at(before), places, least, slack, drawn)) {
+            const std::int64_t lo = before + p.lo, hi = before + p.hi;
+            const auto n = static_cast<std::int32_t>(hi - lo + 1 - zeros_in(lo, hi));
+            in.clear();
+            for (std::size_t m = g; m < h; ++m) {
+                const std::int64_t s = start[order[m]];
+                const std::int64_t from = std::max(lo, s + 1), to = std::min(hi, s + N);
+                if (from > to) continue;
+                const auto a = static_cast<std::int32_t>(from - lo - zeros_in(lo, from - 1));
+                const auto b = static_cast<std::int32_t>(a + (to - from + 1) - zeros_in(from, to));
+                if (a == b) continue; // no line of it here
+                const auto base =
+                    static_cast<std::int32_t>(from - (s + 1) - zeros_in(s + 1, from - 1));
+                in.push_back({order[m], a, b, base});
+            }
+            // The walk of longest_of over the part's n lines, and for each first line `first`
+            // the end of the longest span from it. The runs' lines that begin at or before
+            // `first` and end after it are in[low] to in[high - 1] (a and b grow with the runs'
+            // starts); each one's span from `first` ends at its own last line, or before. While
+            // the runs among them stay the same and none is cut, the longest from `first` is
+            // the same for them all: the longest since then is kept once (`since`), and given
+            // to each as the runs among them change.
+            RunLines ahead{state_at(lo - 1)}, behind{state_at(lo - 1)};
+            std::int32_t end = 0, lacking = 0;
+            std::uint16_t at_end = n > 0 ? ahead.next() : 0;
+            const auto step_end = [&] {
+                if (++end < n) at_end = ahead.next();
+            };
+            struct Since {
+                std::int32_t first = 0, end = 0, lacking = 0;
+                bool any = false;
+            } since;
+            std::size_t low = 0, high = 0;
+            const auto give = [&] {
+                if (!since.any) return;
+                for (std::size_t m = low; m < high; ++m) {
+                    Span& x = best[in[m].i];
+                    if (since.end - since.first > x.lines())
+                        x = {in[m].base + since.first - in[m].a, in[m].base + since.end - in[m].a,
+                             since.lacking};
+                }
+                since.any = false;
+            };
+            for (std::int32_t first = 0; first < n; ++first) {
+                const std::uint16_t at_first = behind.next();
+                for (; end < n; step_end()) {
+                    const bool lacks = slack[at_end] <= 0;
+                    if (lacking + lacks > lost_lines) break;
+                    lacking += lacks, --slack[at_end];
+                }
+                // Runs whose lines end before `first`, then those that begin there.
+                if (low < high && in[low].b <= first) {
+                    give();
+                    while (low < high && in[low].b <= first) ++low;
+                }
+                if (high < in.size() && in[high].a <= first) {
+                    give();
+                    while (high < in.size() && in[high].a <= first) ++high;
+                }
+                // Runs whose last line comes before the span's end: theirs ends there, the
+                // longest they have from `first` on.
+                if (low < high && in[low].b < end) {
+                    give();
+                    for (; low < high && in[low].b < end; ++low) {
+                        Span& x = best[in[low].i];
+                        if (in[low].b - first > x.lines())
+                            x = {in[low].base + first - in[low].a,
+                                 in[low].base + in[low].b - in[low].a, lacking};
+                    }
+                }
+                if (!since.any || end - first > since.end - since.first)
+                    since = {first, end, lacking, true};
+                if (end == first) {
+                    step_end(); // this line alone lacks more than may be lacked: the next span
+                                // starts after it
+                    continue;
+                }
+                lacking -= ++slack[at_first] <= 0;
+            }
+            give();
+        }
     }
     return best;
 }
@@ -181,8 +284,12 @@ std::vector<std::uint16_t> nearest(const std::vector<int>& values,
         for (std::size_t v = 0; v < values.size(); ++v) {
             const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
             const double f = scaled ? share : 1.0;
+            // What a run's r lines of the value add, for each r a run can have: the same double
+            // as worked out for each seed, looked up, not worked out 65536 times.
+            double add[256];
+            for (int r = 0; r < 256; ++r) add[r] = std::abs(c - f * r);
             for (std::uint32_t seed = 0; seed < seed_count; ++seed)
-                score[seed] += std::abs(c - f * of_seed[v][seed]);
+                score[seed] += add[of_seed[v][seed]];
         }
         std::iota(order.begin(), order.end(), std::uint16_t{0});
         std::partial_sort(order.begin(), order.begin() + walked, order.end(),
@@ -225,6 +332,17 @@ struct Walker {
     }
 };
 
+// The place of line i (from 0) of the run from `start`: the least place start + d at which the
+// run has written i + 1 lines, d = i + 1 + its draws of 0 up to d. From d = i + 1 up, each d
+// from the draws of 0 up to the one before is at most that least one, and the draws of 0 in a
+// run are some few (the seeds' places within it), so this takes as many steps, not a walk of
+// the run; the least such d is never a draw of 0 (were it one, d - 1 would be such a d too).
+std::int64_t place_of_line(std::int64_t start, std::int32_t i) {
+    std::int64_t d = i + 1;
+    for (std::int64_t next; (next = i + 1 + zeros_in(start + 1, start + d)) != d;) d = next;
+    return start + d;
+}
+
 // The part of the cycle around a run's lines `s` (of `seed`'s run, from `start`) that
 // the counts left hold: the span itself, grown a line at a time at each end in turn while the
 // counts left hold the next line's value, along the cycle and not only the run, as the lines
@@ -232,14 +350,9 @@ struct Walker {
 Part part_around(std::uint16_t seed, Span s, const DrawCounts& left,
                  std::vector<std::int32_t>& in) {
     const std::int64_t start = run_of(seed).start;
-    // The places of the span's first and last lines: the run walked to them.
-    std::uint32_t state = seed;
-    std::int64_t first = 0, last = 0;
-    for (std::int32_t d = 1, line = 0; d <= N && line < s.end; ++d)
-        if (rand_draw(state = rand_next(state)) != 0) {
-            if (line == s.first) first = start + d;
-            if (++line == s.end) last = start + d;
-        }
+    // The places of the span's first and last lines.
+    const std::int64_t first = place_of_line(start, s.first),
+                       last = place_of_line(start, s.end - 1);
     // The span's lines counted into `in` (by 1) or back out (by -1), walked from its first.
     const auto count_span = [&](int by) {
         Walker w{state_at(first), first};
@@ -829,22 +942,37 @@ std::int32_t least_mixed_span(const DrawCounts& left) {
         if (left[k] <= terms) ++of_count[static_cast<std::size_t>(std::max(0, left[k]))];
     const double allowed = -std::log(2.0 * double(seed_count) * double(N) *
                                      double(most_mixed_runs) * double(mixture_half_odds));
+    // 1 - e^(-s m) for each s tried and each m = j - c, worked out once, not once a term of each
+    // span tried: the same doubles, as each is the same call on the same argument.
+    constexpr std::size_t top = 3 * terms; // P(X = j) for j up to it, far past where any counts
+    constexpr std::size_t n_tried = std::size(tried);
+    std::vector<double> gone(n_tried * (top + 1)); // gone[i (top + 1) + m]
+    for (std::size_t i = 0; i < n_tried; ++i)
+        for (std::size_t m = 0; m <= top; ++m)
+            gone[i * (top + 1) + m] = -std::expm1(-tried[i] * double(m));
+    std::vector<double> p(top + 1), below_one(terms + 1);
+    std::size_t counts_to = 0; // the counts c below it that some value has: only theirs are summed
+    for (std::size_t c = 0; c <= terms; ++c)
+        if (of_count[c] != 0) counts_to = c + 1;
     const auto log_chance = [&](std::int32_t lines) {
         const double lambda = double(lines) / rand_max;
-        std::vector<double> p(3 * terms + 1); // P(X = j), far past where any term counts
         p[0] = std::exp(-lambda);
-        for (std::size_t j = 1; j < p.size(); ++j) p[j] = p[j - 1] * lambda / double(j);
+        for (std::size_t j = 1; j <= top; ++j) p[j] = p[j - 1] * lambda / double(j);
         double least = 0;
-        for (const double s : tried) {
-            double sum = s * lost_lines;
-            for (int c = 0; c <= terms; ++c) {
-                if (of_count[static_cast<std::size_t>(c)] == 0) continue;
-                // 1 - E e^(-s Y): the sum over j > c of P(X = j) (1 - e^(-s (j - c))).
-                double below_one = 0;
-                for (std::size_t j = p.size() - 1; j > static_cast<std::size_t>(c); --j)
-                    below_one += p[j] * -std::expm1(-s * double(j - static_cast<std::size_t>(c)));
-                sum += double(of_count[static_cast<std::size_t>(c)]) * std::log1p(-below_one);
+        for (std::size_t i = 0; i < n_tried; ++i) {
+            // 1 - E e^(-s Y) for each count c: the sum over j > c of P(X = j) (1 - e^(-s (j -
+            // c))), each sum taken from the largest j down, as a loop over j for each c would, but
+            // every c's at once, j by j, so that the sums are not one chain of additions after
+            // another: each c's sum is the same additions in the same order, so the same double.
+            const double* g = gone.data() + i * (top + 1);
+            std::fill(below_one.begin(), below_one.end(), 0.0);
+            for (std::size_t j = top; j > 0; --j) {
+                const std::size_t cs = std::min(j, counts_to); // the c below j
+                for (std::size_t c = 0; c < cs; ++c) below_one[c] += p[j] * g[j - c];
             }
+            double sum = tried[i] * lost_lines;
+            for (std::size_t c = 0; c < counts_to; ++c)
+                if (of_count[c] != 0) sum += double(of_count[c]) * std::log1p(-below_one[c]);
             least = std::min(least, sum);
         }
         return least;
@@ -923,24 +1051,44 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
     double widest = 0, variance = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
     const double mean = double(lines) / rand_max;
+    std::int32_t most = 0; // the most lines of one value
     for (std::size_t k = 1; k <= rand_max; ++k) {
         const double d = std::max(0, counts[k]) - mean;
         variance += d * d / rand_max, widest = std::max(widest, std::abs(d));
+        most = std::max(most, std::max(0, counts[k]));
     }
+    // No run's excess can beat chance where even its lines all of the most common value would
+    // not: the excess of n lines is at most n (most - mean), and the least that beats chance
+    // grows as a + sqrt(a^2 + b n), concave in n, so their difference is convex and largest at
+    // n = 0 (where it is below 0) or n = N. Then no seed is walked (excess_of, a run's N
+    // steps each), as none would pass the first test below. The sums there, of N terms within
+    // `widest` of 0, are off the exact excess by under N^2 2^-52 widest, some 2 10^-5 widest:
+    // the margin, `widest` and one, covers it.
+    if (double{N} * (most - mean) + widest + 1 <= least_sample_excess(N, variance, widest))
+        return std::nullopt;
     struct Tried {
         Excess e;
         std::uint16_t seed;
     };
+    // Each seed's excess on the places no run found before draws, worked out once while those
+    // runs are the same: the runs over a seed's places are mostly the same runs for seeds alike,
+    // and each is a walk of a run.
+    std::vector<std::int64_t> taken;
+    std::vector<std::pair<std::uint16_t, Excess>> known; // for the runs now in `taken`
+    const auto excess = [&](std::uint16_t seed) {
+        const auto at = std::find_if(known.begin(), known.end(),
+                                     [&](const auto& k) { return k.first == seed; });
+        if (at != known.end()) return at->second;
+        return known.emplace_back(seed, excess_of(seed, counts, mean, taken)).second;
+    };
     std::vector<Tried> order;
-    for (const std::uint16_t seed : near)
-        order.push_back({excess_of(seed, counts, mean, {}), seed});
+    for (const std::uint16_t seed : near) order.push_back({excess(seed), seed});
     std::stable_sort(order.begin(), order.end(),
                      [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
     Mixture m{{}, 0, 0, false, false};
-    std::vector<std::int64_t> taken;
     for (const Tried& x : order) {
         if (m.runs.size() == most_mixed_runs) break;
-        Excess e = taken.empty() ? x.e : excess_of(x.seed, counts, mean, taken);
+        Excess e = excess(x.seed);
         if (e.excess <= least_sample_excess(e.lines, variance, widest)) continue;
         // A run that shares most of its places with the run sampled has an excess of the lines
         // they share: of the runs over its places, the one of the greatest excess is named.
@@ -948,8 +1096,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         const std::int64_t start = run_of(x.seed).start;
         for_each_run_over(start + 1, start + N, [&](const RunOver& r) {
             if (r.seed == x.seed) return;
-            if (const Excess o = excess_of(r.seed, counts, mean, taken); o.excess > e.excess)
-                e = o, seed = r.seed;
+            if (const Excess o = excess(r.seed); o.excess > e.excess) e = o, seed = r.seed;
         });
         if (std::any_of(m.runs.begin(), m.runs.end(),
                         [&](const MixedRun& r) { return r.seed == seed; }))
@@ -963,7 +1110,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         if (!each) continue;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
                           run_lines(seed), 0, true});
-        taken.push_back(run_of(seed).start);
+        taken.push_back(run_of(seed).start), known.clear();
     }
     if (m.runs.empty()) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
@@ -985,11 +1132,8 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     // The values weighed, those the counts `of` hold most often, and each seed's counts of
     // them, a byte each: no run draws a value more than 35 times.
     const auto weigh = [&](const DrawCounts& of) {
-        values = values_to_weigh(of), of_seed.clear();
-        for (const int v : values) {
-            const std::vector<std::uint16_t> c = run_counts_of(v);
-            of_seed.emplace_back(c.begin(), c.end());
-        }
+        values = values_to_weigh(of), of_seed = {};
+        of_seed = run_counts_of(values);
     };
     // Where the file's lines are fewer than the shortest span that beats chance, no part can
     // be found: nothing is weighed or walked, so that a small file costs what its lines do.
@@ -1006,9 +1150,15 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
     std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
-    std::vector<std::uint16_t> drawn;      // longest_within's room for a block's draws
+    std::vector<std::uint16_t> drawn;      // room_for_spans's room for a block's draws
+    // A round that finds no part weighs the counts left again, and looks again with the same
+    // counts and parts: the seeds it walked then would give the same spans and the same parts,
+    // each meeting a part found, so they are not walked again, nor is the least span worked out.
+    std::vector<std::uint16_t> walked_on_left;
+    std::int32_t least_on_left = 0; // 0: not yet worked out for the counts left
     while (parts.size() < most_mixed_runs) {
-        const std::int32_t least = least_mixed_span(left);
+        const std::int32_t least = least_on_left > 0 ? least_on_left : least_mixed_span(left);
+        least_on_left = least;
         // Where the lines left, but those near the parts' ends, are fewer, none is a part.
         std::int64_t lines_left = 0;
         for (std::size_t k = 1; k <= rand_max; ++k) lines_left += std::max(0, left[k]);
@@ -1026,20 +1176,32 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
         if (first_near.empty()) first_near = near;
+        std::vector<std::uint16_t> to_walk;
         for (const std::uint16_t seed : near)
-            tried.push_back({seed, longest_within(seed, least, slack, drawn)});
+            if (std::find(walked_on_left.begin(), walked_on_left.end(), seed) ==
+                walked_on_left.end())
+                to_walk.push_back(seed);
+        const std::vector<Span> spans = longest_spans(to_walk, least, slack, drawn);
+        for (std::size_t i = 0; i < to_walk.size(); ++i) tried.push_back({to_walk[i], spans[i]});
         std::stable_sort(tried.begin(), tried.end(), [](const Tried& x, const Tried& y) {
             return x.span.lines() > y.span.lines();
         });
         std::optional<Part> part;
         for (const Tried& x : tried) {
             if (x.span.lines() < least) break;
+            // A part grown around a span holds its places: where they meet a part found, so
+            // would the part, and it is not grown.
+            const std::int64_t start = run_of(x.seed).start;
+            if (meets(parts, place_of_line(start, x.span.first),
+                      place_of_line(start, x.span.end - 1)))
+                continue;
             Part p = part_around(x.seed, x.span, left, in);
             if (meets(parts, p.first_place, p.last_place)) continue;
             part = std::move(p);
             break;
         }
         if (!part && !weighed_left) {
+            walked_on_left.insert(walked_on_left.end(), near.begin(), near.end());
             weigh(left), weighed_left = true;
             continue;
         }
@@ -1057,6 +1219,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
             if (w.place > cut_last) break;
             --left[static_cast<std::size_t>(k)];
         }
+        walked_on_left.clear(), least_on_left = 0;
         // A part that one run holds with a part found before is more of that run's lines, as a
         // run's lines with some changed break into, or a run's found short while another's
         // lines were still counted: such parts are one run's (one_run_each). Where one run

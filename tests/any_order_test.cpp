@@ -65,15 +65,23 @@ bool is_table_text(const std::string& t) {
     return std::find(all.begin(), all.end(), t + "\r\n") != all.end();
 }
 
-// Every seed's count of a draw in its run, as the generator's own steps count it.
+// Every seed's count of a draw in its run, as the generator's own steps count it; and the same
+// for several draws at once, a byte a seed, from one room for their places (each draw's places
+// made over the last one's).
 TEST(RunCountsOf, EverySeedsCountOfADraw) {
-    for (const int draw : {1, 2, 12345, 16384, 32767}) {
+    const std::vector<int> draws = {1, 2, 12345, 16384, 32767};
+    const std::vector<std::vector<std::uint8_t>> rows = powerlaw::run_counts_of(draws);
+    ASSERT_EQ(rows.size(), draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const int draw = draws[i];
         const std::vector<std::uint16_t> counts = powerlaw::run_counts_of(draw);
         ASSERT_EQ(counts.size(), 65536u);
+        ASSERT_EQ(rows[i].size(), 65536u);
         for (const std::uint16_t seed : {0, 1, 2, 777, 12345, 26176, 65535}) {
             const std::vector<int> d = reference::draws_for_seed(seed);
-            EXPECT_EQ(counts[seed], std::count(d.begin() + 1, d.end(), draw))
-                << "seed " << seed << ", draw " << draw;
+            const auto stepped = std::count(d.begin() + 1, d.end(), draw);
+            EXPECT_EQ(counts[seed], stepped) << "seed " << seed << ", draw " << draw;
+            EXPECT_EQ(rows[i][seed], stepped) << "seed " << seed << ", draw " << draw;
         }
     }
 }
