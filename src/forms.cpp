@@ -24,12 +24,9 @@ const char* digits_from(const char* p, const char* end) {
 // holding it there changes no comparison, and no sum overflows.
 constexpr std::int64_t max_exponent = 1000000;
 
-// 10^n for 0 <= n <= 7, in 64 bits.
-std::int64_t pow10(std::int64_t n) {
-    std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
+// 10^n for 0 <= n <= 7, in 64 bits: a digit's place below the point, or a precision's unit.
+constexpr std::int64_t powers_of_10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+std::int64_t pow10(std::int64_t n) { return powers_of_10[static_cast<std::size_t>(n)]; }
 
 // The value of draw 1, the least a run writes: 1.000027 (the test of micros_of_draw checks it).
 constexpr std::int64_t smallest_micros = 1000027;
@@ -37,6 +34,10 @@ constexpr std::int64_t smallest_micros = 1000027;
 // The widest fit, in millionths, whose draws are walked from its first to its last: four draws
 // at most, as the run's values are at least 27 apart.
 constexpr std::int64_t walked_fit = 100;
+
+// The most draws of a fit that holds another whose draws are found among them, one by one: as
+// many as a fit walked holds, near the least values.
+constexpr int few_draws = 4;
 
 // The decimals the lines are told by: places 1 to 6 make m; place 7 and on only round it.
 constexpr std::int64_t run_decimals = 6;
@@ -164,6 +165,14 @@ Draws draws_in(const Fit& fit) {
     int k = first;
     while (k <= rand_max && micros_of_draw(k) <= fit.hi) ++k;
     return {first, k - 1};
+}
+
+Draws draws_in(const Fit& fit, const Draws& near) {
+    if (near.last - near.first >= few_draws) return draws_in(fit);
+    Draws d = near;
+    while (d.first <= d.last && micros_of_draw(d.first) < fit.lo) ++d.first;
+    while (d.last >= d.first && micros_of_draw(d.last) > fit.hi) --d.last;
+    return d;
 }
 
 Fit fit_in(const Form& form, const Reading& r) {

@@ -76,6 +76,9 @@ struct Draws {
     int first, last;
 };
 Draws draws_in(const Fit& fit);
+// The same, where near holds the draws of a fit that holds this one: found among them where
+// they are few, as the fits of one number at its precisions and cut are.
+Draws draws_in(const Fit& fit, const Draws& near);
 
 // The precision a line of the file's form is held to: its own decimals, or where the form
 // drops trailing zeros, the form's decimals where it shows fewer.

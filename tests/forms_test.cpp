@@ -106,7 +106,7 @@ TEST(DrawsIn, AreTheDrawsWhoseValueLiesInTheFit) {
     const Fit fits[] = {
         {1000027, 1000027}, {1000000, 1000026},  {1000000, 1000100},   {1104875, 1104885},
         {2450000, 2550000}, {9500000, 10500000}, {10000000, 10000000}, {5, 4},
-        {0, 20000000}};
+        {0, 20000000},      {1000028, 1000054},  {4992300, 4992310},   {9999990, 9999999}};
     for (const Fit& fit : fits) {
         int first = 0, last = -1;
         for (int k = 1; k <= 32767; ++k) {
@@ -115,12 +115,19 @@ TEST(DrawsIn, AreTheDrawsWhoseValueLiesInTheFit) {
             if (first == 0) first = k;
             last = k;
         }
-        const powerlaw::Draws d = powerlaw::draws_in(fit);
-        if (first == 0) {
-            EXPECT_GT(d.first, d.last) << fit.lo << ".." << fit.hi;
-        } else {
-            EXPECT_EQ(d.first, first) << fit.lo << ".." << fit.hi;
-            EXPECT_EQ(d.last, last) << fit.lo << ".." << fit.hi;
+        // Alone, and among the draws of fits that hold it: the same draws, whether those are
+        // few or many.
+        std::vector<powerlaw::Draws> found{powerlaw::draws_in(fit)};
+        for (const Fit outer : {fit, Fit{fit.lo - 30, fit.hi + 30}, Fit{fit.lo, fit.hi + 80},
+                                Fit{fit.lo - 3000, fit.hi}})
+            found.push_back(powerlaw::draws_in(fit, powerlaw::draws_in(outer)));
+        for (const powerlaw::Draws d : found) {
+            if (first == 0) {
+                EXPECT_GT(d.first, d.last) << fit.lo << ".." << fit.hi;
+            } else {
+                EXPECT_EQ(d.first, first) << fit.lo << ".." << fit.hi;
+                EXPECT_EQ(d.last, last) << fit.lo << ".." << fit.hi;
+            }
         }
     }
 }
