@@ -178,8 +178,14 @@ struct Splitter {
                     continue;
                 }
             }
+            // The line end: a byte at a time past the length of a value, then a word at a time.
             const char* q = p;
-            while (q < stop && *q != '\r' && *q != '\n') ++q;
+            const char* const past_value = p + std::min<std::ptrdiff_t>(stop - p, 8);
+            while (q < past_value && *q != '\r' && *q != '\n') ++q;
+            if (q == past_value) {
+                while (stop - q >= 8 && !has_line_end(q)) q += 8;
+                while (q < stop && *q != '\r' && *q != '\n') ++q;
+            }
             // A line whole in the chunk, CR LF or LF after it, goes to the sink as it lies.
             if (n == 0 && !long_line && q < stop && static_cast<std::size_t>(q - p) <= max_kept) {
                 if (*q == '\n') {
@@ -400,7 +406,7 @@ struct Builder {
 
     bool full() const { return redo >= 0 ? redo == redo_end : t.lines() == max_lines; }
 
-    // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
+    // Whether the number read, r, is a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
     // Where it has fewer than six decimals, whether it fits a run's value rounded there and cut
     // there, in `fits`, and the draws of the fits rounded and cut together, in `near`: those of
@@ -408,9 +414,7 @@ struct Builder {
     struct Fits {
         bool rounded = false, cut = false;
     };
-    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row, Fits& fits,
-                         Draws& near) {
-        if (!read_value(text, n, r)) return false;
+    static bool evidence(const Reading& r, Row& row, Fits& fits, Draws& near) {
         const std::int64_t own = decimals_of(r);
         if (own < 6) row.bits |= Row::is_short;
         // An integer is no evidence, and fits draws only in a file whose trailing zeros are
@@ -448,13 +452,14 @@ struct Builder {
         Row row;
         Fits fits;
         Draws near{1, 0};
-        const bool is_evidence = evidence(text, n, r, row, fits, near);
+        const bool number = read_value(text, n, r);
+        const bool is_evidence = number && evidence(r, row, fits, near);
         if ((row.bits & Row::is_short) != 0)
             v.bits |= Told::is_short |
                       static_cast<std::uint16_t>(std::max<std::int64_t>(decimals_of(r), 0)
                                                  << Told::decimals_at);
         if (!is_evidence) {
-            if (read_value(text, n, r) && is_other_number(r)) v.bits |= Told::is_number;
+            if (number && is_other_number(r)) v.bits |= Told::is_number;
             return v;
         }
         v.first = row.first, v.last = row.last;

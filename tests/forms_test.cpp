@@ -235,6 +235,29 @@ TEST(Decode, UTF16BecomesUTF8) {
             EXPECT_EQ(decoded(utf16(many, big_endian), cut, e), want) << "cut " << cut;
             EXPECT_EQ(e, big_endian ? Encoding::utf16be : Encoding::utf16le);
         }
+    // Long stretches of ASCII, each of another length, then a unit that is not: U+0080 (C2 80,
+    // a zero high byte), U+0100 (C4 80, a zero low byte), U+00E9 (C3 A9) or U+1F600 (F0 9F 98
+    // 80, a pair).
+    const struct {
+        std::u16string unit;
+        const char* utf8;
+    } others[] = {{u"\u0080", "\xc2\x80"},
+                  {u"\u0100", "\xc4\x80"},
+                  {u"\u00e9", "\xc3\xa9"},
+                  {u"\U0001F600", "\xf0\x9f\x98\x80"}};
+    std::u16string stretches;
+    std::string stretches_want;
+    for (int i = 0; i < 400; ++i) {
+        const std::string ascii = std::string(static_cast<std::size_t>(i % 41), '7') + "\r\n";
+        stretches += std::u16string(ascii.begin(), ascii.end()) + others[i % 4].unit;
+        stretches_want += ascii + others[i % 4].utf8;
+    }
+    for (const bool big_endian : {true, false})
+        for (const std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{17}}) {
+            powerlaw::Encoding e;
+            EXPECT_EQ(decoded(utf16(stretches, big_endian), cut, e), stretches_want)
+                << "cut " << cut;
+        }
 }
 
 // A file with its trailing zeros dropped holds every line to six decimals, so a line that lost
