@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace powerlaw {
 
@@ -268,7 +269,8 @@ struct Field {
 };
 
 // Calls f(field number from 1, Field) for each field of the n bytes at text, separated by sep,
-// up to max_fields; blanks separate fields as runs of them, leading and trailing ones aside.
+// up to max_fields, or where f returns a bool, up to the first for which it returns false;
+// blanks separate fields as runs of them, leading and trailing ones aside.
 template <typename F> void each_field(const char* text, std::size_t n, char sep, F f) {
     std::size_t i = 0;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -276,10 +278,18 @@ template <typename F> void each_field(const char* text, std::size_t n, char sep,
         while (i < n && blank(text[i])) ++i;
     for (std::int32_t k = 1; k <= max_fields && i <= n; ++k) {
         std::size_t j = i;
-        while (j < n && (sep == ' ' ? !blank(text[j]) : text[j] != sep)) ++j;
+        if (sep == ' ') {
+            while (j < n && !blank(text[j])) ++j;
+        } else {
+            while (j < n && text[j] != sep) ++j;
+        }
         // A CR before the separator is the line end of a line that paste joined to the next.
         const bool cr = j < n && j > i && text[j - 1] == '\r';
-        f(k, Field{i, j - i - cr});
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, std::int32_t, Field>>) {
+            f(k, Field{i, j - i - cr});
+        } else if (!f(k, Field{i, j - i - cr})) {
+            return;
+        }
         if (j == n) return;
         i = j + 1;
         if (sep == ' ') {
@@ -327,7 +337,9 @@ std::uint64_t key_of(const char* text, std::size_t n) {
 // form's to them without being read again. At most max_short: when full, those of the decimals
 // held most are let go (the form's own, where most lines have them), as are those of a text
 // too long to keep; where the form needs lines let go, the file is read again.
-constexpr std::size_t max_short = std::size_t{1} << 16; // 768 KiB, a tenth of a file's lines
+// A tenth of a run's lines and more, the lines a run's file has of fewer decimals once its
+// trailing zeros are dropped, in 384 KiB.
+constexpr std::size_t max_short = std::size_t{1} << 15;
 struct ShortLines {
     static constexpr int levels = 6; // decimals 0 to 5
     std::vector<std::uint64_t> keys; // key_of each text
@@ -335,12 +347,18 @@ struct ShortLines {
     std::int64_t count[levels] = {};
     bool lost[levels] = {};
 
-    static constexpr int decimals_at = 24; // past max_lines
+    static constexpr int decimals_at = 24;           // past max_lines
+    static constexpr std::int64_t most_after = 1024; // lines, before a quarter is told
     static int decimals_of_entry(std::uint32_t e) { return static_cast<int>(e >> decimals_at); }
 
-    void add(std::int32_t row, const char* text, std::size_t n, int decimals) {
+    // Row `row` of the first `lines`, of n bytes at text, of `decimals` decimals.
+    void add(std::int32_t row, const char* text, std::size_t n, int decimals, std::int64_t lines) {
         if (lost[decimals]) return;
-        if (n == 0 || n > max_memo_text) return let_go(decimals);
+        // A text too long, or decimals that a quarter of the lines have: let go. Where trailing
+        // zeros are dropped, a tenth of the lines or fewer have each count of decimals below the
+        // form's, and most have the form's own, which are never held to more.
+        if (n == 0 || n > max_memo_text || (lines > most_after && 4 * count[decimals] >= lines))
+            return let_go(decimals);
         if (keys.size() == max_short) {
             const int most = static_cast<int>(std::max_element(count, count + levels) - count);
             let_go(most);
@@ -399,6 +417,7 @@ struct Memo {
 // like. Read from the whole line, it also counts which fields of the other lines hold values.
 struct Builder {
     FileLines& t;
+    Memo& memo; // what each text says, shared by the readings of the whole line and a field
     std::int32_t field = 0; // the field read, from 1; 0: the whole line
     char separator = 0;
     FormCounts c{};
@@ -485,7 +504,6 @@ struct Builder {
         return v;
     }
 
-    Memo memo{};
     Told told(const char* text, std::size_t n) {
         // An integer (a line's number, a count) is told at once, as told_of tells it: a number
         // with no decimals, other text. Each is another text, and the slots are kept for values.
@@ -661,12 +679,13 @@ struct Builder {
             value_n = 0;
             each_field(text, n, separator, [&](std::int32_t f, Field fd) {
                 if (f == field) value = text + fd.at, value_n = fd.n;
+                return f < field;
             });
         }
         const Told v = value_n == 0 ? Told{} : told(value, value_n);
         if ((v.bits & Told::is_short) != 0) {
             row.bits |= Row::is_short;
-            if (keep_rows) shorts.add(i, value, value_n, v.short_decimals());
+            if (keep_rows) shorts.add(i, value, value_n, v.short_decimals(), c.lines);
         }
         if ((v.bits & Told::evidence) == 0) {
             if ((v.bits & Told::is_number) != 0) row.bits |= Row::is_number, ++c.numbers;
@@ -686,7 +705,8 @@ struct Builder {
         c.cut_only += (v.bits & (Told::cut | Told::rounded)) == Told::cut;
         c.fit_rounded += (v.bits & Told::rounded) != 0 && (v.bits & Told::exponent) == 0 &&
                          (v.bits & Told::is_short) != 0;
-        for (std::int64_t d = 1; d <= 6; ++d) c.dropped_at[d] += (v.dropped >> d) & 1u;
+        if (v.dropped != 0)
+            for (std::int64_t d = 1; d <= 6; ++d) c.dropped_at[d] += (v.dropped >> d) & 1u;
     }
 
     // The field that holds values in the most lines, where it does in more lines than the whole
@@ -761,6 +781,7 @@ struct Refit {
         if (t.form.field > 0)
             each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+                return k < t.form.field;
             });
         fit(row, value, value_n);
     }
@@ -821,6 +842,7 @@ struct Between {
         if (t.form.field > 0)
             each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+                return k < t.form.field;
             });
         Reading r;
         if (!read_value(value, value_n, r) || decimals_of(r) >= digits) return;
@@ -970,7 +992,8 @@ FileLines read_lines(ByteSource& src) {
     // Pages reserved and not used are not mapped in.
     const std::size_t known = src.size();
     t.rows.reserve(known > 0 ? std::min<std::size_t>(known + 1, max_lines) : max_lines);
-    Builder whole{t}, by_field{t};
+    Memo told{};
+    Builder whole{t, told}, by_field{t, told};
     Guess guess{whole, by_field};
     Splitter sp;
     Read read = each_line(src, guess, sp);
@@ -996,7 +1019,7 @@ FileLines read_lines(ByteSource& src) {
         t.rows.clear();
         whole.shorts.clear();
         sp = Splitter{};
-        again.emplace(Builder{t, field, sep});
+        again.emplace(Builder{t, told, field, sep});
         read = each_line(src, *again, sp);
         again->flush();
         fields = field > 0, b = &*again;
@@ -1036,6 +1059,7 @@ FileLines read_lines(ByteSource& src) {
         Splitter again;
         each_line(src, between, again);
     }
+    told.slots.reset(); // made again as the form reads them
     // Trailing zeros dropped: the lines of fewer decimals than most, held to them, from those
     // kept where they are all kept, or else read again.
     const bool rounded = b->c.cut_only == 0;

@@ -375,7 +375,8 @@ TEST(FileLines, EveryDrawsLineAndItsNeighbours) {
 }
 
 // Trailing zeros dropped in many lines, of the fixture's lines that end in 0, among the others:
-// 35% of 100000 lines, 45% of 160000 and, written by %g (held to five decimals), all of 160000.
+// 10% of 100000 lines, 20% of 200000, 45% of 160000 and, written by %g (held to five decimals),
+// all of 160000.
 // However many lines have fewer decimals than most, each is held to most, and fits its draw
 // alone.
 TEST(FileLines, TrailingZerosDroppedInManyLines) {
@@ -386,7 +387,7 @@ TEST(FileLines, TrailingZerosDroppedInManyLines) {
     const struct {
         int lines, short_in_20; // of every 20 lines, those of a text ending in 0
         int digits;             // the decimals written, before the zeros are dropped
-    } cases[] = {{100000, 7, 6}, {160000, 9, 6}, {160000, 20, 5}};
+    } cases[] = {{100000, 2, 6}, {200000, 4, 6}, {160000, 9, 6}, {160000, 20, 5}};
     for (const auto& c : cases) {
         std::string file;
         std::vector<int> draws;
