@@ -685,7 +685,8 @@ struct Builder {
         const Told v = value_n == 0 ? Told{} : told(value, value_n);
         if ((v.bits & Told::is_short) != 0) {
             row.bits |= Row::is_short;
-            if (keep_rows) shorts.add(i, value, value_n, v.short_decimals(), c.lines);
+            if (const int d = v.short_decimals(); keep_rows && !shorts.lost[d])
+                shorts.add(i, value, value_n, d, c.lines);
         }
         if ((v.bits & Told::evidence) == 0) {
             if ((v.bits & Told::is_number) != 0) row.bits |= Row::is_number, ++c.numbers;
