@@ -428,25 +428,26 @@ struct Builder {
     // Whether the number read, r, is a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
     // Where it has fewer than six decimals, whether it fits a run's value rounded there and cut
-    // there, in `fits`, and the draws of the fits rounded and cut together, in `near`: those of
-    // every fit of the number held to more decimals lie among them.
+    // there, in `fits`, its value exactly, in `exact`, and the draws of the fits rounded and cut
+    // together, in `near`: those of every fit of the number held to more decimals lie among them.
     struct Fits {
         bool rounded = false, cut = false;
     };
-    static bool evidence(const Reading& r, Row& row, Fits& fits, Draws& near) {
+    static bool evidence(const Reading& r, Row& row, Fits& fits, Draws& near, Fit& exact) {
         const std::int64_t own = decimals_of(r);
         if (own < 6) row.bits |= Row::is_short;
         // An integer is no evidence, and fits draws only in a file whose trailing zeros are
         // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
         if (own < 1) return false;
-        const Fit rounded = fit_of(r, own);
         if (r.exponent_form || own >= 6) {
-            set_draws(row, draws_in(rounded));
+            set_draws(row, draws_in(fit_of(r, own)));
             fits.rounded = row.first <= row.last;
             return fits.rounded;
         }
+        exact = fit_of(r, 6);
+        const Fit rounded = fit_at(exact, own);
         // A value cut short, not rounded, fits the run's value below it until the form is told.
-        const Fit cut_fit = fit_of(r, own, true);
+        const Fit cut_fit = fit_at(exact, own, true);
         near = draws_in(Fit{std::min(rounded.lo, cut_fit.lo), std::max(rounded.hi, cut_fit.hi)});
         set_draws(row, draws_in(rounded, near));
         fits.rounded = row.first <= row.last;
@@ -471,8 +472,9 @@ struct Builder {
         Row row;
         Fits fits;
         Draws near{1, 0};
+        Fit exact{1, 0};
         const bool number = read_value(text, n, r);
-        const bool is_evidence = number && evidence(r, row, fits, near);
+        const bool is_evidence = number && evidence(r, row, fits, near, exact);
         if ((row.bits & Row::is_short) != 0)
             v.bits |= Told::is_short |
                       static_cast<std::uint16_t>(std::max<std::int64_t>(decimals_of(r), 0)
@@ -496,7 +498,7 @@ struct Builder {
             // The value held to more decimals fits fewer draws, within those it fits with
             // fewer: past the first that fits none, none does.
             for (std::int64_t d = own + 1; d <= 6; ++d) {
-                const Draws got = draws_in(fit_of(r, d), near);
+                const Draws got = draws_in(fit_at(exact, d), near);
                 if (got.first > got.last) break;
                 v.dropped = static_cast<std::uint8_t>(v.dropped | 1u << d);
             }

@@ -118,16 +118,21 @@ Fit fit_of(const Reading& r, std::int64_t precision, bool cut) {
         if (!take(r.whole[i], i - (whole_n - 1) - r.exponent)) return none;
     for (std::size_t j = 0; j < r.fraction_n; ++j)
         if (!take(r.fraction[j], static_cast<std::int64_t>(j) + 1 - r.exponent)) return none;
-    if (precision < run_decimals) {
-        // Digits past the precision are 0 (it is at least the number's own decimals): v6 is
-        // the value exactly, and m fits when it lies within half a unit of it.
-        const std::int64_t unit = pow10(run_decimals - precision);
-        if (cut) return {v6, v6 + unit - 1};
-        return {v6 - unit / 2, v6 + unit / 2};
-    }
+    // Digits past the precision are 0 (it is at least the number's own decimals): v6 is the
+    // value exactly.
+    if (precision < run_decimals) return fit_at(Fit{v6, v6}, precision, cut);
     // Rounded to six decimals, ties to even.
     const bool up = next > 5 || (next == 5 && (rest || (v6 & 1) != 0));
     return {v6 + up, v6 + up};
+}
+
+Fit fit_at(const Fit& exact, std::int64_t precision, bool cut) {
+    if (exact.lo > exact.hi || precision >= run_decimals) return exact;
+    if (precision < 0) return Fit{1, 0};
+    // m fits when it lies within half a unit of the value, or cut, from it up to a unit on.
+    const std::int64_t unit = pow10(run_decimals - precision);
+    if (cut) return {exact.lo, exact.lo + unit - 1};
+    return {exact.lo - unit / 2, exact.lo + unit / 2};
 }
 
 std::int64_t micros_of_draw(int k) {

@@ -67,6 +67,10 @@ struct Fit {
 // Where `cut`, a number with fewer than six decimals is the run's value cut short there: it
 // fits the values from it up to one unit of its last decimal, that excluded.
 Fit fit_of(const Reading& r, std::int64_t precision, bool cut = false);
+// The same for a number of at most `precision` decimals and no more than six, from its fit at
+// six (its value exactly, or none): the fits of one number at several precisions from one
+// reading of its digits.
+Fit fit_at(const Fit& exact, std::int64_t precision, bool cut = false);
 
 // The millionths m of draw k's value (1 <= k <= rand_max).
 std::int64_t micros_of_draw(int k);

@@ -89,6 +89,12 @@ TEST(FitOf, TheRunsValuesALineFits) {
         const Fit f = powerlaw::fit_of(r, c.precision);
         EXPECT_EQ(f.lo, c.lo) << c.text << " at " << c.precision;
         EXPECT_EQ(f.hi, c.hi) << c.text << " at " << c.precision;
+        // From its value exactly, where it has no more decimals than the precision and six.
+        if (powerlaw::decimals_of(r) <= std::min<std::int64_t>(c.precision, 6)) {
+            const Fit g = powerlaw::fit_at(powerlaw::fit_of(r, 6), c.precision);
+            EXPECT_EQ(g.lo, c.lo) << c.text << " at " << c.precision << ", from six";
+            EXPECT_EQ(g.hi, c.hi) << c.text << " at " << c.precision << ", from six";
+        }
     }
 }
 
