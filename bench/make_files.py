@@ -26,7 +26,7 @@ And two made to cost one way the most:
              where the alignment finds no pair of lines to meet the run again on
   utf16cols.txt     the run's lines in a shuffled order (a fixed source of randomness), each its
              line number, a tab and its value with trailing zeros dropped, in UTF-16LE with a
-             byte-order mark: decoded, then read again by field, and again for the zeros
+             byte-order mark: decoded, and read by its whole lines and by field at once
 Every other line ends in CR LF, as the run writes it.
 
 With --everyday, COUNT files of the kinds people pass on, made in turn from the runs' files R

@@ -1,5 +1,6 @@
 #include "encoding.hpp"
 
+#include <bit>
 #include <cstring>
 
 namespace powerlaw {
@@ -27,6 +28,29 @@ std::size_t put_utf8(std::uint32_t cp, char* out) {
 
 constexpr std::uint32_t replacement = 0xFFFD;
 
+// The 8 bytes of ASCII that the 8 UTF-16 units at b are, in order, or all_but_ascii where any
+// unit is not ASCII: each word of four units checked at once, its low bytes gathered by shifts.
+constexpr std::uint64_t all_but_ascii = ~std::uint64_t{0};
+std::uint64_t ascii_units(const unsigned char* b, bool big_endian) {
+    std::uint64_t half[2];
+    std::memcpy(half, b, sizeof half);
+    // Each unit's low byte at its even byte, the first unit's lowest: as the file's bytes stand
+    // on a little-endian machine.
+    const std::uint64_t not_ascii = big_endian ? 0x80FF80FF80FF80FFu : 0xFF80FF80FF80FF80u;
+    std::uint64_t out = 0;
+    for (int h = 0; h < 2; ++h) {
+        std::uint64_t x = half[h];
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        if ((x & not_ascii) != 0) return all_but_ascii;
+        if (big_endian) x >>= 8;
+        x = (x | x >> 8) & 0x0000FFFF0000FFFFu;
+        x = (x | x >> 16) & 0xFFFFFFFFu;
+        out |= x << (32 * h);
+    }
+    if constexpr (std::endian::native == std::endian::big) out = __builtin_bswap64(out);
+    return out;
+}
+
 // The n bytes at in, UTF-16 of the decoder's order, as UTF-8 into out.
 std::size_t decode_utf16(Decoder& d, const char* in, std::size_t n, char* out) {
     const bool big_endian = d.encoding == Encoding::utf16be || d.encoding == Encoding::utf16be_bare;
@@ -38,6 +62,12 @@ std::size_t decode_utf16(Decoder& d, const char* in, std::size_t n, char* out) {
         // surrogate or byte waiting, the loop a compiler can keep tight.
         if (d.held < 0 && d.high == 0) {
             std::size_t j = i;
+            while (j + 16 <= n) {
+                const std::uint64_t ascii = ascii_units(b + j, big_endian);
+                if (ascii == all_but_ascii) break;
+                std::memcpy(out + w, &ascii, 8);
+                w += 8, j += 16;
+            }
             while (j + 1 < n && b[j + 1 - low] == 0 && b[j + low] < 0x80)
                 out[w++] = static_cast<char>(b[j + low]), j += 2;
             i = j;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace powerlaw {
 
@@ -42,6 +43,7 @@ struct FormCounts {
     // Lines with 1 to 5 decimals that fit a run's value cut short there, and rounded there: a
     // value fits the other way by chance only where the run's values are close together.
     std::int64_t fit_cut = 0, fit_rounded = 0;
+    std::int64_t cut_only = 0; // of those, lines that fit them cut and not rounded
     std::int64_t text_ends[4] = {}, value_ends[4] = {}; // of lines with a line end, by End
     bool first_is_value = true;
     // Pairs of lines that are a run's line folded (fold -w), by the length of the first.
@@ -56,9 +58,8 @@ bool zeros_dropped_in(const Reading& r) {
     return last != '0';
 }
 
-// The draws in the fit, as a row's first..last.
-void set_draws(Row& row, const Fit& fit) {
-    const Draws d = draws_in(fit);
+// The draws, as a row's first..last.
+void set_draws(Row& row, const Draws& d) {
     if (d.first > d.last) {
         row.first = 1, row.last = 0;
     } else {
@@ -178,8 +179,14 @@ struct Splitter {
                     continue;
                 }
             }
+            // The line end: a byte at a time past the length of a value, then a word at a time.
             const char* q = p;
-            while (q < stop && *q != '\r' && *q != '\n') ++q;
+            const char* const past_value = p + std::min<std::ptrdiff_t>(stop - p, 8);
+            while (q < past_value && *q != '\r' && *q != '\n') ++q;
+            if (q == past_value) {
+                while (stop - q >= 8 && !has_line_end(q)) q += 8;
+                while (q < stop && *q != '\r' && *q != '\n') ++q;
+            }
             // A line whole in the chunk, CR LF or LF after it, goes to the sink as it lies.
             if (n == 0 && !long_line && q < stop && static_cast<std::size_t>(q - p) <= max_kept) {
                 if (*q == '\n') {
@@ -262,7 +269,8 @@ struct Field {
 };
 
 // Calls f(field number from 1, Field) for each field of the n bytes at text, separated by sep,
-// up to max_fields; blanks separate fields as runs of them, leading and trailing ones aside.
+// up to max_fields, or where f returns a bool, up to the first for which it returns false;
+// blanks separate fields as runs of them, leading and trailing ones aside.
 template <typename F> void each_field(const char* text, std::size_t n, char sep, F f) {
     std::size_t i = 0;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -270,10 +278,18 @@ template <typename F> void each_field(const char* text, std::size_t n, char sep,
         while (i < n && blank(text[i])) ++i;
     for (std::int32_t k = 1; k <= max_fields && i <= n; ++k) {
         std::size_t j = i;
-        while (j < n && (sep == ' ' ? !blank(text[j]) : text[j] != sep)) ++j;
+        if (sep == ' ') {
+            while (j < n && !blank(text[j])) ++j;
+        } else {
+            while (j < n && text[j] != sep) ++j;
+        }
         // A CR before the separator is the line end of a line that paste joined to the next.
         const bool cr = j < n && j > i && text[j - 1] == '\r';
-        f(k, Field{i, j - i - cr});
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, std::int32_t, Field>>) {
+            f(k, Field{i, j - i - cr});
+        } else if (!f(k, Field{i, j - i - cr})) {
+            return;
+        }
         if (j == n) return;
         i = j + 1;
         if (sep == ' ') {
@@ -302,12 +318,77 @@ struct Told {
     static constexpr std::uint16_t evidence = 1, is_short = 2, is_number = 4, rounded = 8, cut = 16,
                                    comma = 32, quoted = 64, padded = 128, exponent = 256,
                                    read = 512;
+    // Where is_short, its decimals (0 for none or fewer) in the bits from this one on.
+    static constexpr int decimals_at = 10;
+    int short_decimals() const { return bits >> decimals_at; }
+};
+
+// The text of 1 to max_memo_text bytes as one word: its bytes, then its length in the top byte.
+constexpr std::size_t max_memo_text = 7; // the length goes in the key's eighth byte
+std::uint64_t key_of(const char* text, std::size_t n) {
+    std::uint64_t key = std::uint64_t{n} << 56;
+    for (std::size_t i = 0; i < n; ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return key;
+}
+
+// The rows of values with fewer than six decimals, as they are made, each with its text and its
+// decimals: so that a file with trailing zeros dropped holds those of fewer decimals than its
+// form's to them without being read again. At most max_short: when full, those of the decimals
+// held most are let go (the form's own, where most lines have them), as are those of a text
+// too long to keep; where the form needs lines let go, the file is read again.
+// A tenth of a run's lines and more, the lines a run's file has of fewer decimals once its
+// trailing zeros are dropped, in 384 KiB.
+constexpr std::size_t max_short = std::size_t{1} << 15;
+struct ShortLines {
+    static constexpr int levels = 6; // decimals 0 to 5
+    std::vector<std::uint64_t> keys; // key_of each text
+    std::vector<std::uint32_t> rows; // each row, its decimals in the top bits
+    std::int64_t count[levels] = {};
+    bool lost[levels] = {};
+
+    static constexpr int decimals_at = 24;           // past max_lines
+    static constexpr std::int64_t most_after = 1024; // lines, before a quarter is told
+    static int decimals_of_entry(std::uint32_t e) { return static_cast<int>(e >> decimals_at); }
+
+    // Row `row` of the first `lines`, of n bytes at text, of `decimals` decimals.
+    void add(std::int32_t row, const char* text, std::size_t n, int decimals, std::int64_t lines) {
+        if (lost[decimals]) return;
+        // A text too long, or decimals that a quarter of the lines have: let go. Where trailing
+        // zeros are dropped, a tenth of the lines or fewer have each count of decimals below the
+        // form's, and most have the form's own, which are never held to more.
+        if (n == 0 || n > max_memo_text || (lines > most_after && 4 * count[decimals] >= lines))
+            return let_go(decimals);
+        if (keys.size() == max_short) {
+            const int most = static_cast<int>(std::max_element(count, count + levels) - count);
+            let_go(most);
+            if (most == decimals) return;
+        }
+        if (keys.empty()) keys.reserve(max_short), rows.reserve(max_short);
+        keys.push_back(key_of(text, n));
+        rows.push_back(static_cast<std::uint32_t>(row) | static_cast<std::uint32_t>(decimals)
+                                                             << decimals_at);
+        ++count[decimals];
+    }
+    void let_go(int decimals) {
+        lost[decimals] = true;
+        std::size_t w = 0;
+        for (std::size_t j = 0; j < keys.size(); ++j)
+            if (decimals_of_entry(rows[j]) != decimals) keys[w] = keys[j], rows[w++] = rows[j];
+        keys.resize(w), rows.resize(w);
+        count[decimals] = 0;
+    }
+    // Whether every line of fewer decimals than `digits` is held.
+    bool holds_below(std::int32_t digits) const {
+        return std::none_of(lost, lost + std::min<std::int32_t>(digits, levels),
+                            [](bool b) { return b; });
+    }
+    void clear() { *this = ShortLines{}; }
 };
 
 // Texts of 1 to max_memo_text bytes and what they say, at a slot chosen by a hash of the text;
 // a text that finds another in its slot takes it. The slots are calloc's, made at the first
 // text, so that only the pages written are mapped in: 256 KiB at most.
-constexpr std::size_t max_memo_text = 7; // the length goes in the key's eighth byte
 constexpr int memo_bits = 14;
 struct Freed {
     void operator()(void* p) const { std::free(p); }
@@ -325,9 +406,7 @@ struct Memo {
             slots.reset(static_cast<Slot*>(std::calloc(std::size_t{1} << memo_bits, sizeof(Slot))));
             if (!slots) throw std::bad_alloc();
         }
-        std::uint64_t key = std::uint64_t{n} << 56;
-        for (std::size_t i = 0; i < n; ++i)
-            key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+        const std::uint64_t key = key_of(text, n);
         Slot& s = slots[(key * 0x9E3779B97F4A7C15u) >> (64 - memo_bits)];
         if (s.key != key) s.key = key, s.told = work_out(text, n);
         return s.told;
@@ -338,6 +417,7 @@ struct Memo {
 // like. Read from the whole line, it also counts which fields of the other lines hold values.
 struct Builder {
     FileLines& t;
+    Memo& memo; // what each text says, shared by the readings of the whole line and a field
     std::int32_t field = 0; // the field read, from 1; 0: the whole line
     char separator = 0;
     FormCounts c{};
@@ -345,30 +425,37 @@ struct Builder {
 
     bool full() const { return redo >= 0 ? redo == redo_end : t.lines() == max_lines; }
 
-    // Whether the n bytes at text read as a value that is evidence of a form: one of the run's
+    // Whether the number read, r, is a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
     // Where it has fewer than six decimals, whether it fits a run's value rounded there and cut
-    // there, in `fits`.
+    // there, in `fits`, its value exactly, in `exact`, and the draws of the fits rounded and cut
+    // together, in `near`: those of every fit of the number held to more decimals lie among them.
     struct Fits {
         bool rounded = false, cut = false;
     };
-    static bool evidence(const char* text, std::size_t n, Reading& r, Row& row, Fits& fits) {
-        if (!read_value(text, n, r)) return false;
+    static bool evidence(const Reading& r, Row& row, Fits& fits, Draws& near, Fit& exact) {
         const std::int64_t own = decimals_of(r);
         if (own < 6) row.bits |= Row::is_short;
         // An integer is no evidence, and fits draws only in a file whose trailing zeros are
         // dropped (10 for 10.000000): the second reading of such a file gives it its draws.
         if (own < 1) return false;
-        set_draws(row, fit_of(r, own));
-        fits.rounded = row.first <= row.last;
-        // A value cut short, not rounded, fits the run's value below it until the form is told.
-        if (!r.exponent_form && own < 6) {
-            const Draws cut = draws_in(fit_of(r, own, true));
-            fits.cut = cut.first <= cut.last;
-            if (!fits.rounded && fits.cut)
-                row.first = static_cast<std::uint16_t>(cut.first),
-                row.last = static_cast<std::uint16_t>(cut.last);
+        if (r.exponent_form || own >= 6) {
+            set_draws(row, draws_in(fit_of(r, own)));
+            fits.rounded = row.first <= row.last;
+            return fits.rounded;
         }
+        exact = fit_of(r, 6);
+        const Fit rounded = fit_at(exact, own);
+        // A value cut short, not rounded, fits the run's value below it until the form is told.
+        const Fit cut_fit = fit_at(exact, own, true);
+        near = draws_in(Fit{std::min(rounded.lo, cut_fit.lo), std::max(rounded.hi, cut_fit.hi)});
+        set_draws(row, draws_in(rounded, near));
+        fits.rounded = row.first <= row.last;
+        const Draws cut = draws_in(cut_fit, near);
+        fits.cut = cut.first <= cut.last;
+        if (!fits.rounded && fits.cut)
+            row.first = static_cast<std::uint16_t>(cut.first),
+            row.last = static_cast<std::uint16_t>(cut.last);
         return row.first <= row.last;
     }
 
@@ -384,10 +471,16 @@ struct Builder {
         Reading r;
         Row row;
         Fits fits;
-        const bool is_evidence = evidence(text, n, r, row, fits);
-        if ((row.bits & Row::is_short) != 0) v.bits |= Told::is_short;
+        Draws near{1, 0};
+        Fit exact{1, 0};
+        const bool number = read_value(text, n, r);
+        const bool is_evidence = number && evidence(r, row, fits, near, exact);
+        if ((row.bits & Row::is_short) != 0)
+            v.bits |= Told::is_short |
+                      static_cast<std::uint16_t>(std::max<std::int64_t>(decimals_of(r), 0)
+                                                 << Told::decimals_at);
         if (!is_evidence) {
-            if (read_value(text, n, r) && is_other_number(r)) v.bits |= Told::is_number;
+            if (number && is_other_number(r)) v.bits |= Told::is_number;
             return v;
         }
         v.first = row.first, v.last = row.last;
@@ -405,7 +498,7 @@ struct Builder {
             // The value held to more decimals fits fewer draws, within those it fits with
             // fewer: past the first that fits none, none does.
             for (std::int64_t d = own + 1; d <= 6; ++d) {
-                const Draws got = draws_in(fit_of(r, d));
+                const Draws got = draws_in(fit_at(exact, d), near);
                 if (got.first > got.last) break;
                 v.dropped = static_cast<std::uint8_t>(v.dropped | 1u << d);
             }
@@ -413,7 +506,6 @@ struct Builder {
         return v;
     }
 
-    Memo memo{};
     Told told(const char* text, std::size_t n) {
         // An integer (a line's number, a count) is told at once, as told_of tells it: a number
         // with no decimals, other text. Each is another text, and the slots are kept for values.
@@ -464,6 +556,7 @@ struct Builder {
 
     // Where rows are kept: false, only counted; from redo, rows made again up to redo_end.
     bool keep_rows = true;
+    ShortLines shorts{}; // of the rows kept
     std::int32_t redo = -1, redo_end = 0;
 
     void line(const char* text, std::size_t n, End e, bool long_line) {
@@ -588,10 +681,15 @@ struct Builder {
             value_n = 0;
             each_field(text, n, separator, [&](std::int32_t f, Field fd) {
                 if (f == field) value = text + fd.at, value_n = fd.n;
+                return f < field;
             });
         }
         const Told v = value_n == 0 ? Told{} : told(value, value_n);
-        if ((v.bits & Told::is_short) != 0) row.bits |= Row::is_short;
+        if ((v.bits & Told::is_short) != 0) {
+            row.bits |= Row::is_short;
+            if (const int d = v.short_decimals(); keep_rows && !shorts.lost[d])
+                shorts.add(i, value, value_n, d, c.lines);
+        }
         if ((v.bits & Told::evidence) == 0) {
             if ((v.bits & Told::is_number) != 0) row.bits |= Row::is_number, ++c.numbers;
             if (i == 0) c.first_is_value = false;
@@ -607,9 +705,11 @@ struct Builder {
         ++c.digits[v.digits];
         if (ends >= 0) ++c.value_ends[ends];
         c.fit_cut += (v.bits & Told::cut) != 0;
+        c.cut_only += (v.bits & (Told::cut | Told::rounded)) == Told::cut;
         c.fit_rounded += (v.bits & Told::rounded) != 0 && (v.bits & Told::exponent) == 0 &&
                          (v.bits & Told::is_short) != 0;
-        for (std::int64_t d = 1; d <= 6; ++d) c.dropped_at[d] += (v.dropped >> d) & 1u;
+        if (v.dropped != 0)
+            for (std::int64_t d = 1; d <= 6; ++d) c.dropped_at[d] += (v.dropped >> d) & 1u;
     }
 
     // The field that holds values in the most lines, where it does in more lines than the whole
@@ -666,32 +766,59 @@ struct Guess {
     }
 };
 
-// Holds each line whose trailing zeros were dropped to the form's decimals, on a second reading.
+// Holds each line whose trailing zeros were dropped to the form's decimals: on a second reading,
+// or from the short lines kept as the rows were made.
 struct Refit {
     FileLines& t;
+    // The rows hold the draws of their values rounded at their own decimals, none cut: those at
+    // the form's decimals or more, in a form of rounded values, are as they would be made again.
+    bool rounded_rows = false;
     std::int32_t i = 0;
     Memo memo{}; // of the draws each text fits in the file's form
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         Row& row = t.rows[static_cast<std::size_t>(i++)];
-        if (((row.bits & Row::is_short) == 0 && !t.form.cut) || (row.bits & Row::is_between) != 0)
-            return;
+        if (!wanted(row)) return;
         const char* value = text;
         std::size_t value_n = n;
         if (t.form.field > 0)
             each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+                return k < t.form.field;
             });
+        fit(row, value, value_n);
+    }
+    // The lines kept of fewer decimals than the form's: every one whose row changes, where the
+    // rows are rounded and the form holds them all (ShortLines::holds_below).
+    void held(const ShortLines& shorts) {
+        for (std::size_t j = 0; j < shorts.keys.size(); ++j) {
+            if (ShortLines::decimals_of_entry(shorts.rows[j]) >= t.form.digits) continue;
+            Row& row = t.rows[shorts.rows[j] & ((std::uint32_t{1} << ShortLines::decimals_at) - 1)];
+            if (!wanted(row)) continue;
+            const std::uint64_t key = shorts.keys[j];
+            char text[max_memo_text];
+            const auto n = static_cast<std::size_t>(key >> 56);
+            for (std::size_t b = 0; b < n; ++b) text[b] = static_cast<char>(key >> (8 * b));
+            fit(row, text, n);
+        }
+    }
+
+    bool wanted(const Row& row) const {
+        return ((row.bits & Row::is_short) != 0 || t.form.cut) && (row.bits & Row::is_between) == 0;
+    }
+    void fit(Row& row, const char* value, std::size_t value_n) {
         const Told v = memo.get(value, value_n, [&](const char* text, std::size_t n) {
             Told out;
             Reading r;
             if (!read_value(text, n, r)) return out;
+            if (rounded_rows && !t.form.cut && decimals_of(r) >= precision_of(t.form, r))
+                return out;
             // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
             // 10.000000.
             const bool point = r.fraction != r.whole + r.whole_n;
             if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return out;
             Row drawn;
-            set_draws(drawn, fit_in(t.form, r));
+            set_draws(drawn, draws_in(fit_in(t.form, r)));
             out.first = drawn.first, out.last = drawn.last, out.bits = Told::read;
             return out;
         });
@@ -718,6 +845,7 @@ struct Between {
         if (t.form.field > 0)
             each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
                 if (k == t.form.field) value = text + fd.at, value_n = fd.n;
+                return k < t.form.field;
             });
         Reading r;
         if (!read_value(value, value_n, r) || decimals_of(r) >= digits) return;
@@ -867,7 +995,8 @@ FileLines read_lines(ByteSource& src) {
     // Pages reserved and not used are not mapped in.
     const std::size_t known = src.size();
     t.rows.reserve(known > 0 ? std::min<std::size_t>(known + 1, max_lines) : max_lines);
-    Builder whole{t}, by_field{t};
+    Memo told{};
+    Builder whole{t, told}, by_field{t, told};
     Guess guess{whole, by_field};
     Splitter sp;
     Read read = each_line(src, guess, sp);
@@ -891,8 +1020,9 @@ FileLines read_lines(ByteSource& src) {
         }
     } else if ((field > 0 || guess.guessed) && src.restart()) {
         t.rows.clear();
+        whole.shorts.clear();
         sp = Splitter{};
-        again.emplace(Builder{t, field, sep});
+        again.emplace(Builder{t, told, field, sep});
         read = each_line(src, *again, sp);
         again->flush();
         fields = field > 0, b = &*again;
@@ -932,8 +1062,15 @@ FileLines read_lines(ByteSource& src) {
         Splitter again;
         each_line(src, between, again);
     }
-    if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
-        Refit r{t};
+    told.slots.reset(); // made again as the form reads them
+    // Trailing zeros dropped: the lines of fewer decimals than most, held to them, from those
+    // kept where they are all kept, or else read again.
+    const bool rounded = b->c.cut_only == 0;
+    if (t.form.values && t.form.zeros_dropped && !t.form.cut && rounded &&
+        b->shorts.holds_below(t.form.digits)) {
+        Refit{t, rounded}.held(b->shorts);
+    } else if (t.form.values && (t.form.zeros_dropped || t.form.cut) && src.restart()) {
+        Refit r{t, rounded};
         Splitter again;
         each_line(src, r, again);
     }

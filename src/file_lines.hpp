@@ -146,8 +146,9 @@ struct MemorySource final : ByteSource {
 // The file's lines, read once to max_lines or max_text_bytes, with its form and line end. In a
 // file of fields, the field its first lines show is read from then on, and those lines again by
 // it where the whole file shows the same (otherwise the whole file is read again); a file with
-// trailing zeros dropped, numbers between its values or its lines folded is read once more, to
-// hold each such line to the form. Memory: the rows, and one chunk.
+// numbers between its values or its lines folded is read once more, to hold each such line to
+// the form, as is one with trailing zeros dropped where its lines of fewer decimals than most
+// are more than are kept as it is read. Memory: the rows, those kept, and one chunk.
 FileLines read_lines(ByteSource& src);
 
 // Whether a file of values with fewer than six decimals may be the run's values cut short

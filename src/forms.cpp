@@ -24,12 +24,9 @@ const char* digits_from(const char* p, const char* end) {
 // holding it there changes no comparison, and no sum overflows.
 constexpr std::int64_t max_exponent = 1000000;
 
-// 10^n for 0 <= n <= 7, in 64 bits.
-std::int64_t pow10(std::int64_t n) {
-    std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
+// 10^n for 0 <= n <= 7, in 64 bits: a digit's place below the point, or a precision's unit.
+constexpr std::int64_t powers_of_10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+std::int64_t pow10(std::int64_t n) { return powers_of_10[static_cast<std::size_t>(n)]; }
 
 // The value of draw 1, the least a run writes: 1.000027 (the test of micros_of_draw checks it).
 constexpr std::int64_t smallest_micros = 1000027;
@@ -37,6 +34,10 @@ constexpr std::int64_t smallest_micros = 1000027;
 // The widest fit, in millionths, whose draws are walked from its first to its last: four draws
 // at most, as the run's values are at least 27 apart.
 constexpr std::int64_t walked_fit = 100;
+
+// The most draws of a fit that holds another whose draws are found among them, one by one: as
+// many as a fit walked holds, near the least values.
+constexpr int few_draws = 4;
 
 // The decimals the lines are told by: places 1 to 6 make m; place 7 and on only round it.
 constexpr std::int64_t run_decimals = 6;
@@ -117,16 +118,21 @@ Fit fit_of(const Reading& r, std::int64_t precision, bool cut) {
         if (!take(r.whole[i], i - (whole_n - 1) - r.exponent)) return none;
     for (std::size_t j = 0; j < r.fraction_n; ++j)
         if (!take(r.fraction[j], static_cast<std::int64_t>(j) + 1 - r.exponent)) return none;
-    if (precision < run_decimals) {
-        // Digits past the precision are 0 (it is at least the number's own decimals): v6 is
-        // the value exactly, and m fits when it lies within half a unit of it.
-        const std::int64_t unit = pow10(run_decimals - precision);
-        if (cut) return {v6, v6 + unit - 1};
-        return {v6 - unit / 2, v6 + unit / 2};
-    }
+    // Digits past the precision are 0 (it is at least the number's own decimals): v6 is the
+    // value exactly.
+    if (precision < run_decimals) return fit_at(Fit{v6, v6}, precision, cut);
     // Rounded to six decimals, ties to even.
     const bool up = next > 5 || (next == 5 && (rest || (v6 & 1) != 0));
     return {v6 + up, v6 + up};
+}
+
+Fit fit_at(const Fit& exact, std::int64_t precision, bool cut) {
+    if (exact.lo > exact.hi || precision >= run_decimals) return exact;
+    if (precision < 0) return Fit{1, 0};
+    // m fits when it lies within half a unit of the value, or cut, from it up to a unit on.
+    const std::int64_t unit = pow10(run_decimals - precision);
+    if (cut) return {exact.lo, exact.lo + unit - 1};
+    return {exact.lo - unit / 2, exact.lo + unit / 2};
 }
 
 std::int64_t micros_of_draw(int k) {
@@ -164,6 +170,14 @@ Draws draws_in(const Fit& fit) {
     int k = first;
     while (k <= rand_max && micros_of_draw(k) <= fit.hi) ++k;
     return {first, k - 1};
+}
+
+Draws draws_in(const Fit& fit, const Draws& near) {
+    if (near.last - near.first >= few_draws) return draws_in(fit);
+    Draws d = near;
+    while (d.first <= d.last && micros_of_draw(d.first) < fit.lo) ++d.first;
+    while (d.last >= d.first && micros_of_draw(d.last) > fit.hi) --d.last;
+    return d;
 }
 
 Fit fit_in(const Form& form, const Reading& r) {

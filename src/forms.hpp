@@ -67,6 +67,10 @@ struct Fit {
 // Where `cut`, a number with fewer than six decimals is the run's value cut short there: it
 // fits the values from it up to one unit of its last decimal, that excluded.
 Fit fit_of(const Reading& r, std::int64_t precision, bool cut = false);
+// The same for a number of at most `precision` decimals and no more than six, from its fit at
+// six (its value exactly, or none): the fits of one number at several precisions from one
+// reading of its digits.
+Fit fit_at(const Fit& exact, std::int64_t precision, bool cut = false);
 
 // The millionths m of draw k's value (1 <= k <= rand_max).
 std::int64_t micros_of_draw(int k);
@@ -76,6 +80,9 @@ struct Draws {
     int first, last;
 };
 Draws draws_in(const Fit& fit);
+// The same, where near holds the draws of a fit that holds this one: found among them where
+// they are few, as the fits of one number at its precisions and cut are.
+Draws draws_in(const Fit& fit, const Draws& near);
 
 // The precision a line of the file's form is held to: its own decimals, or where the form
 // drops trailing zeros, the form's decimals where it shows fewer.

@@ -73,6 +73,15 @@ std::string file_of(const std::string& header,
     return out;
 }
 
+// The text with its trailing zeros dropped, and its point where no decimal is left, as %g and
+// many tools write a number: 2.5 for 2.500000, 10 for 10.000000.
+std::string zeros_dropped(std::string text) {
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 std::string utf16le(const std::string& ascii) {
     std::string out;
     for (const char c : ascii) out += std::string{c, '\0'};
@@ -199,6 +208,26 @@ TEST(FileLines, FormsAndFieldsOfSmallFiles) {
              "", [](int, const std::string& t) { return t.substr(0, 5) + "\n" + t.substr(5); },
              "\r\n"),
          true, 0, 0, 6, false, false, false, End::lf, Encoding::plain, 1},
+        // Trailing zeros dropped, whole lines and in a field: a line of fewer decimals held to
+        // six. printf's %g: six significant digits, then its zeros dropped, held to five.
+        {"trailing zeros dropped",
+         file_of(
+             "", [](int, const std::string& t) { return zeros_dropped(t); }, "\r\n"),
+         true, 0, 0, 6, false, false, false, End::crlf, Encoding::plain, 1},
+        {"printf %g",
+         file_of(
+             "",
+             [](int, const std::string& t) { return zeros_dropped(fixed(micros(t), 5, false)); },
+             "\n"),
+         true, 0, 0, 5, false, false, false, End::lf, Encoding::plain, 1},
+        {"PowerShell's Export-Csv -Delimiter `t of the line number and the value, UTF-16LE",
+         "\xff\xfe" +
+             utf16le(file_of(
+                 "",
+                 [](int i, const std::string&
+                               t) { return std::to_string(i + 1) + "\t" + zeros_dropped(t); },
+                 "\r\n")),
+         true, 2, '\t', 6, false, false, false, End::crlf, Encoding::utf16le, 1},
     };
     for (const Case& c : cases) {
         const powerlaw::FileLines t = read(c.file);
@@ -342,6 +371,43 @@ TEST(FileLines, EveryDrawsLineAndItsNeighbours) {
             EXPECT_EQ(wrong, 0) << "offset " << offset << ", end "
                                 << (end[0] == '\r' ? "CR LF" : "LF");
         }
+    }
+}
+
+// Trailing zeros dropped in many lines, of the fixture's lines that end in 0, among the others:
+// 10% of 100000 lines, 20% of 200000, 45% of 160000 and, written by %g (held to five decimals),
+// all of 160000.
+// However many lines have fewer decimals than most, each is held to most, and fits its draw
+// alone.
+TEST(FileLines, TrailingZerosDroppedInManyLines) {
+    std::vector<int> ending_in_0, others;
+    for (int i = 0; i < fixture_lines; ++i)
+        (run().text[static_cast<std::size_t>(i)].back() == '0' ? ending_in_0 : others).push_back(i);
+    ASSERT_FALSE(ending_in_0.empty());
+    const struct {
+        int lines, short_in_20; // of every 20 lines, those of a text ending in 0
+        int digits;             // the decimals written, before the zeros are dropped
+    } cases[] = {{100000, 2, 6}, {200000, 4, 6}, {160000, 9, 6}, {160000, 20, 5}};
+    for (const auto& c : cases) {
+        std::string file;
+        std::vector<int> draws;
+        for (int i = 0; i < c.lines; ++i) {
+            const std::vector<int>& from = i % 20 < c.short_in_20 ? ending_in_0 : others;
+            const int at = from[static_cast<std::size_t>(i / 20) % from.size()];
+            const std::string& t = run().text[static_cast<std::size_t>(at)];
+            file += zeros_dropped(c.digits == 6 ? t : fixed(micros(t), c.digits, false)) + "\r\n";
+            draws.push_back(run().draws[static_cast<std::size_t>(at)]);
+        }
+        const powerlaw::FileLines t = read(file);
+        const std::string what = std::to_string(c.short_in_20) + " in 20 of " +
+                                 std::to_string(c.lines) + " lines to " + std::to_string(c.digits);
+        EXPECT_TRUE(t.form.zeros_dropped) << what;
+        EXPECT_EQ(t.form.digits, c.digits) << what;
+        ASSERT_EQ(t.lines(), c.lines) << what;
+        int wrong = 0;
+        for (std::int32_t i = 0; i < c.lines; ++i)
+            wrong += t.draw(i) != draws[static_cast<std::size_t>(i)];
+        EXPECT_EQ(wrong, 0) << what;
     }
 }
 

@@ -89,6 +89,12 @@ TEST(FitOf, TheRunsValuesALineFits) {
         const Fit f = powerlaw::fit_of(r, c.precision);
         EXPECT_EQ(f.lo, c.lo) << c.text << " at " << c.precision;
         EXPECT_EQ(f.hi, c.hi) << c.text << " at " << c.precision;
+        // From its value exactly, where it has no more decimals than the precision and six.
+        if (powerlaw::decimals_of(r) <= std::min<std::int64_t>(c.precision, 6)) {
+            const Fit g = powerlaw::fit_at(powerlaw::fit_of(r, 6), c.precision);
+            EXPECT_EQ(g.lo, c.lo) << c.text << " at " << c.precision << ", from six";
+            EXPECT_EQ(g.hi, c.hi) << c.text << " at " << c.precision << ", from six";
+        }
     }
 }
 
@@ -106,7 +112,7 @@ TEST(DrawsIn, AreTheDrawsWhoseValueLiesInTheFit) {
     const Fit fits[] = {
         {1000027, 1000027}, {1000000, 1000026},  {1000000, 1000100},   {1104875, 1104885},
         {2450000, 2550000}, {9500000, 10500000}, {10000000, 10000000}, {5, 4},
-        {0, 20000000}};
+        {0, 20000000},      {1000028, 1000054},  {4992300, 4992310},   {9999990, 9999999}};
     for (const Fit& fit : fits) {
         int first = 0, last = -1;
         for (int k = 1; k <= 32767; ++k) {
@@ -115,12 +121,19 @@ TEST(DrawsIn, AreTheDrawsWhoseValueLiesInTheFit) {
             if (first == 0) first = k;
             last = k;
         }
-        const powerlaw::Draws d = powerlaw::draws_in(fit);
-        if (first == 0) {
-            EXPECT_GT(d.first, d.last) << fit.lo << ".." << fit.hi;
-        } else {
-            EXPECT_EQ(d.first, first) << fit.lo << ".." << fit.hi;
-            EXPECT_EQ(d.last, last) << fit.lo << ".." << fit.hi;
+        // Alone, and among the draws of fits that hold it: the same draws, whether those are
+        // few or many.
+        std::vector<powerlaw::Draws> found{powerlaw::draws_in(fit)};
+        for (const Fit outer : {fit, Fit{fit.lo - 30, fit.hi + 30}, Fit{fit.lo, fit.hi + 80},
+                                Fit{fit.lo - 3000, fit.hi}})
+            found.push_back(powerlaw::draws_in(fit, powerlaw::draws_in(outer)));
+        for (const powerlaw::Draws d : found) {
+            if (first == 0) {
+                EXPECT_GT(d.first, d.last) << fit.lo << ".." << fit.hi;
+            } else {
+                EXPECT_EQ(d.first, first) << fit.lo << ".." << fit.hi;
+                EXPECT_EQ(d.last, last) << fit.lo << ".." << fit.hi;
+            }
         }
     }
 }
@@ -227,6 +240,29 @@ TEST(Decode, UTF16BecomesUTF8) {
             powerlaw::Encoding e;
             EXPECT_EQ(decoded(utf16(many, big_endian), cut, e), want) << "cut " << cut;
             EXPECT_EQ(e, big_endian ? Encoding::utf16be : Encoding::utf16le);
+        }
+    // Long stretches of ASCII, each of another length, then a unit that is not: U+0080 (C2 80,
+    // a zero high byte), U+0100 (C4 80, a zero low byte), U+00E9 (C3 A9) or U+1F600 (F0 9F 98
+    // 80, a pair).
+    const struct {
+        std::u16string unit;
+        const char* utf8;
+    } others[] = {{u"\u0080", "\xc2\x80"},
+                  {u"\u0100", "\xc4\x80"},
+                  {u"\u00e9", "\xc3\xa9"},
+                  {u"\U0001F600", "\xf0\x9f\x98\x80"}};
+    std::u16string stretches;
+    std::string stretches_want;
+    for (int i = 0; i < 400; ++i) {
+        const std::string ascii = std::string(static_cast<std::size_t>(i % 41), '7') + "\r\n";
+        stretches += std::u16string(ascii.begin(), ascii.end()) + others[i % 4].unit;
+        stretches_want += ascii + others[i % 4].utf8;
+    }
+    for (const bool big_endian : {true, false})
+        for (const std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{17}}) {
+            powerlaw::Encoding e;
+            EXPECT_EQ(decoded(utf16(stretches, big_endian), cut, e), stretches_want)
+                << "cut " << cut;
         }
 }
 
