@@ -479,7 +479,7 @@ bool wholly_in_value_order(const FileLines& t) {
 
 } // namespace
 
-CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
+CoarseFound find_coarse_seeds(FileLines& t, ByteSource& src) {
     CoarseFound out{};
     if (wholly_in_value_order(t)) {
         out.found = none_found(t);
@@ -487,10 +487,13 @@ CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
         return out;
     }
     out.found = find_coarse_seeds(t);
-    if (!out.found.seeds.empty() || !(out.cut = read_as_cut(t, src))) return out;
-    if (Found f = find_coarse_seeds(*out.cut); !f.seeds.empty())
+    if (!out.found.seeds.empty() || !swap_cut(t, src)) return out;
+    if (Found f = find_coarse_seeds(t); !f.seeds.empty()) {
         out.found = std::move(f), out.in_cut = true;
-    out.cut_unread = !out.in_cut;
+        return out;
+    }
+    swap_cut(t, src); // as read again, for the ways after
+    out.cut_unread = true;
     return out;
 }
 

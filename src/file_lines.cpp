@@ -666,42 +666,130 @@ struct Guess {
     }
 };
 
+// Row `row`, of the n bytes at text, held to the form: a line whose trailing zeros were dropped
+// to the form's decimals, or, where the form is cut, any value read as cut short. `memo`: of the
+// draws each text fits in the form.
+void refit(Row& row, const char* text, std::size_t n, const Form& form, Memo& memo) {
+    if (((row.bits & Row::is_short) == 0 && !form.cut) || (row.bits & Row::is_between) != 0)
+        return;
+    const char* value = text;
+    std::size_t value_n = n;
+    if (form.field > 0)
+        each_field(text, n, form.separator, [&](std::int32_t k, Field fd) {
+            if (k == form.field) value = text + fd.at, value_n = fd.n;
+        });
+    const Told v = memo.get(value, value_n, [&](const char* text, std::size_t n) {
+        Told out;
+        Reading r;
+        if (!read_value(text, n, r)) return out;
+        // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
+        // 10.000000.
+        const bool point = r.fraction != r.whole + r.whole_n;
+        if (form.cut && !form.zeros_dropped && decimals_of(r) < 1 && !point) return out;
+        Row drawn;
+        set_draws(drawn, fit_in(form, r));
+        out.first = drawn.first, out.last = drawn.last, out.bits = Told::read;
+        return out;
+    });
+    if ((v.bits & Told::read) == 0) return;
+    row.first = v.first, row.last = v.last;
+    // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
+    // 10.000000) is no other text.
+    if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
+}
+
 // Holds each line whose trailing zeros were dropped to the form's decimals, on a second reading.
 struct Refit {
     FileLines& t;
     std::int32_t i = 0;
-    Memo memo{}; // of the draws each text fits in the file's form
+    Memo memo{};
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
-        Row& row = t.rows[static_cast<std::size_t>(i++)];
-        if (((row.bits & Row::is_short) == 0 && !t.form.cut) || (row.bits & Row::is_between) != 0)
-            return;
-        const char* value = text;
-        std::size_t value_n = n;
-        if (t.form.field > 0)
-            each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
-                if (k == t.form.field) value = text + fd.at, value_n = fd.n;
-            });
-        const Told v = memo.get(value, value_n, [&](const char* text, std::size_t n) {
-            Told out;
-            Reading r;
-            if (!read_value(text, n, r)) return out;
-            // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
-            // 10.000000.
-            const bool point = r.fraction != r.whole + r.whole_n;
-            if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return out;
-            Row drawn;
-            set_draws(drawn, fit_in(t.form, r));
-            out.first = drawn.first, out.last = drawn.last, out.bits = Told::read;
-            return out;
-        });
-        if ((v.bits & Told::read) == 0) return;
-        row.first = v.first, row.last = v.last;
-        // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
-        // 10.000000) is no other text.
-        if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
+        refit(t.rows[static_cast<std::size_t>(i++)], text, n, t.form, memo);
     }
 };
+
+// A row's draws and bits, its line end aside, as one key.
+std::uint64_t key_of(const Row& r) {
+    return std::uint64_t{r.first} | std::uint64_t{r.last} << 16 |
+           std::uint64_t{static_cast<std::uint8_t>(r.bits & ~Row::end_mask)} << 32;
+}
+
+// Keys paired with keys, at most max_row_pairs: open addressing, doubled as it fills.
+struct KeyMap {
+    static constexpr std::uint64_t empty = ~std::uint64_t{0};
+    std::vector<std::uint64_t> key, value;
+    std::size_t n = 0;
+    std::size_t slot(std::uint64_t k) const {
+        std::size_t i = (k * 0x9E3779B97F4A7C15u) >> 40 & (key.size() - 1);
+        while (key[i] != empty && key[i] != k) i = (i + 1) & (key.size() - 1);
+        return i;
+    }
+    // false where k is paired with another value already, or the map is full.
+    bool put(std::uint64_t k, std::uint64_t v) {
+        if (2 * (n + 1) > key.size()) {
+            if (n == max_row_pairs) return false;
+            const std::vector<std::uint64_t> old_key = std::move(key), old_value = std::move(value);
+            key.assign(std::max<std::size_t>(64, 2 * old_key.size()), empty);
+            value.assign(key.size(), 0);
+            for (std::size_t j = 0; j < old_key.size(); ++j)
+                if (old_key[j] != empty) {
+                    const std::size_t i = slot(old_key[j]);
+                    key[i] = old_key[j], value[i] = old_value[j];
+                }
+        }
+        const std::size_t i = slot(k);
+        if (key[i] == empty) {
+            key[i] = k, value[i] = v, ++n;
+            return true;
+        }
+        return value[i] == v;
+    }
+    const std::uint64_t* find(std::uint64_t k) const {
+        if (key.empty()) return nullptr;
+        const std::size_t i = slot(k);
+        return key[i] == k ? &value[i] : nullptr;
+    }
+};
+
+// Reads each row as a value cut short without writing it, and pairs the keys of the two
+// readings' rows, where they map one to one both ways.
+struct CutPairs {
+    const FileLines& t;
+    Form form; // t's, cut
+    std::int32_t i = 0;
+    Memo memo{};
+    KeyMap to_cut{}, to_rounded{};
+    bool paired = true;
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End, bool) {
+        const Row& row = t.rows[static_cast<std::size_t>(i++)];
+        const std::uint64_t a = key_of(row);
+        if (!paired) return;
+        Row cut = row;
+        refit(cut, text, n, form, memo);
+        const std::uint64_t b = key_of(cut);
+        paired = to_cut.put(a, b) && to_rounded.put(b, a);
+    }
+};
+
+// Rewrites each of t's rows whose key is from[j] as to[j].
+void rewrite(FileLines& t, const std::vector<std::uint64_t>& from,
+             const std::vector<std::uint64_t>& to) {
+    KeyMap map;
+    for (std::size_t j = 0; j < from.size(); ++j) map.put(from[j], to[j]);
+    std::uint64_t last = KeyMap::empty, last_to = 0;
+    for (Row& row : t.rows) {
+        const std::uint64_t k = key_of(row);
+        if (k != last) {
+            const std::uint64_t* v = map.find(k);
+            last = k, last_to = v != nullptr ? *v : k;
+        }
+        row.first = static_cast<std::uint16_t>(last_to & 0xFFFF);
+        row.last = static_cast<std::uint16_t>(last_to >> 16 & 0xFFFF);
+        row.bits = static_cast<std::uint8_t>((row.bits & Row::end_mask) | (last_to >> 32));
+    }
+}
 
 // Makes each line of a value with fewer decimals than the file's a number of other text, on a
 // second reading.
@@ -945,16 +1033,49 @@ bool may_be_cut(const Form& form) {
     return form.values && !form.cut && !form.exponent && form.digits >= 1 && form.digits < 6;
 }
 
-std::optional<FileLines> read_as_cut(const FileLines& t, ByteSource& src) {
-    if (!may_be_cut(t.form) || !src.restart()) return std::nullopt;
-    FileLines cut = t;
-    cut.form.cut = true;
-    Refit r{cut};
-    Splitter again;
-    each_line(src, r, again);
-    cut.telling = 0;
-    for (std::int32_t i = 0; i < cut.lines(); ++i) cut.telling += cut.draw(i) > 0;
-    return cut;
+bool swap_cut(FileLines& t, ByteSource& src) {
+    OtherReading& o = t.other;
+    using Pairs = OtherReading::Pairs;
+    if (t.form.cut) { // back to the rounded rows
+        if (o.pairs == Pairs::paired) {
+            rewrite(t, o.cut, o.rounded);
+        } else if (o.held) {
+            t.rows = std::move(o.rows);
+            o.rows = {}, o.held = false;
+        } else {
+            return false; // cut short as read
+        }
+        t.form.cut = false;
+    } else {
+        if (!may_be_cut(t.form)) return false;
+        Form cut = t.form;
+        cut.cut = true;
+        if (o.pairs == Pairs::untried) {
+            if (!src.restart()) return false;
+            CutPairs p{t, cut};
+            Splitter sp;
+            each_line(src, p, sp);
+            o.pairs = p.paired ? Pairs::paired : Pairs::unpaired;
+            if (p.paired)
+                for (std::size_t j = 0; j < p.to_cut.key.size(); ++j)
+                    if (p.to_cut.key[j] != KeyMap::empty)
+                        o.rounded.push_back(p.to_cut.key[j]), o.cut.push_back(p.to_cut.value[j]);
+        }
+        if (o.pairs == Pairs::paired) {
+            rewrite(t, o.rounded, o.cut);
+        } else {
+            if (!src.restart()) return false;
+            o.rows = t.rows, o.held = true;
+            t.form = cut;
+            Refit r{t};
+            Splitter again;
+            each_line(src, r, again);
+        }
+        t.form = cut;
+    }
+    t.telling = 0;
+    for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
+    return true;
 }
 
 std::vector<std::string> line_texts(ByteSource& src, const std::vector<std::int32_t>& wanted) {
