@@ -52,6 +52,20 @@ bool has_range(const FileLines& t, std::int32_t i) {
 
 double log2_fit(const Row& r) { return std::log2(width(r) / double(rand_max)); }
 
+// log2_fit of the rows of a file, each width's worked out once, in a slot chosen by the width:
+// a coarse file's many rows have a few hundred widths (its values' ranges of draws), and a
+// logarithm costs tens of instructions a row.
+struct Log2Fits {
+    static constexpr int slots = 256;
+    int width_at[slots] = {};
+    double fit_at[slots] = {};
+    double operator()(const Row& r) {
+        const int w = width(r), i = w & (slots - 1);
+        if (width_at[i] != w) width_at[i] = w, fit_at[i] = log2_fit(r);
+        return fit_at[i];
+    }
+};
+
 // The line before line i (numbers of other text passed over), or -1.
 std::int32_t prev_line(const FileLines& t, std::int32_t i) {
     do --i;
@@ -105,9 +119,10 @@ Stretch grow(const FileLines& t, std::int32_t a, std::uint32_t state, double& ch
 // are tried, would count: where it would not, no stretch does, and none is looked for.
 bool can_count(const FileLines& t) {
     double sum = 0, widest = -1e300;
+    Log2Fits fits;
     for (std::int32_t i = 0; i < t.lines(); ++i)
         if (has_range(t, i)) {
-            const double f = log2_fit(t.rows[static_cast<std::size_t>(i)]);
+            const double f = fits(t.rows[static_cast<std::size_t>(i)]);
             sum += f, widest = std::max(widest, f);
         }
     return widest > -1e300 && coarse_beats_chance(sum - widest);

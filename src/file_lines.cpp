@@ -670,8 +670,7 @@ struct Guess {
 // to the form's decimals, or, where the form is cut, any value read as cut short. `memo`: of the
 // draws each text fits in the form.
 void refit(Row& row, const char* text, std::size_t n, const Form& form, Memo& memo) {
-    if (((row.bits & Row::is_short) == 0 && !form.cut) || (row.bits & Row::is_between) != 0)
-        return;
+    if (((row.bits & Row::is_short) == 0 && !form.cut) || (row.bits & Row::is_between) != 0) return;
     const char* value = text;
     std::size_t value_n = n;
     if (form.field > 0)
@@ -752,6 +751,17 @@ struct KeyMap {
     }
 };
 
+// The pairs of keys met last, one a slot chosen by a hash of the key: in front of a KeyMap, so
+// that a row of a kind met before costs a compare, not a search. 4096 slots (64 KiB), past the
+// kinds of row of a file of values to 2 decimals (some 900).
+struct RecentPairs {
+    static constexpr int bits = 12;
+    std::vector<std::uint64_t> key = std::vector<std::uint64_t>(std::size_t{1} << bits,
+                                                                KeyMap::empty),
+                               value = std::vector<std::uint64_t>(std::size_t{1} << bits);
+    static std::size_t slot(std::uint64_t k) { return (k * 0x9E3779B97F4A7C15u) >> (64 - bits); }
+};
+
 // Reads each row as a value cut short without writing it, and pairs the keys of the two
 // readings' rows, where they map one to one both ways.
 struct CutPairs {
@@ -760,16 +770,20 @@ struct CutPairs {
     std::int32_t i = 0;
     Memo memo{};
     KeyMap to_cut{}, to_rounded{};
+    RecentPairs recent{};
     bool paired = true;
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         const Row& row = t.rows[static_cast<std::size_t>(i++)];
-        const std::uint64_t a = key_of(row);
         if (!paired) return;
+        const std::uint64_t a = key_of(row);
         Row cut = row;
         refit(cut, text, n, form, memo);
         const std::uint64_t b = key_of(cut);
+        const std::size_t j = RecentPairs::slot(a);
+        if (recent.key[j] == a && recent.value[j] == b) return; // paired so already
         paired = to_cut.put(a, b) && to_rounded.put(b, a);
+        recent.key[j] = a, recent.value[j] = b;
     }
 };
 
@@ -778,16 +792,18 @@ void rewrite(FileLines& t, const std::vector<std::uint64_t>& from,
              const std::vector<std::uint64_t>& to) {
     KeyMap map;
     for (std::size_t j = 0; j < from.size(); ++j) map.put(from[j], to[j]);
-    std::uint64_t last = KeyMap::empty, last_to = 0;
+    RecentPairs recent;
     for (Row& row : t.rows) {
         const std::uint64_t k = key_of(row);
-        if (k != last) {
+        const std::size_t j = RecentPairs::slot(k);
+        if (recent.key[j] != k) {
             const std::uint64_t* v = map.find(k);
-            last = k, last_to = v != nullptr ? *v : k;
+            recent.key[j] = k, recent.value[j] = v != nullptr ? *v : k;
         }
-        row.first = static_cast<std::uint16_t>(last_to & 0xFFFF);
-        row.last = static_cast<std::uint16_t>(last_to >> 16 & 0xFFFF);
-        row.bits = static_cast<std::uint8_t>((row.bits & Row::end_mask) | (last_to >> 32));
+        const std::uint64_t v = recent.value[j];
+        row.first = static_cast<std::uint16_t>(v & 0xFFFF);
+        row.last = static_cast<std::uint16_t>(v >> 16 & 0xFFFF);
+        row.bits = static_cast<std::uint8_t>((row.bits & Row::end_mask) | (v >> 32));
     }
 }
 
