@@ -1057,7 +1057,7 @@ bool swap_cut(FileLines& t, ByteSource& src) {
             rewrite(t, o.cut, o.rounded);
         } else if (o.held) {
             t.rows = std::move(o.rows);
-            o.rows = {}, o.held = false;
+            o.rows = std::vector<Row>(), o.held = false;
         } else {
             return false; // cut short as read
         }
