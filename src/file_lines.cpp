@@ -772,11 +772,19 @@ struct CutPairs {
     KeyMap to_cut{}, to_rounded{};
     RecentPairs recent{};
     bool paired = true;
+    // The line before, where short: a line of the same text and row pairs alike, as files of
+    // coarse values hold runs of one value (1.00 among the pieces, 10.0 and 1.0 at 1 decimal).
+    char before[16] = {};
+    std::size_t before_n = sizeof before + 1;
+    std::uint64_t before_key = KeyMap::empty;
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
         const Row& row = t.rows[static_cast<std::size_t>(i++)];
         if (!paired) return;
         const std::uint64_t a = key_of(row);
+        if (n == before_n && a == before_key && std::memcmp(text, before, n) == 0) return;
+        if (n <= sizeof before) std::memcpy(before, text, n);
+        before_n = n <= sizeof before ? n : sizeof before + 1, before_key = a;
         Row cut = row;
         refit(cut, text, n, form, memo);
         const std::uint64_t b = key_of(cut);
@@ -787,23 +795,29 @@ struct CutPairs {
     }
 };
 
-// Rewrites each of t's rows whose key is from[j] as to[j].
+// Rewrites each of t's rows whose key is from[j] as to[j]; the lines that tell their draw so,
+// counted.
 void rewrite(FileLines& t, const std::vector<std::uint64_t>& from,
              const std::vector<std::uint64_t>& to) {
     KeyMap map;
     for (std::size_t j = 0; j < from.size(); ++j) map.put(from[j], to[j]);
     RecentPairs recent;
-    for (Row& row : t.rows) {
-        const std::uint64_t k = key_of(row);
-        const std::size_t j = RecentPairs::slot(k);
-        if (recent.key[j] != k) {
-            const std::uint64_t* v = map.find(k);
-            recent.key[j] = k, recent.value[j] = v != nullptr ? *v : k;
+    std::uint64_t k_before = KeyMap::empty, v = 0;
+    t.telling = 0;
+    for (std::int32_t i = 0; i < t.lines(); ++i) {
+        Row& row = t.rows[static_cast<std::size_t>(i)];
+        if (const std::uint64_t k = key_of(row); k != k_before) {
+            const std::size_t j = RecentPairs::slot(k);
+            if (recent.key[j] != k) {
+                const std::uint64_t* found = map.find(k);
+                recent.key[j] = k, recent.value[j] = found != nullptr ? *found : k;
+            }
+            k_before = k, v = recent.value[j];
         }
-        const std::uint64_t v = recent.value[j];
         row.first = static_cast<std::uint16_t>(v & 0xFFFF);
         row.last = static_cast<std::uint16_t>(v >> 16 & 0xFFFF);
         row.bits = static_cast<std::uint8_t>((row.bits & Row::end_mask) | (v >> 32));
+        t.telling += t.draw(i) > 0;
     }
 }
 
@@ -1052,45 +1066,49 @@ bool may_be_cut(const Form& form) {
 bool swap_cut(FileLines& t, ByteSource& src) {
     OtherReading& o = t.other;
     using Pairs = OtherReading::Pairs;
+    const auto count_telling = [&] {
+        t.telling = 0;
+        for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
+    };
     if (t.form.cut) { // back to the rounded rows
         if (o.pairs == Pairs::paired) {
             rewrite(t, o.cut, o.rounded);
         } else if (o.held) {
             t.rows = std::move(o.rows);
             o.rows = std::vector<Row>(), o.held = false;
+            count_telling();
         } else {
             return false; // cut short as read
         }
         t.form.cut = false;
-    } else {
-        if (!may_be_cut(t.form)) return false;
-        Form cut = t.form;
-        cut.cut = true;
-        if (o.pairs == Pairs::untried) {
-            if (!src.restart()) return false;
-            CutPairs p{t, cut};
-            Splitter sp;
-            each_line(src, p, sp);
-            o.pairs = p.paired ? Pairs::paired : Pairs::unpaired;
-            if (p.paired)
-                for (std::size_t j = 0; j < p.to_cut.key.size(); ++j)
-                    if (p.to_cut.key[j] != KeyMap::empty)
-                        o.rounded.push_back(p.to_cut.key[j]), o.cut.push_back(p.to_cut.value[j]);
-        }
-        if (o.pairs == Pairs::paired) {
-            rewrite(t, o.rounded, o.cut);
-        } else {
-            if (!src.restart()) return false;
-            o.rows = t.rows, o.held = true;
-            t.form = cut;
-            Refit r{t};
-            Splitter again;
-            each_line(src, r, again);
-        }
-        t.form = cut;
+        return true;
     }
-    t.telling = 0;
-    for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
+    if (!may_be_cut(t.form)) return false;
+    Form cut = t.form;
+    cut.cut = true;
+    if (o.pairs == Pairs::untried) {
+        if (!src.restart()) return false;
+        CutPairs p{t, cut};
+        Splitter sp;
+        each_line(src, p, sp);
+        o.pairs = p.paired ? Pairs::paired : Pairs::unpaired;
+        if (p.paired)
+            for (std::size_t j = 0; j < p.to_cut.key.size(); ++j)
+                if (p.to_cut.key[j] != KeyMap::empty)
+                    o.rounded.push_back(p.to_cut.key[j]), o.cut.push_back(p.to_cut.value[j]);
+    }
+    if (o.pairs == Pairs::paired) {
+        rewrite(t, o.rounded, o.cut);
+    } else {
+        if (!src.restart()) return false;
+        o.rows = t.rows, o.held = true;
+        t.form = cut;
+        Refit r{t};
+        Splitter again;
+        each_line(src, r, again);
+        count_telling();
+    }
+    t.form = cut;
     return true;
 }
 
