@@ -196,12 +196,15 @@ Found find_coarse_seeds(const FileLines& t) {
     // twice as many, and each time it fills, the narrowest half is kept (nth_element, in a time
     // linear in the pairs, where a heap would take a step of its height for each pair of a
     // file that grows narrower as it goes, as a sorted one does).
+    // A pair wider than all those kept is never among the narrowest, and is not gathered.
     std::vector<std::uint64_t> pairs;
     pairs.reserve(2 * most_pairs);
+    std::uint64_t widest_kept = ~std::uint64_t{0};
     const auto keep_narrowest = [&] {
         if (pairs.size() <= most_pairs) return;
         std::nth_element(pairs.begin(), pairs.begin() + most_pairs, pairs.end());
         pairs.resize(most_pairs);
+        widest_kept = *std::max_element(pairs.begin(), pairs.end());
     };
     for (std::int32_t a = t.next_line(-1); a < t.lines();) {
         const std::int32_t b = t.next_line(a);
@@ -209,8 +212,11 @@ Found find_coarse_seeds(const FileLines& t) {
         if (has_range(t, a) && has_range(t, b)) {
             const auto wa = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)]));
             const auto wb = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)]));
-            if (pairs.size() == 2 * most_pairs) keep_narrowest();
-            pairs.push_back((wa * wb) << 32 | static_cast<std::uint32_t>(a));
+            const std::uint64_t pair = (wa * wb) << 32 | static_cast<std::uint32_t>(a);
+            if (pair < widest_kept) {
+                if (pairs.size() == 2 * most_pairs) keep_narrowest();
+                pairs.push_back(pair);
+            }
         }
         a = b;
     }
