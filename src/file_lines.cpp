@@ -1066,21 +1066,18 @@ bool may_be_cut(const Form& form) {
 bool swap_cut(FileLines& t, ByteSource& src) {
     OtherReading& o = t.other;
     using Pairs = OtherReading::Pairs;
-    const auto count_telling = [&] {
-        t.telling = 0;
-        for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
-    };
     if (t.form.cut) { // back to the rounded rows
         if (o.pairs == Pairs::paired) {
             rewrite(t, o.cut, o.rounded);
-        } else if (o.held) {
-            t.rows = std::move(o.rows);
-            o.rows = std::vector<Row>(), o.held = false;
-            count_telling();
-        } else {
-            return false; // cut short as read
+            t.form.cut = false;
+            return true;
         }
-        t.form.cut = false;
+        if (o.pairs == Pairs::untried || !src.restart()) return false; // untried: cut as read
+        // The rows read again whole, as they were first read, the cut ones let go first.
+        OtherReading kept = std::move(o);
+        t.rows = std::vector<Row>();
+        t = read_lines(src);
+        t.other = std::move(kept);
         return true;
     }
     if (!may_be_cut(t.form)) return false;
@@ -1101,12 +1098,12 @@ bool swap_cut(FileLines& t, ByteSource& src) {
         rewrite(t, o.rounded, o.cut);
     } else {
         if (!src.restart()) return false;
-        o.rows = t.rows, o.held = true;
         t.form = cut;
         Refit r{t};
         Splitter again;
         each_line(src, r, again);
-        count_telling();
+        t.telling = 0;
+        for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
     }
     t.form = cut;
     return true;

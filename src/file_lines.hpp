@@ -70,14 +70,11 @@ static_assert(sizeof(Row) == 5);
 
 // A file of coarse values read both as rounded and as cut short (swap_cut): how each row of one
 // reading reads in the other, as pairs of rows (their draws and bits, the line end aside), where
-// the two readings map one to one; otherwise the rounded rows themselves, held while the rows
-// are the cut ones.
+// the two readings map one to one.
 struct OtherReading {
     enum class Pairs : std::uint8_t { untried, paired, unpaired };
     Pairs pairs = Pairs::untried;
     std::vector<std::uint64_t> rounded, cut; // rounded[i] in one reading is cut[i] in the other
-    std::vector<Row> rows;                   // unpaired: the rounded rows, while cut
-    bool held = false;                       // whether rows holds them
 };
 
 // The lines of a file and what they say of its form.
@@ -171,8 +168,8 @@ bool may_be_cut(const Form& form);
 // reads in the other form kept (t.other); after that, t's rows are only rewritten. false, t as
 // it was, where its values may not be cut (may_be_cut) or src cannot be read again. Memory: a
 // pair of rows for each kind of row the file holds (a few hundred at 2 decimals), up to
-// max_row_pairs; past them, or where two kinds of row read alike in one form, a copy of the
-// rounded rows while the rows are cut.
+// max_row_pairs. Past them, or where two kinds of row read alike in one form, the file is read
+// again for each turn instead (read_lines, to turn back), and the one table held.
 bool swap_cut(FileLines& t, ByteSource& src);
 
 // The kinds of row paired at most: the values to 3 decimals, and then some.

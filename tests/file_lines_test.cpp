@@ -365,7 +365,7 @@ TEST(FileLines, TheReadStopsAtItsLines) {
 // where read as rounded it fits others; and turned back, the rows are those first read, however
 // often the readings are swapped. Every 10th line an integer with its point kept (cut -c1-2 of
 // a value), "5." or "7.": two texts that read alike as rounded (other text) and as cut fit other
-// draws, so the rows are not paired by kind, and the rounded ones are held instead. A file of
+// draws, so the rows are not paired by kind, and the file is read again instead. A file of
 // the run's text, or of values to six decimals, is no value cut short, and is not read again.
 TEST(FileLines, ReadAgainAsCut) {
     struct Case {
