@@ -1389,8 +1389,12 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
                           [&](std::uint32_t x, std::uint32_t y) {
                               return sc[x] != sc[y] ? sc[x] < sc[y] : x < y;
                           });
-        for (std::size_t i = 0; i < coarse_screened; ++i)
+        // Each fit's lines by bin let go once its differences are known, as a file of values
+        // to 4 decimals has some 30000 bins: they are counted again for the one named.
+        for (std::size_t i = 0; i < coarse_screened; ++i) {
             fits.push_back(bin_fit(b, cycle_table.seed[rows[i]], parts.begin()[j], run));
+            fits.back().in_bin = std::vector<std::int32_t>();
+        }
     }
     std::stable_sort(fits.begin(), fits.end(), [](const BinFit& x, const BinFit& y) {
         return x.differences != y.differences ? x.differences < y.differences : x.seed < y.seed;
@@ -1400,6 +1404,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     if (at_end && fits.front().differences > 0) {
         std::vector<std::int32_t> run(rand_max + 1);
         std::vector<BinFit> near = spans_near(b, fits.front(), run);
+        for (BinFit& f : near) f.in_bin = std::vector<std::int32_t>();
         fits.insert(fits.begin(), std::make_move_iterator(near.begin()),
                     std::make_move_iterator(near.end()));
     }
@@ -1433,7 +1438,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     // the run's; the run's past the file's are missing. The order, from the bins of the lines
     // held in a row, as the values go up or down.
     InAnyOrder o{{named.seed, named.held, named.run_lines}, Order::other, 0, {}, 0, {}};
-    std::vector<std::int32_t> left = named.in_bin;
+    std::vector<std::int32_t> left = bin_fit(b, named.seed, named.part, run).in_bin;
     std::vector<bool> other(static_cast<std::size_t>(t.lines()), false);
     std::int32_t last_other = 0;
     std::int64_t pairs = 0, up = 0, down = 0;

@@ -200,12 +200,15 @@ Found find_coarse_seeds(const FileLines& t) {
     // twice as many, and each time it fills, the narrowest half is kept (nth_element, in a time
     // linear in the pairs, where a heap would take a step of its height for each pair of a
     // file that grows narrower as it goes, as a sorted one does).
+    // A pair wider than all those kept is never among the narrowest, and is not gathered.
     std::vector<std::uint64_t> pairs;
     pairs.reserve(2 * most_pairs);
+    std::uint64_t widest_kept = ~std::uint64_t{0};
     const auto keep_narrowest = [&] {
         if (pairs.size() <= most_pairs) return;
         std::nth_element(pairs.begin(), pairs.begin() + most_pairs, pairs.end());
         pairs.resize(most_pairs);
+        widest_kept = *std::max_element(pairs.begin(), pairs.end());
     };
     for (std::int32_t a = t.next_line(-1); a < t.lines();) {
         const std::int32_t b = t.next_line(a);
@@ -213,8 +216,11 @@ Found find_coarse_seeds(const FileLines& t) {
         if (has_range(t, a) && has_range(t, b)) {
             const auto wa = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(a)]));
             const auto wb = static_cast<std::uint64_t>(width(t.rows[static_cast<std::size_t>(b)]));
-            if (pairs.size() == 2 * most_pairs) keep_narrowest();
-            pairs.push_back((wa * wb) << 32 | static_cast<std::uint32_t>(a));
+            const std::uint64_t pair = (wa * wb) << 32 | static_cast<std::uint32_t>(a);
+            if (pair < widest_kept) {
+                if (pairs.size() == 2 * most_pairs) keep_narrowest();
+                pairs.push_back(pair);
+            }
         }
         a = b;
     }
@@ -499,7 +505,7 @@ bool wholly_in_value_order(const FileLines& t) {
 
 } // namespace
 
-CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
+CoarseFound find_coarse_seeds(FileLines& t, ByteSource& src) {
     CoarseFound out{};
     if (wholly_in_value_order(t)) {
         out.found = none_found(t);
@@ -507,10 +513,13 @@ CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src) {
         return out;
     }
     out.found = find_coarse_seeds(t);
-    if (!out.found.seeds.empty() || !(out.cut = read_as_cut(t, src))) return out;
-    if (Found f = find_coarse_seeds(*out.cut); !f.seeds.empty())
+    if (!out.found.seeds.empty() || !swap_cut(t, src)) return out;
+    if (Found f = find_coarse_seeds(t); !f.seeds.empty()) {
         out.found = std::move(f), out.in_cut = true;
-    out.cut_unread = !out.in_cut;
+        return out;
+    }
+    swap_cut(t, src); // as read again, for the ways after
+    out.cut_unread = true;
     return out;
 }
 

@@ -39,17 +39,16 @@ bool coarse_beats_chance(double log2_fit);
 Found find_coarse_seeds(const FileLines& t);
 
 // The same search in each form the file's values may be in: as read, then, where that finds
-// none, cut short (read_as_cut); none where the values are all in their order (sorted), which
-// no run's lines in a row are. `cut`: the lines read so, where they were; `in_cut`: whether
-// that form found the seeds; `cut_unread`: whether the values may be cut short, a reading that
-// found no seed or was not searched, and is not held.
+// none, cut short (swap_cut); none where the values are all in their order (sorted), which no
+// run's lines in a row are. t is left in the form that found the seeds, or as read. `in_cut`:
+// whether the cut form found them; `cut_unread`: whether the values may be cut short, a reading
+// that found no seed or was not searched.
 struct CoarseFound {
     Found found;
-    std::optional<FileLines> cut;
     bool in_cut = false;
     bool cut_unread = false;
 };
-CoarseFound find_coarse_seeds(const FileLines& t, ByteSource& src);
+CoarseFound find_coarse_seeds(FileLines& t, ByteSource& src);
 
 // The search at a step: every k-th line of a run, k from min_lag to max_lag, its values
 // coarse. The first step at which a stretch counts, the seed whose run holds the most of the

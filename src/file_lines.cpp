@@ -766,6 +766,54 @@ struct Guess {
     }
 };
 
+// Row `row` held to the form, from its value's n bytes at value: a line whose trailing zeros
+// were dropped to the form's decimals, or, where the form is cut, any value read as cut short.
+// `rounded_rows`: the row holds the draws of its value rounded at its own decimals, so that one
+// at the form's decimals or more, in a form of rounded values, is as it would be made again.
+// `memo`: of the draws each text fits in the form.
+void refit_value(Row& row, const char* value, std::size_t value_n, const Form& form, Memo& memo,
+                 bool rounded_rows) {
+    const Told v = memo.get(value, value_n, [&](const char* text, std::size_t n) {
+        Told out;
+        Reading r;
+        if (!read_value(text, n, r)) return out;
+        if (rounded_rows && !form.cut && decimals_of(r) >= precision_of(form, r)) return out;
+        // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
+        // 10.000000.
+        const bool point = r.fraction != r.whole + r.whole_n;
+        if (form.cut && !form.zeros_dropped && decimals_of(r) < 1 && !point) return out;
+        Row drawn;
+        set_draws(drawn, draws_in(fit_in(form, r)));
+        out.first = drawn.first, out.last = drawn.last, out.bits = Told::read;
+        return out;
+    });
+    if ((v.bits & Told::read) == 0) return;
+    row.first = v.first, row.last = v.last;
+    // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
+    // 10.000000) is no other text.
+    if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
+}
+
+// Whether a row is one that refit holds to the form.
+bool refitted(const Row& row, const Form& form) {
+    return ((row.bits & Row::is_short) != 0 || form.cut) && (row.bits & Row::is_between) == 0;
+}
+
+// Row `row`, of the line of n bytes at text, held to the form (refit_value), by its field where
+// the form has one.
+void refit(Row& row, const char* text, std::size_t n, const Form& form, Memo& memo,
+           bool rounded_rows = false) {
+    if (!refitted(row, form)) return;
+    const char* value = text;
+    std::size_t value_n = n;
+    if (form.field > 0)
+        each_field(text, n, form.separator, [&](std::int32_t k, Field fd) {
+            if (k == form.field) value = text + fd.at, value_n = fd.n;
+            return k < form.field;
+        });
+    refit_value(row, value, value_n, form, memo, rounded_rows);
+}
+
 // Holds each line whose trailing zeros were dropped to the form's decimals: on a second reading,
 // or from the short lines kept as the rows were made.
 struct Refit {
@@ -774,19 +822,10 @@ struct Refit {
     // the form's decimals or more, in a form of rounded values, are as they would be made again.
     bool rounded_rows = false;
     std::int32_t i = 0;
-    Memo memo{}; // of the draws each text fits in the file's form
+    Memo memo{};
     bool full() const { return i == t.lines(); }
     void line(const char* text, std::size_t n, End, bool) {
-        Row& row = t.rows[static_cast<std::size_t>(i++)];
-        if (!wanted(row)) return;
-        const char* value = text;
-        std::size_t value_n = n;
-        if (t.form.field > 0)
-            each_field(text, n, t.form.separator, [&](std::int32_t k, Field fd) {
-                if (k == t.form.field) value = text + fd.at, value_n = fd.n;
-                return k < t.form.field;
-            });
-        fit(row, value, value_n);
+        refit(t.rows[static_cast<std::size_t>(i++)], text, n, t.form, memo, rounded_rows);
     }
     // The lines kept of fewer decimals than the form's: every one whose row changes, where the
     // rows are rounded and the form holds them all (ShortLines::holds_below).
@@ -794,41 +833,128 @@ struct Refit {
         for (std::size_t j = 0; j < shorts.keys.size(); ++j) {
             if (ShortLines::decimals_of_entry(shorts.rows[j]) >= t.form.digits) continue;
             Row& row = t.rows[shorts.rows[j] & ((std::uint32_t{1} << ShortLines::decimals_at) - 1)];
-            if (!wanted(row)) continue;
+            if (!refitted(row, t.form)) continue;
             const std::uint64_t key = shorts.keys[j];
             char text[max_memo_text];
             const auto n = static_cast<std::size_t>(key >> 56);
             for (std::size_t b = 0; b < n; ++b) text[b] = static_cast<char>(key >> (8 * b));
-            fit(row, text, n);
+            refit_value(row, text, n, t.form, memo, rounded_rows);
         }
     }
+};
 
-    bool wanted(const Row& row) const {
-        return ((row.bits & Row::is_short) != 0 || t.form.cut) && (row.bits & Row::is_between) == 0;
+// A row's draws and bits, its line end aside, as one key.
+std::uint64_t key_of(const Row& r) {
+    return std::uint64_t{r.first} | std::uint64_t{r.last} << 16 |
+           std::uint64_t{static_cast<std::uint8_t>(r.bits & ~Row::end_mask)} << 32;
+}
+
+// Keys paired with keys, at most max_row_pairs: open addressing, doubled as it fills.
+struct KeyMap {
+    static constexpr std::uint64_t empty = ~std::uint64_t{0};
+    std::vector<std::uint64_t> key, value;
+    std::size_t n = 0;
+    std::size_t slot(std::uint64_t k) const {
+        std::size_t i = (k * 0x9E3779B97F4A7C15u) >> 40 & (key.size() - 1);
+        while (key[i] != empty && key[i] != k) i = (i + 1) & (key.size() - 1);
+        return i;
     }
-    void fit(Row& row, const char* value, std::size_t value_n) {
-        const Told v = memo.get(value, value_n, [&](const char* text, std::size_t n) {
-            Told out;
-            Reading r;
-            if (!read_value(text, n, r)) return out;
-            if (rounded_rows && !t.form.cut && decimals_of(r) >= precision_of(t.form, r))
-                return out;
-            // An integer is no value cut short, unless its point is kept, as cut -c1-3 leaves
-            // 10.000000.
-            const bool point = r.fraction != r.whole + r.whole_n;
-            if (t.form.cut && !t.form.zeros_dropped && decimals_of(r) < 1 && !point) return out;
-            Row drawn;
-            set_draws(drawn, draws_in(fit_in(t.form, r)));
-            out.first = drawn.first, out.last = drawn.last, out.bits = Told::read;
-            return out;
-        });
-        if ((v.bits & Told::read) == 0) return;
-        row.first = v.first, row.last = v.last;
-        // A number that is a value of this form however it is written (10, 10.0 or 1e1 for
-        // 10.000000) is no other text.
-        if (row.first <= row.last) row.bits &= static_cast<std::uint8_t>(~Row::is_number);
+    // false where k is paired with another value already, or the map is full.
+    bool put(std::uint64_t k, std::uint64_t v) {
+        if (2 * (n + 1) > key.size()) {
+            if (n == max_row_pairs) return false;
+            const std::vector<std::uint64_t> old_key = std::move(key), old_value = std::move(value);
+            key.assign(std::max<std::size_t>(64, 2 * old_key.size()), empty);
+            value.assign(key.size(), 0);
+            for (std::size_t j = 0; j < old_key.size(); ++j)
+                if (old_key[j] != empty) {
+                    const std::size_t i = slot(old_key[j]);
+                    key[i] = old_key[j], value[i] = old_value[j];
+                }
+        }
+        const std::size_t i = slot(k);
+        if (key[i] == empty) {
+            key[i] = k, value[i] = v, ++n;
+            return true;
+        }
+        return value[i] == v;
+    }
+    const std::uint64_t* find(std::uint64_t k) const {
+        if (key.empty()) return nullptr;
+        const std::size_t i = slot(k);
+        return key[i] == k ? &value[i] : nullptr;
     }
 };
+
+// The pairs of keys met last, one a slot chosen by a hash of the key: in front of a KeyMap, so
+// that a row of a kind met before costs a compare, not a search. 4096 slots (64 KiB), past the
+// kinds of row of a file of values to 2 decimals (some 900).
+struct RecentPairs {
+    static constexpr int bits = 12;
+    std::vector<std::uint64_t> key = std::vector<std::uint64_t>(std::size_t{1} << bits,
+                                                                KeyMap::empty),
+                               value = std::vector<std::uint64_t>(std::size_t{1} << bits);
+    static std::size_t slot(std::uint64_t k) { return (k * 0x9E3779B97F4A7C15u) >> (64 - bits); }
+};
+
+// Reads each row as a value cut short without writing it, and pairs the keys of the two
+// readings' rows, where they map one to one both ways.
+struct CutPairs {
+    const FileLines& t;
+    Form form; // t's, cut
+    std::int32_t i = 0;
+    Memo memo{};
+    KeyMap to_cut{}, to_rounded{};
+    RecentPairs recent{};
+    bool paired = true;
+    // The line before, where short: a line of the same text and row pairs alike, as files of
+    // coarse values hold runs of one value (1.00 among the pieces, 10.0 and 1.0 at 1 decimal).
+    char before[16] = {};
+    std::size_t before_n = sizeof before + 1;
+    std::uint64_t before_key = KeyMap::empty;
+    bool full() const { return i == t.lines(); }
+    void line(const char* text, std::size_t n, End, bool) {
+        const Row& row = t.rows[static_cast<std::size_t>(i++)];
+        if (!paired) return;
+        const std::uint64_t a = key_of(row);
+        if (n == before_n && a == before_key && std::memcmp(text, before, n) == 0) return;
+        if (n <= sizeof before) std::memcpy(before, text, n);
+        before_n = n <= sizeof before ? n : sizeof before + 1, before_key = a;
+        Row cut = row;
+        refit(cut, text, n, form, memo);
+        const std::uint64_t b = key_of(cut);
+        const std::size_t j = RecentPairs::slot(a);
+        if (recent.key[j] == a && recent.value[j] == b) return; // paired so already
+        paired = to_cut.put(a, b) && to_rounded.put(b, a);
+        recent.key[j] = a, recent.value[j] = b;
+    }
+};
+
+// Rewrites each of t's rows whose key is from[j] as to[j]; the lines that tell their draw so,
+// counted.
+void rewrite(FileLines& t, const std::vector<std::uint64_t>& from,
+             const std::vector<std::uint64_t>& to) {
+    KeyMap map;
+    for (std::size_t j = 0; j < from.size(); ++j) map.put(from[j], to[j]);
+    RecentPairs recent;
+    std::uint64_t k_before = KeyMap::empty, v = 0;
+    t.telling = 0;
+    for (std::int32_t i = 0; i < t.lines(); ++i) {
+        Row& row = t.rows[static_cast<std::size_t>(i)];
+        if (const std::uint64_t k = key_of(row); k != k_before) {
+            const std::size_t j = RecentPairs::slot(k);
+            if (recent.key[j] != k) {
+                const std::uint64_t* found = map.find(k);
+                recent.key[j] = k, recent.value[j] = found != nullptr ? *found : k;
+            }
+            k_before = k, v = recent.value[j];
+        }
+        row.first = static_cast<std::uint16_t>(v & 0xFFFF);
+        row.last = static_cast<std::uint16_t>(v >> 16 & 0xFFFF);
+        row.bits = static_cast<std::uint8_t>((row.bits & Row::end_mask) | (v >> 32));
+        t.telling += t.draw(i) > 0;
+    }
+}
 
 // Makes each line of a value with fewer decimals than the file's a number of other text, on a
 // second reading.
@@ -1082,16 +1208,50 @@ bool may_be_cut(const Form& form) {
     return form.values && !form.cut && !form.exponent && form.digits >= 1 && form.digits < 6;
 }
 
-std::optional<FileLines> read_as_cut(const FileLines& t, ByteSource& src) {
-    if (!may_be_cut(t.form) || !src.restart()) return std::nullopt;
-    FileLines cut = t;
-    cut.form.cut = true;
-    Refit r{cut};
-    Splitter again;
-    each_line(src, r, again);
-    cut.telling = 0;
-    for (std::int32_t i = 0; i < cut.lines(); ++i) cut.telling += cut.draw(i) > 0;
-    return cut;
+bool swap_cut(FileLines& t, ByteSource& src) {
+    OtherReading& o = t.other;
+    using Pairs = OtherReading::Pairs;
+    if (t.form.cut) { // back to the rounded rows
+        if (o.pairs == Pairs::paired) {
+            rewrite(t, o.cut, o.rounded);
+            t.form.cut = false;
+            return true;
+        }
+        if (o.pairs == Pairs::untried || !src.restart()) return false; // untried: cut as read
+        // The rows read again whole, as they were first read, the cut ones let go first.
+        OtherReading kept = std::move(o);
+        t.rows = std::vector<Row>();
+        t = read_lines(src);
+        t.other = std::move(kept);
+        return true;
+    }
+    if (!may_be_cut(t.form)) return false;
+    Form cut = t.form;
+    cut.cut = true;
+    if (o.pairs == Pairs::untried) {
+        if (!src.restart()) return false;
+        CutPairs p{t, cut};
+        Splitter sp;
+        each_line(src, p, sp);
+        o.pairs = p.paired ? Pairs::paired : Pairs::unpaired;
+        if (p.paired)
+            for (std::size_t j = 0; j < p.to_cut.key.size(); ++j)
+                if (p.to_cut.key[j] != KeyMap::empty)
+                    o.rounded.push_back(p.to_cut.key[j]), o.cut.push_back(p.to_cut.value[j]);
+    }
+    if (o.pairs == Pairs::paired) {
+        rewrite(t, o.rounded, o.cut);
+    } else {
+        if (!src.restart()) return false;
+        t.form = cut;
+        Refit r{t};
+        Splitter again;
+        each_line(src, r, again);
+        t.telling = 0;
+        for (std::int32_t i = 0; i < t.lines(); ++i) t.telling += t.draw(i) > 0;
+    }
+    t.form = cut;
+    return true;
 }
 
 std::vector<std::string> line_texts(ByteSource& src, const std::vector<std::int32_t>& wanted) {

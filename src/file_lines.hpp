@@ -70,6 +70,15 @@ struct Row {
 #pragma pack(pop)
 static_assert(sizeof(Row) == 5);
 
+// A file of coarse values read both as rounded and as cut short (swap_cut): how each row of one
+// reading reads in the other, as pairs of rows (their draws and bits, the line end aside), where
+// the two readings map one to one.
+struct OtherReading {
+    enum class Pairs : std::uint8_t { untried, paired, unpaired };
+    Pairs pairs = Pairs::untried;
+    std::vector<std::uint64_t> rounded, cut; // rounded[i] in one reading is cut[i] in the other
+};
+
 // The lines of a file and what they say of its form.
 struct FileLines {
     std::vector<Row> rows;
@@ -79,6 +88,7 @@ struct FileLines {
     std::size_t past_bytes = 0; // where the read stopped at a number of bytes, that number
     std::string tail;           // the last line's bytes, where it has no line end and is short
     std::int32_t telling = 0;   // lines that tell their draw (draw), the places a stretch may start
+    OtherReading other{};       // where its values may be cut short, their other reading
 
     std::int32_t lines() const { return static_cast<std::int32_t>(rows.size()); }
     // Whether line i (from 0) holds draw k's value, as the run's text or in the file's form.
@@ -156,9 +166,17 @@ FileLines read_lines(ByteSource& src);
 // rounded about as well, says rounded, as few decimals fit both.
 bool may_be_cut(const Form& form);
 
-// The file's lines read again as values cut short: t with its form cut, its lines fitted so.
-// Nothing where src cannot be read again. Memory: another copy of the rows.
-std::optional<FileLines> read_as_cut(const FileLines& t, ByteSource& src);
+// Turns t's rows, in place, into the other reading of its values: from rounded (as read) into
+// cut short, its form cut, or back. The first time, the file is read again, and how each row
+// reads in the other form kept (t.other); after that, t's rows are only rewritten. false, t as
+// it was, where its values may not be cut (may_be_cut) or src cannot be read again. Memory: a
+// pair of rows for each kind of row the file holds (a few hundred at 2 decimals), up to
+// max_row_pairs. Past them, or where two kinds of row read alike in one form, the file is read
+// again for each turn instead (read_lines, to turn back), and the one table held.
+bool swap_cut(FileLines& t, ByteSource& src);
+
+// The kinds of row paired at most: the values to 3 decimals, and then some.
+constexpr std::size_t max_row_pairs = std::size_t{1} << 14;
 
 // The bytes of a line's text kept as it is read: past any value, and past the longest quote of
 // a line a verdict keeps (1024 bytes), by one, which tells whether a character starts there.

@@ -48,12 +48,9 @@ bool coarse_wanted(const WayInput& in, const Explanation& e) {
 // that of the states tried in a row and at a step alike (coarse_states_in_all), spent here as
 // the search at a step only follows this one.
 void coarse_in_a_row(const WayInput& in, Explanation& e) {
-    CoarseFound c = find_coarse_seeds(*in.lines, in.src);
+    CoarseFound c = find_coarse_seeds(*in.lines, in.src); // the lines left cut where so found
     e.found = std::move(c.found);
     e.coarse = true;
-    if (c.in_cut) *in.lines = std::move(*c.cut); // values cut short, not rounded
-    // The cut reading is not held beside the table while the rounded one is searched: it is read
-    // again where that finds nothing.
     e.cut_unread = c.cut_unread;
 }
 
@@ -74,13 +71,13 @@ void coarse_in_any_order(const WayInput& in, Explanation& e) {
         e.told = Told::in_any_order;
         return;
     }
-    if (e.cut_unread)
-        if (std::optional<FileLines> cut = read_as_cut(*in.lines, in.src);
-            cut && (e.counts = find_coarse_in_any_order(*cut, in.src, coarse_forms))) {
-            *in.lines = std::move(*cut);
+    if (e.cut_unread && swap_cut(*in.lines, in.src)) {
+        if ((e.counts = find_coarse_in_any_order(*in.lines, in.src, coarse_forms))) {
             e.told = Told::in_any_order;
             return;
         }
+        swap_cut(*in.lines, in.src); // as read, for the words
+    }
     e.told = Told::coarse_not_found;
 }
 

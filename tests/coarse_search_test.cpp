@@ -99,10 +99,11 @@ TEST(CoarsePartInAnyOrder, IsToldAsTheLinesOfTheRunsThatHoldThem) {
         for (const std::string& v : part) text += v + "\r\n";
         powerlaw::MemorySource src(text.data(), text.size());
         powerlaw::FileLines t = powerlaw::read_lines(src);
-        std::optional<powerlaw::FileLines> cut;
-        if (c.cut) cut = powerlaw::read_as_cut(t, src);
+        if (c.cut) {
+            ASSERT_TRUE(powerlaw::swap_cut(t, src));
+        }
         const std::optional<powerlaw::CountsFit> fit =
-            powerlaw::find_coarse_in_any_order(cut ? *cut : t, src, powerlaw::coarse_forms);
+            powerlaw::find_coarse_in_any_order(t, src, powerlaw::coarse_forms);
         const std::string what = std::to_string(c.seed) + " from " + std::to_string(from) + ", " +
                                  std::to_string(c.lines) + " lines";
         ASSERT_TRUE(fit && fit->one) << what;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -427,36 +428,67 @@ TEST(FileLines, TheReadStopsAtItsLines) {
 
 // A run's values cut short to 2 and to 1 decimals (cut -c1-4, cut -c1-3) read again as cut:
 // each line then fits exactly the draws whose text begins with it, its own draw among them,
-// where read as rounded it fits others. A file of the run's text, or of values to six
-// decimals, is no value cut short, and is not read again.
+// where read as rounded it fits others; and turned back, the rows are those first read, however
+// often the readings are swapped. Every 10th line an integer with its point kept (cut -c1-2 of
+// a value), "5." or "7.": two texts that read alike as rounded (other text) and as cut fit other
+// draws, so the rows are not paired by kind, and the file is read again instead. A file of
+// the run's text, or of values to six decimals, is no value cut short, and is not read again.
 TEST(FileLines, ReadAgainAsCut) {
-    for (const int decimals : {2, 1}) {
-        const std::string bytes = file_of(
-            "", [&](int, const std::string& s) { return fixed(micros(s), decimals, true); }, "\n");
+    struct Case {
+        int decimals;
+        bool points; // every 10th line "5." or "7."
+    };
+    for (const Case c : {Case{2, false}, Case{1, false}, Case{2, true}}) {
+        const auto text_of = [&](int i, const std::string& s) {
+            if (c.points && i % 10 == 9) return std::string(i % 20 == 9 ? "5." : "7.");
+            return fixed(micros(s), c.decimals, true);
+        };
+        const std::string bytes = file_of("", text_of, "\n");
+        const std::string what = std::to_string(c.decimals) + (c.points ? " with points" : "");
         powerlaw::MemorySource src(bytes.data(), bytes.size());
-        const powerlaw::FileLines t = powerlaw::read_lines(src);
-        ASSERT_TRUE(t.form.values) << decimals;
-        const std::optional<powerlaw::FileLines> cut = powerlaw::read_as_cut(t, src);
-        ASSERT_TRUE(cut) << decimals;
-        EXPECT_TRUE(cut->form.cut);
-        EXPECT_EQ(cut->form.digits, decimals);
+        powerlaw::FileLines t = powerlaw::read_lines(src);
+        ASSERT_TRUE(t.form.values) << what;
+        const std::vector<powerlaw::Row> rounded = t.rows;
+        const powerlaw::FileLines as_read = t;
+        ASSERT_TRUE(powerlaw::swap_cut(t, src)) << what;
+        EXPECT_TRUE(t.form.cut);
+        EXPECT_EQ(t.form.digits, c.decimals);
+        EXPECT_EQ(t.other.pairs, c.points ? powerlaw::OtherReading::Pairs::unpaired
+                                          : powerlaw::OtherReading::Pairs::paired)
+            << what;
         int fit_rounded = 0;
         for (int i = 0; i < fixture_lines; ++i) {
-            const std::string text =
-                fixed(micros(run().text[static_cast<std::size_t>(i)]), decimals, true);
+            const std::string text = text_of(i, run().text[static_cast<std::size_t>(i)]);
             int first = 0, last = 0;
             for (int k = 1; k <= 32767; ++k)
                 if (reference::lines().line(k).compare(0, text.size(), text) == 0)
                     last = k, first = first == 0 ? k : first;
-            const powerlaw::Row& r = cut->rows[static_cast<std::size_t>(i)];
-            EXPECT_EQ(int{r.first}, first) << text;
-            EXPECT_EQ(int{r.last}, last) << text;
-            fit_rounded += t.fits(i, run().draws[static_cast<std::size_t>(i)]);
+            const powerlaw::Row& r = t.rows[static_cast<std::size_t>(i)];
+            EXPECT_EQ(int{r.first}, first) << what << ": " << text;
+            EXPECT_EQ(int{r.last}, last) << what << ": " << text;
+            fit_rounded += as_read.fits(i, run().draws[static_cast<std::size_t>(i)]);
         }
-        EXPECT_LT(fit_rounded, fixture_lines) << decimals; // the reason to read it again
+        EXPECT_LT(fit_rounded, fixture_lines) << what; // the reason to read it again
+        const std::vector<powerlaw::Row> cut = t.rows;
+        const std::int32_t cut_telling = t.telling;
+        const auto same = [](const std::vector<powerlaw::Row>& x,
+                             const std::vector<powerlaw::Row>& y) {
+            return x.size() == y.size() &&
+                   std::memcmp(x.data(), y.data(), x.size() * sizeof(powerlaw::Row)) == 0;
+        };
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(powerlaw::swap_cut(t, src)) << what;
+            EXPECT_FALSE(t.form.cut);
+            EXPECT_TRUE(same(t.rows, rounded)) << what << ", round " << round;
+            EXPECT_EQ(t.telling, as_read.telling) << what;
+            ASSERT_TRUE(powerlaw::swap_cut(t, src)) << what;
+            EXPECT_TRUE(same(t.rows, cut)) << what << ", round " << round;
+            EXPECT_EQ(t.telling, cut_telling) << what;
+        }
     }
     const std::string six = file_of(
         "", [](int, const std::string& s) { return s; }, "\n");
     powerlaw::MemorySource src(six.data(), six.size());
-    EXPECT_FALSE(powerlaw::read_as_cut(powerlaw::read_lines(src), src));
+    powerlaw::FileLines t = powerlaw::read_lines(src);
+    EXPECT_FALSE(powerlaw::swap_cut(t, src));
 }
