@@ -610,11 +610,17 @@ std::optional<LagFit> find_lag(const FileLines& t) {
     const std::vector<std::int32_t> pairs =
         t.telling >= needed ? far_pairs_of(t, needed) : std::vector<std::int32_t>{};
     if (pairs.empty()) return std::nullopt;
+    // Each far step's map one step on from the one before, and its lattice: the points the
+    // search at that step would look at are made only where a pair finds a stretch.
+    RandJump jump = rand_jump(max_lag);
     for (int step = max_lag + 1, last = far_lag_limit(t.telling); step <= last; ++step) {
-        const StepMap map = step_map(step);
+        jump = {rand_multiplier * jump.a, rand_multiplier * jump.c + rand_increment};
+        const StepMap map{
+            step, jump, {jump.a * jump.a, jump.a * jump.c + jump.c}, step_lattice(jump.a)};
         for (const std::int32_t a : pairs)
             if (far_stretch_at(t, a, map, needed)) {
-                if (std::optional<LagFit> fit = fits_at(t, map, step, needed, kept)) return fit;
+                if (std::optional<LagFit> fit = fits_at(t, step_map(step), step, needed, kept))
+                    return fit;
                 break;
             }
     }
