@@ -328,6 +328,10 @@ std::array<bool, M> may_hold_stretches(const FileLines& t,
 // needs before its search finds it.
 constexpr int steps_a_pass = 4;
 
+// The runs the stretches of a fit meet, one row each, before a row for every seed is made
+// (768 KiB): 48 KiB.
+constexpr std::size_t few_runs_met = 4096;
+
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
 struct Share {
     std::uint16_t seed;
@@ -483,22 +487,42 @@ bool named_holds(const std::vector<RunOver>& named, const StepStretch& st) {
 // stretches hold are marked in `held`; `others` is left to the caller.
 std::optional<LagFit> fit_at(const FileLines& t, const AtStep& at,
                              const std::vector<RunOver>& named, std::vector<bool>& held) {
-    // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
-    // made at the first stretch found.
-    std::vector<Share> by_seed;
+    // Each seed whose run draws some of them, with its lines over their spans: a row for each
+    // run a stretch meets while they are few (a file of a few stretches), then a row a seed.
+    std::vector<Share> met, by_seed;
+    const auto add = [&](const Share& x) {
+        Share& y = by_seed[x.seed];
+        y.seed = x.seed, y.lines += x.lines;
+        y.first_run_line = std::min(y.first_run_line, x.first_run_line);
+    };
     at.each([&](const StepStretch& st) {
         if (named_holds(named, st)) return;
-        if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
         for_each_run_in(st.place, std::int64_t{st.place} + st.steps, [&](const RunIn& r) {
-            Share& x = by_seed[r.seed];
-            x.seed = r.seed, x.lines += r.lines;
-            x.first_run_line = std::min(x.first_run_line, r.first_line);
+            if (!by_seed.empty()) return add({r.seed, r.lines, r.first_line});
+            met.push_back({r.seed, r.lines, r.first_line});
+            if (met.size() < few_runs_met) return;
+            by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
+            for (const Share& x : met) add(x);
+            met = {};
         });
     });
-    if (by_seed.empty()) return std::nullopt;
-    std::vector<Share> merged; // the seeds that draw some of them
-    for (const Share& x : by_seed)
-        if (x.lines > 0) merged.push_back(x);
+    std::vector<Share> merged; // the seeds that draw some of them, in their order
+    if (!by_seed.empty()) {
+        for (const Share& x : by_seed)
+            if (x.lines > 0) merged.push_back(x);
+    } else {
+        std::sort(met.begin(), met.end(),
+                  [](const Share& x, const Share& y) { return x.seed < y.seed; });
+        for (const Share& x : met) {
+            if (merged.empty() || merged.back().seed != x.seed) {
+                merged.push_back(x);
+                continue;
+            }
+            Share& y = merged.back();
+            y.lines += x.lines, y.first_run_line = std::min(y.first_run_line, x.first_run_line);
+        }
+        std::erase_if(merged, [](const Share& x) { return x.lines <= 0; });
+    }
     if (merged.empty()) return std::nullopt;
     // Runs alike over the stretches: the one where they start earliest in its file first.
     std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
