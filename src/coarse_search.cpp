@@ -131,6 +131,30 @@ bool can_count(const FileLines& t, Log2Fits& fits) {
     return widest > -1e300 && coarse_beats_chance(sum - widest);
 }
 
+// Whether a stretch through line a could count, were it every line around a that fits a
+// range (grow stops at the first that fits none): the lines out from a, until their chance
+// beats it; at most bound_lines each way, past which the pair is tried.
+constexpr std::int32_t bound_lines = 1024;
+bool lines_around_may_count(const FileLines& t, std::int32_t a) {
+    const auto may_fit = [&](std::int32_t i) {
+        const Row& r = t.rows[static_cast<std::size_t>(i)];
+        return r.first <= r.last && (r.text() || t.form.values);
+    };
+    double sum = 0;
+    std::int32_t n = 0;
+    for (std::int32_t i = t.next_line(a); i < t.lines() && may_fit(i); i = t.next_line(i)) {
+        if (++n > bound_lines ||
+            coarse_beats_chance(sum += log2_fit(t.rows[static_cast<std::size_t>(i)])))
+            return true;
+    }
+    for (std::int32_t i = prev_line(t, a); i >= 0 && may_fit(i); i = prev_line(t, i)) {
+        if (++n > 2 * bound_lines ||
+            coarse_beats_chance(sum += log2_fit(t.rows[static_cast<std::size_t>(i)])))
+            return true;
+    }
+    return false;
+}
+
 // What a search that finds no stretch gives: the file's lines, and the stretch length the seed
 // search would need of it.
 Found none_found(const FileLines& t) {
@@ -237,6 +261,8 @@ Found find_coarse_seeds(const FileLines& t) {
         const std::int64_t states = std::int64_t{width(ra)} * states_per_draw;
         if (tried + states > max_coarse_states) continue; // a narrower one may still fit
         tried += states;
+        // A pair whose stretch could not count is passed, its states counted as tried.
+        if (!lines_around_may_count(t, a)) continue;
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         // Whether the pair's first line has `state`, one whose next line's draw line b fits:
         // a stretch grown from it, kept where it beats chance.

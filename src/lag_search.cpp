@@ -1,6 +1,6 @@
 // The search for lines in a row, at a step of k lines: a pair of the file's lines in a row fixes
-// the state of the first but for a few, from a table of the 2^16 low parts of a state sorted by
-// the draw that k steps later gives, built at run time for each k tried; the following lines
+// the state of the first but for a few, worked out from the lattice of the map of k steps
+// (step_lattice.hpp), and with the third line, nearly always none at once; the following lines
 // confirm one. Tried only where lines in a row found nothing, one step after another.
 #include "lag_search.hpp"
 
@@ -8,6 +8,7 @@
 #include "cycle.hpp"
 #include "pair_table.hpp"
 #include "seed_search.hpp"
+#include "step_lattice.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,8 @@ namespace {
 
 // The states of a pair of lines: a few in place, any more in `more`.
 struct States {
-    static constexpr std::uint32_t lanes = 5;
+    // The points looked at for a step up to max_lag (lattice_cells), each kept or not in place.
+    static constexpr std::uint32_t lanes = 16;
     std::uint32_t few[lanes];
     std::size_t n = 0;
     std::vector<std::uint32_t> more;
@@ -28,90 +30,114 @@ struct States {
     const std::uint32_t* end() const { return begin() + n; }
 };
 
-// The low parts x of a state k * 2^16 + x sorted by bits 16 to 30 of a x modulo 2^31, a the
-// multiplier of `jump`: pair_table's for one step, for the map of several. Each bucket's first
-// x is kept modulo 2^16, as a bucket holds far fewer than 2^16 of them: 192 KiB in all, read at
-// random for each pair of lines, so that more of it stays in the processor's caches. Kept from
-// one step to the next.
-struct LagTable {
+// The map of `step` steps, and of twice as many (to a pair's third line), with the lattice of
+// its states (step_lattice.hpp): made by the compiler for the steps up to max_lag, and for each
+// step past them as it is tried. No table: nothing is built, and nothing held.
+struct StepMap {
     int step = 0;
     RandJump jump{1, 0};
-    RandJump twice{1, 0}; // the map of two steps' lines: to the third line's state
-    // Both empty until the first build, so that a table not yet used holds no memory.
-    std::vector<std::uint16_t> start;
-    // The x of two buckets are looked at `lanes` at a time, past the last bucket too, where
-    // they are zeros.
-    static constexpr std::uint32_t lanes = States::lanes;
-    std::vector<std::uint16_t> x;
-
-    std::uint32_t bucket(std::uint32_t v) const { return ((jump.a * v) & rand_low31) >> 16; }
-    // The x in buckets b to c - 1.
-    std::uint32_t count(std::uint32_t b, std::uint32_t c) const {
-        return static_cast<std::uint16_t>(start[c] - start[b]);
-    }
-
-    // A counting sort in place, modulo 2^16: one pass to count, the sums to each bucket's end,
-    // and one pass from the last x down that puts each before the last put in its bucket, so
-    // that each bucket's start is left where its first x is, and its x in increasing order.
-    void build(int step_tried) {
-        step = step_tried;
-        jump = rand_jump(static_cast<std::uint32_t>(step));
-        twice = rand_jump(2 * static_cast<std::uint32_t>(step));
-        start.assign(buckets + 1, 0);
-        x.resize(low_parts + lanes);
-        for (std::uint32_t v = 0; v < low_parts; ++v) ++start[bucket(v)];
-        for (std::uint32_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
-        start[buckets] = static_cast<std::uint16_t>(low_parts);
-        for (std::uint32_t v = low_parts; v-- > 0;)
-            x[--start[bucket(v)]] = static_cast<std::uint16_t>(v);
-    }
+    RandJump twice{1, 0};
+    StepLattice lattice{};
+    // Where the points looked at are at most States::lanes: each one's place from the point
+    // nearest the square's centre, and past them, places outside the square.
+    bool in_lanes = false;
+    std::int32_t dx[States::lanes] = {}, dy[States::lanes] = {};
+    // For the steps up to max_lag: the cube of a pair and a third line that tells its draw,
+    // which rules out nearly every pair at once.
+    bool has_cube = false;
+    StepCube cube{};
 
     // The states, low 31 bits, of draw k1 whose state `step` steps on draws k2: s = k1 * 2^16
     // + x goes to jump(k1 * 2^16) + a x modulo 2^31, whose bits 16 to 30 are k2 where a x lies
-    // in one window of 2^16 values, two buckets. A draw of 0 among those steps puts the next
-    // line a step further; the lines after such a pair are found from the next pair.
+    // in one window of 2^16 values. A draw of 0 among those steps puts the next line a step
+    // further; the lines after such a pair are found from the next pair.
     std::uint32_t window(int k1, int k2) const {
         const std::uint32_t base = jump(static_cast<std::uint32_t>(k1) << 16) & rand_low31;
         return ((static_cast<std::uint32_t>(k2) << 16) - base) & rand_low31;
     }
-    // Of those, the states whose draw two maps on lies in lo..hi: the third line's.
+    // Of those, the states whose draw two maps on lies in lo..hi: the third line's. In the order
+    // of a x modulo 2^31 by its bits 16 to 30 from the window's first, then of x, as a table
+    // sorted so gave them.
     void states(int k1, int k2, int lo, int hi, States& out) const {
         const std::uint32_t high = static_cast<std::uint32_t>(k1) << 16;
         const std::uint32_t want = window(k1, k2);
-        const std::uint32_t b = want >> 16;
-        // A bucket's x lie near 2 b, its place were every bucket as full as the mean: asked
-        // for together with the bucket's start, not after it.
-        __builtin_prefetch(&x[2 * b]);
         // Draws lo..hi are the states from lo 2^16 on, (hi - lo + 1) 2^16 of them (none where
-        // hi < lo): one unsigned comparison, as is the window's.
+        // hi < lo): one unsigned comparison.
         const std::uint32_t from = static_cast<std::uint32_t>(lo) << 16;
         const std::uint32_t width = hi < lo ? 0 : static_cast<std::uint32_t>(hi - lo + 1) << 16;
-        const auto fits = [&](std::uint32_t s, std::uint32_t j) {
-            const bool in_window = ((jump.a * x[j] - want) & rand_low31) < low_parts;
-            const bool third = ((twice(s) & rand_low31) - from) < width;
-            return static_cast<std::uint32_t>(in_window) & static_cast<std::uint32_t>(third);
+        const auto third = [&](std::uint32_t s) {
+            return ((twice(s) & rand_low31) - from) < width;
         };
         out.more.clear();
-        if (b + 1 < buckets && count(b, b + 2) <= lanes) {
-            // The two buckets lie together and hold a few x, as nearly always: a fixed number
-            // of them looked at, each kept or not without a branch, as most are not. Those past
-            // the two are of later buckets, or the zeros past the last, whose a x lie 2^16 or
-            // more past `want`: outside the window.
-            std::size_t kept = 0;
-            for (std::uint32_t m = 0, j = start[b]; m < lanes; ++m, ++j) {
-                const std::uint32_t s = high | x[j];
-                out.few[kept] = s;
-                kept += fits(s, j);
-            }
-            out.n = kept;
+        out.n = 0;
+        if (width == 0) return;
+        // twice(high | x) = twice(high) + a2 x modulo 2^32.
+        if (has_cube && width == low_parts &&
+            !cube_may_hold(cube, want, (from - twice(high)) & rand_low31))
             return;
+        std::size_t kept = 0;
+        if (in_lanes) {
+            // Every lane looked at, and kept or not, without a branch, as nearly all are not:
+            // the point nearest the centre lies within 2^19 of it, and its lanes as near.
+            const LatticePoint p = nearest_to_centre(lattice, want);
+            const auto x0 = static_cast<std::int32_t>(p.x), y0 = static_cast<std::int32_t>(p.y);
+            std::uint32_t s[States::lanes];
+            bool keep[States::lanes];
+            for (std::uint32_t m = 0; m < States::lanes; ++m) {
+                const auto x = static_cast<std::uint32_t>(x0 + dx[m]);
+                const auto y = static_cast<std::uint32_t>(y0 + dy[m]);
+                s[m] = high | (x & (low_parts - 1));
+                keep[m] = (x < low_parts) & (y < low_parts) & third(s[m]);
+            }
+            for (std::uint32_t m = 0; m < States::lanes; ++m) out.few[kept] = s[m], kept += keep[m];
+        } else {
+            each_low_part(lattice, want, [&](std::uint32_t x) {
+                if (third(high | x)) out.more.push_back(high | x);
+            });
+            kept = out.more.size();
         }
-        for (std::uint32_t c = b, i = 0; i < 2; ++i, c = (c + 1) % buckets)
-            for (std::uint32_t j = start[c], m = 0, n = count(c, c + 1); m < n; ++m, ++j)
-                if (fits(high | x[j], j)) out.more.push_back(high | x[j]);
-        out.n = out.more.size();
+        out.n = kept;
+        std::uint32_t* const st = out.more.empty() ? out.few : out.more.data();
+        const auto key = [&](std::uint32_t state) {
+            const std::uint32_t x = state & (low_parts - 1);
+            const std::uint32_t bucket = ((jump.a * x) & rand_low31) >> 16;
+            return ((bucket - (want >> 16)) & (buckets - 1)) << 16 | x;
+        };
+        for (std::size_t i = 1; i < kept; ++i)
+            for (std::size_t j = i; j > 0 && key(st[j]) < key(st[j - 1]); --j)
+                std::swap(st[j], st[j - 1]);
     }
 };
+
+constexpr StepMap step_map(int step, bool with_cube = false) {
+    const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
+    StepMap m{step, jump, rand_jump(2 * static_cast<std::uint32_t>(step)), step_lattice(jump.a)};
+    if (with_cube) m.has_cube = true, m.cube = step_cube(m.jump.a, m.twice.a);
+    const StepLattice& l = m.lattice;
+    m.in_lanes = lattice_cells(l) <= States::lanes;
+    if (!m.in_lanes) return m;
+    std::uint32_t n = 0;
+    for (std::int64_t di = -l.ri; di <= l.ri; ++di)
+        for (std::int64_t dj = -l.rj; dj <= l.rj; ++dj, ++n)
+            m.dx[n] = static_cast<std::int32_t>(di * l.ux + dj * l.vx),
+            m.dy[n] = static_cast<std::int32_t>(di * l.uy + dj * l.vy);
+    for (; n < States::lanes; ++n) m.dx[n] = -(std::int32_t{1} << 30), m.dy[n] = 0;
+    return m;
+}
+
+// The maps of the steps up to max_lag, made by the compiler.
+constexpr auto near_step_maps = [] {
+    std::array<StepMap, max_lag + 1> maps{};
+    for (int n = min_lag; n <= max_lag; ++n) maps[static_cast<std::size_t>(n)] = step_map(n, true);
+    return maps;
+}();
+static_assert([] {
+    for (int n = min_lag; n <= max_lag; ++n)
+        if (const StepMap& m = near_step_maps[static_cast<std::size_t>(n)];
+            !m.in_lanes || !step_cube_holds(m.cube, m.jump.a, m.twice.a))
+            return false;
+    return true;
+}());
 
 // Lines of the file, every `step` lines of a run from the state of its first: rows first..last
 // (from 0), numbers of other text among them passed over.
@@ -192,7 +218,7 @@ std::pair<int, int> third_line_draws(const FileLines& t, std::int32_t c) {
 // (below), the search going on past the end of each stretch found. They are not kept here, as
 // a file can hold some hundred thousand of them.
 template <typename F>
-std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, int needed, F f,
+std::int32_t each_stretch(const FileLines& t, const StepMap& map, int step, int needed, F f,
                           int stride = 1) {
     std::int32_t count = 0;
     States states;
@@ -215,7 +241,7 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
         // Most states fail at the third line: the map of `step` steps tells them at once, and
         // only those whose draw there it holds, with a line end, are walked line by line.
         const auto [lo, hi] = third_line_draws(t, c);
-        table.states(k0, k, lo, hi, states);
+        map.states(k0, k, lo, hi, states);
         std::int32_t furthest = -1;
         for (const std::uint32_t s : states) {
             const LagStretch st = back(t, extend(t, s, a, step), step, found_end);
@@ -241,7 +267,7 @@ std::int32_t each_stretch(const FileLines& t, const LagTable& table, int step, i
 // The rows an exclusion pass skips (may_hold_stretches): a stretch of m lines, each telling its
 // draw, holds m - 2 pairs whose third line is its own, and one pair in `stride` of them is
 // tried, two at least where m - 2 >= 2 stride. A draw of 0 between two lines of the stretch
-// hides from the table of `step` steps the two pairs whose three lines hold both; pairs two or
+// hides from the map of `step` steps the two pairs whose three lines hold both; pairs two or
 // more apart hold no two lines in a row in common, so no single draw of 0 hides both of them.
 int exclusion_stride(int needed) { return std::max(1, (needed - 2) / 2); }
 
@@ -255,15 +281,16 @@ bool every_fit_tells(const FileLines& t) {
     return true;
 }
 
-// Whether the file may hold a stretch that counts at each step of `tables` (the first `count`):
+// Whether the file may hold a stretch that counts at each step of `maps` (the first `count`):
 // false only where the whole search (each_stretch) finds none, as it then tries each pair the
 // way it is tried here, but for a stretch whose pairs tried are all hidden by draws of 0. One
 // pair in `stride` tried. A step's pass stops at its first stretch, so until then every step
 // tries the same pairs, and the walk from one to the next and the reading of its lines are
 // made once for all of them.
 template <std::size_t M>
-std::array<bool, M> may_hold_stretches(const FileLines& t, const std::array<LagTable, M>& tables,
-                                       std::size_t count, int needed, int stride) {
+std::array<bool, M> may_hold_stretches(const FileLines& t,
+                                       const std::array<const StepMap*, M>& maps, std::size_t count,
+                                       int needed, int stride) {
     std::array<bool, M> may{};
     std::size_t left = count;
     States states;
@@ -282,10 +309,10 @@ std::array<bool, M> may_hold_stretches(const FileLines& t, const std::array<LagT
         const auto [lo, hi] = third_line_draws(t, c);
         for (std::size_t m = 0; m < count; ++m) {
             if (may[m]) continue;
-            const LagTable& table = tables[m];
-            table.states(k0, k, lo, hi, states);
+            const StepMap& map = *maps[m];
+            map.states(k0, k, lo, hi, states);
             for (const std::uint32_t s : states)
-                if (back(t, extend(t, s, a, table.step), table.step, -1).lines >= needed) {
+                if (back(t, extend(t, s, a, map.step), map.step, -1).lines >= needed) {
                     may[m] = true, --left;
                     break;
                 }
@@ -297,10 +324,14 @@ std::array<bool, M> may_hold_stretches(const FileLines& t, const std::array<LagT
     return may;
 }
 
-// The steps tried in one exclusion pass: their tables, 192 KiB each, are no more than the
-// search at a step holds besides its one table (the stretches kept, a row a seed, the lines
-// held), so that the pass sets no file's peak.
+// The steps tried in one exclusion pass: the walk over the file's pairs and the reading of their
+// lines made once for them all, and no more steps tried than a file of a run's every 2nd line
+// needs before its search finds it.
 constexpr int steps_a_pass = 4;
+
+// The runs the stretches of a fit meet, one row each, before a row for every seed is made
+// (768 KiB): 48 KiB.
+constexpr std::size_t few_runs_met = 4096;
 
 // A seed's share of the stretches: the run's lines over their spans, and its line of the first.
 struct Share {
@@ -309,18 +340,23 @@ struct Share {
     std::int32_t first_run_line;
 };
 
+// Whether line i could be a run's line at some step: it fits a draw and has a line end, as every
+// line of a stretch does (extend).
+bool may_be_stretch_line(const FileLines& t, std::int32_t i) {
+    const Row& r = t.rows[static_cast<std::size_t>(i)];
+    return r.first <= r.last && (r.text() || t.form.values) && r.end() != End::none;
+}
+
 // Whether some `needed` lines in a row, numbers of other text passed over, could each be a
-// run's line at some step: each fits a draw and has a line end, as every line of a stretch
-// does (extend); and whether two lines in a row tell their draws, as the pair a stretch is
-// found from does (each_stretch, far_pairs_of). A file without both, as one of values with too
-// few decimals to tell a draw, has no stretch at any step, and no step is tried.
+// run's line at some step (may_be_stretch_line); and whether two lines in a row tell their
+// draws, as the pair a stretch is found from does (each_stretch, far_pairs_of). A file without
+// both, as one of values with too few decimals to tell a draw, has no stretch at any step, and
+// no step is tried.
 bool can_hold_stretch(const FileLines& t, int needed) {
     int in_row = 0;
     bool lines = false, pair = false, told = false; // told: the line before tells its draw
     for (std::int32_t i = t.next_line(-1); i < t.lines() && !(lines && pair); i = t.next_line(i)) {
-        const Row& r = t.rows[static_cast<std::size_t>(i)];
-        const bool can = r.first <= r.last && (r.text() || t.form.values) && r.end() != End::none;
-        in_row = can ? in_row + 1 : 0;
+        in_row = may_be_stretch_line(t, i) ? in_row + 1 : 0;
         lines |= in_row >= needed;
         const bool tells = t.draw(i) > 0;
         pair |= told && tells, told = tells;
@@ -329,16 +365,25 @@ bool can_hold_stretch(const FileLines& t, int needed) {
 }
 
 // The pairs of lines in a row that tell their draws tried at the far steps: the first, and
-// the first from the middle of the file on. Rows of their first lines.
-std::vector<std::int32_t> far_pairs_of(const FileLines& t) {
+// the first from the middle of the file on, each where `needed` lines from it could be a
+// stretch's, as one found from it at a far step goes on from it (far_stretch_at). Rows of their
+// first lines.
+std::vector<std::int32_t> far_pairs_of(const FileLines& t, int needed) {
     std::vector<std::int32_t> out;
     const std::int32_t n = t.lines();
+    const auto lines_follow = [&](std::int32_t a) {
+        int m = 0;
+        for (std::int32_t i = a; i < n && m < needed && may_be_stretch_line(t, i);
+             i = t.next_line(i))
+            ++m;
+        return m == needed;
+    };
     for (const std::int32_t from : {-1, n / 2 - 1}) {
         for (std::int32_t a = t.next_line(from); a < n; a = t.next_line(a)) {
             const std::int32_t b = t.next_line(a);
             if (b >= n) break;
             if (t.draw(a) > 0 && t.draw(b) > 0) {
-                if (out.empty() || out.back() != a) out.push_back(a);
+                if ((out.empty() || out.back() != a) && lines_follow(a)) out.push_back(a);
                 break;
             }
         }
@@ -346,47 +391,23 @@ std::vector<std::int32_t> far_pairs_of(const FileLines& t) {
     return out;
 }
 
-// The least x >= 0 with l <= a x mod m <= r (0 <= l <= r < m, 0 <= a < m), or -1 where there is
-// none: where no multiple of a lands in [l, r] before the first wrap, the wraps y that let one
-// are the same question modulo a, (-m y) mod a in [-r, -l] mod a, so the steps are Euclid's,
-// some 45 at most for m = 2^31. Every product is below 2^63.
-std::int64_t least_in(std::int64_t a, std::int64_t m, std::int64_t l, std::int64_t r) {
-    if (l == 0) return 0;
-    if (a == 0) return -1;
-    if (const std::int64_t x = (l + a - 1) / a; a * x <= r) return x;
-    const std::int64_t y = least_in(m % a, a, (a - r % a) % a, (a - l % a) % a);
-    if (y < 0) return -1;
-    const std::int64_t x = (l + m * y + a - 1) / a;
-    return a * x - m * y > r ? -1 : x;
-}
-
-// Whether a pair from row a gives a stretch at `step` that counts. The states of its first
-// line's draw are high | x, x below 2^16, and the state `step` steps on, base + a x modulo 2^31
-// (a the map's multiplier), draws the second line's k1 where base + a x - k1 2^16 modulo 2^31
-// is below 2^16: some two values of x, found one after another by least_in, not by trying all.
-bool far_stretch_at(const FileLines& t, std::int32_t a, int step, int needed) {
-    const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
+// Whether a pair from row a gives a stretch at the step of `map` that counts: the few states of
+// its first line's draw whose state that step on draws the second line's (StepMap::window),
+// each whose third line fits walked on.
+bool far_stretch_at(const FileLines& t, std::int32_t a, const StepMap& map, int needed) {
     const std::int32_t b = t.next_line(a), c = t.next_line(b);
     const std::uint32_t high = static_cast<std::uint32_t>(t.draw(a)) << 16;
-    const std::int64_t m = cycle_length, mul = jump.a & rand_low31, window = low_parts;
-    const std::int64_t off =
-        ((jump(high) & rand_low31) - (static_cast<std::int64_t>(t.draw(b)) << 16) + m) % m;
-    for (std::int64_t x = 0; x < low_parts;) {
-        const std::int64_t v = (mul * x + off) % m;
-        if (v >= window) {
-            const std::int64_t d = least_in(mul, m, m - v, m - v + window - 1);
-            if (d < 0) break;
-            x += d;
-            continue;
-        }
-        const std::uint32_t s = high | static_cast<std::uint32_t>(x++);
+    bool found = false;
+    each_low_part(map.lattice, map.window(t.draw(a), t.draw(b)), [&](std::uint32_t x) {
+        if (found) return;
+        const std::uint32_t s = high | x;
         if (c < t.lines()) {
-            const int k2 = rand_draw(jump(jump(s)));
-            if (!t.holds(c, k2) && !t.other_end(c, k2)) continue;
+            const int k2 = rand_draw(map.twice(s));
+            if (!t.holds(c, k2) && !t.other_end(c, k2)) return;
         }
-        if (extend(t, s, a, step).lines >= needed) return true;
-    }
-    return false;
+        found = extend(t, s, a, map.step).lines >= needed;
+    });
+    return found;
 }
 
 } // namespace
@@ -429,17 +450,17 @@ struct StepStretch {
     std::int32_t steps;
 };
 
-// The stretches kept at a step, 16 bytes each: 128 KiB, less than the k-step table saves by
-// keeping its buckets' starts in 16 bits, so that no file's peak grows, and far more than the
-// runs' every k-th lines joined give. A file of more, pieces at a step of many runs, is searched
-// again for each fit.
+// The stretches kept at a step, 16 bytes each: 128 KiB, less than the 192 KiB table of a step
+// that the lattice (step_lattice.hpp) took the place of, so that no file's peak grows, and far
+// more than the runs' every k-th lines joined give. A file of more, pieces at a step of many runs,
+// is searched again for each fit.
 constexpr std::size_t most_kept = std::size_t{1} << 13;
 
 // The stretches at one step, in the file's order: those kept, or, where they were more than
 // most_kept, the search made again.
 struct AtStep {
     const FileLines& t;
-    const LagTable& table;
+    const StepMap& map;
     int step, needed;
     const std::vector<StepStretch>* kept; // nullptr where the search is made again
 
@@ -448,7 +469,7 @@ struct AtStep {
             for (const StepStretch& st : *kept) f(st);
             return;
         }
-        each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+        each_stretch(t, map, step, needed, [&](const LagStretch& st) {
             f(StepStretch{place_of(st.state), st.first, st.last, st.steps});
             return true;
         });
@@ -467,22 +488,42 @@ bool named_holds(const std::vector<RunOver>& named, const StepStretch& st) {
 // stretches hold are marked in `held`; `others` is left to the caller.
 std::optional<LagFit> fit_at(const FileLines& t, const AtStep& at,
                              const std::vector<RunOver>& named, std::vector<bool>& held) {
-    // Each seed whose run draws some of them, with its lines over their spans: a row a seed,
-    // made at the first stretch found.
-    std::vector<Share> by_seed;
+    // Each seed whose run draws some of them, with its lines over their spans: a row for each
+    // run a stretch meets while they are few (a file of a few stretches), then a row a seed.
+    std::vector<Share> met, by_seed;
+    const auto add = [&](const Share& x) {
+        Share& y = by_seed[x.seed];
+        y.seed = x.seed, y.lines += x.lines;
+        y.first_run_line = std::min(y.first_run_line, x.first_run_line);
+    };
     at.each([&](const StepStretch& st) {
         if (named_holds(named, st)) return;
-        if (by_seed.empty()) by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
         for_each_run_in(st.place, std::int64_t{st.place} + st.steps, [&](const RunIn& r) {
-            Share& x = by_seed[r.seed];
-            x.seed = r.seed, x.lines += r.lines;
-            x.first_run_line = std::min(x.first_run_line, r.first_line);
+            if (!by_seed.empty()) return add({r.seed, r.lines, r.first_line});
+            met.push_back({r.seed, r.lines, r.first_line});
+            if (met.size() < few_runs_met) return;
+            by_seed.assign(seed_count, Share{0, 0, INT32_MAX});
+            for (const Share& x : met) add(x);
+            met = {};
         });
     });
-    if (by_seed.empty()) return std::nullopt;
-    std::vector<Share> merged; // the seeds that draw some of them
-    for (const Share& x : by_seed)
-        if (x.lines > 0) merged.push_back(x);
+    std::vector<Share> merged; // the seeds that draw some of them, in their order
+    if (!by_seed.empty()) {
+        for (const Share& x : by_seed)
+            if (x.lines > 0) merged.push_back(x);
+    } else {
+        std::sort(met.begin(), met.end(),
+                  [](const Share& x, const Share& y) { return x.seed < y.seed; });
+        for (const Share& x : met) {
+            if (merged.empty() || merged.back().seed != x.seed) {
+                merged.push_back(x);
+                continue;
+            }
+            Share& y = merged.back();
+            y.lines += x.lines, y.first_run_line = std::min(y.first_run_line, x.first_run_line);
+        }
+        std::erase_if(merged, [](const Share& x) { return x.lines <= 0; });
+    }
     if (merged.empty()) return std::nullopt;
     // Runs alike over the stretches: the one where they start earliest in its file first.
     std::sort(merged.begin(), merged.end(), [](const Share& x, const Share& y) {
@@ -511,11 +552,11 @@ std::optional<LagFit> fit_at(const FileLines& t, const AtStep& at,
 // as a piece of several runs needs (cover.hpp), each from the stretches none before it holds,
 // at most max_pieces_named runs; then the file's lines in none of them. The stretches are found
 // once, into `kept` (its room reserved by the caller), and read again for each run.
-std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int step, int needed,
+std::optional<LagFit> fits_at(const FileLines& t, const StepMap& map, int step, int needed,
                               std::vector<StepStretch>& kept) {
     kept.clear();
     bool all_kept = true;
-    const std::int32_t count = each_stretch(t, table, step, needed, [&](const LagStretch& st) {
+    const std::int32_t count = each_stretch(t, map, step, needed, [&](const LagStretch& st) {
         if (!all_kept) return true;
         if (kept.size() == most_kept) {
             all_kept = false, kept.clear();
@@ -525,7 +566,7 @@ std::optional<LagFit> fits_at(const FileLines& t, const LagTable& table, int ste
         return true;
     });
     if (count == 0) return std::nullopt;
-    const AtStep at{t, table, step, needed, all_kept ? &kept : nullptr};
+    const AtStep at{t, map, step, needed, all_kept ? &kept : nullptr};
     std::vector<bool> held(static_cast<std::size_t>(t.lines()), false);
     std::vector<RunOver> named;
     std::optional<LagFit> fit = fit_at(t, at, named, held);
@@ -564,49 +605,50 @@ int lag_needed_lines(std::int32_t telling) {
 std::optional<LagFit> find_lag(const FileLines& t) {
     const int needed = lag_needed_lines(t.telling);
     if (!can_hold_stretch(t, needed)) return std::nullopt;
-    LagTable table;
     // Pages reserved and not written are not mapped in.
     std::vector<StepStretch> kept;
     kept.reserve(most_kept);
+    const auto near = [](int step) -> const StepMap& {
+        return near_step_maps[static_cast<std::size_t>(step)];
+    };
     // Each step that holds no stretch is told so by a pass over some of the pairs, where that
     // finds the same as a pass over all of them.
     const int stride = every_fit_tells(t) ? exclusion_stride(needed) : 1;
     if (stride == 1) {
-        for (int step = min_lag; step <= max_lag; ++step) {
-            table.build(step);
-            if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
-        }
+        for (int step = min_lag; step <= max_lag; ++step)
+            if (std::optional<LagFit> fit = fits_at(t, near(step), step, needed, kept)) return fit;
     } else {
         for (int step = min_lag; step <= max_lag; step += steps_a_pass) {
             const std::size_t count =
                 static_cast<std::size_t>(std::min(steps_a_pass, max_lag - step + 1));
-            std::array<bool, static_cast<std::size_t>(steps_a_pass)> may{};
-            {
-                // Freed before the search at a step that may hold a stretch, whose own memory
-                // they would add to.
-                std::array<LagTable, static_cast<std::size_t>(steps_a_pass)> tables;
-                for (std::size_t m = 0; m < count; ++m) tables[m].build(step + static_cast<int>(m));
-                may = may_hold_stretches(t, tables, count, needed, stride);
-            }
-            for (std::size_t m = 0; m < count; ++m) {
-                if (!may[m]) continue;
-                table.build(step + static_cast<int>(m));
-                if (std::optional<LagFit> fit =
-                        fits_at(t, table, step + static_cast<int>(m), needed, kept))
-                    return fit;
-            }
+            std::array<const StepMap*, static_cast<std::size_t>(steps_a_pass)> maps{};
+            for (std::size_t m = 0; m < count; ++m) maps[m] = &near(step + static_cast<int>(m));
+            const auto may = may_hold_stretches(t, maps, count, needed, stride);
+            for (std::size_t m = 0; m < count; ++m)
+                if (may[m])
+                    if (std::optional<LagFit> fit =
+                            fits_at(t, *maps[m], step + static_cast<int>(m), needed, kept))
+                        return fit;
         }
     }
     // A file with fewer lines that tell their draw than a stretch needs holds none.
     const std::vector<std::int32_t> pairs =
-        t.telling >= needed ? far_pairs_of(t) : std::vector<std::int32_t>{};
-    for (int step = max_lag + 1, last = far_lag_limit(t.telling); step <= last; ++step)
+        t.telling >= needed ? far_pairs_of(t, needed) : std::vector<std::int32_t>{};
+    if (pairs.empty()) return std::nullopt;
+    // Each far step's map one step on from the one before, and its lattice: the points the
+    // search at that step would look at are made only where a pair finds a stretch.
+    RandJump jump = rand_jump(max_lag);
+    for (int step = max_lag + 1, last = far_lag_limit(t.telling); step <= last; ++step) {
+        jump = {rand_multiplier * jump.a, rand_multiplier * jump.c + rand_increment};
+        const StepMap map{
+            step, jump, {jump.a * jump.a, jump.a * jump.c + jump.c}, step_lattice(jump.a)};
         for (const std::int32_t a : pairs)
-            if (far_stretch_at(t, a, step, needed)) {
-                table.build(step);
-                if (std::optional<LagFit> fit = fits_at(t, table, step, needed, kept)) return fit;
+            if (far_stretch_at(t, a, map, needed)) {
+                if (std::optional<LagFit> fit = fits_at(t, step_map(step), step, needed, kept))
+                    return fit;
                 break;
             }
+    }
     return std::nullopt;
 }
 

@@ -37,10 +37,11 @@ int lag_needed_lines(std::int32_t telling);
 
 // The first step, from min_lag, at which some stretch of the file counts (lag_needed_lines),
 // and the seed whose run holds the most of its lines so; nothing where no step gives one.
-// Each step up to max_lag costs a sort of 2^16 values and a pass over the file's lines (over
-// every other pair of them where each line tells its draw and the step holds no stretch), and
-// the step that fits one more pass; each past it, some 45 steps of Euclid's for each of
-// far_pairs pairs.
+// Each step up to max_lag costs a pass over the file's lines (over every other pair of them
+// where each line tells its draw and the step holds no stretch), some 20 multiplies a pair,
+// and the step that fits one more pass; each past it, a lattice reduced (some ten rounds of
+// Lagrange's) and a few points looked at for each of far_pairs pairs. Nothing is built or
+// held for any step.
 std::optional<LagFit> find_lag(const FileLines& t);
 
 // A fit's stretches at its step, added one by one in the file's order: the row the one before

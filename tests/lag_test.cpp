@@ -5,10 +5,13 @@
 #include "file_edits.hpp"
 #include "lag_search.hpp"
 #include "reference.hpp"
+#include "step_lattice.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,93 @@ TEST(EveryKthLine, ChanceRule) {
     const auto cut = judge(edits::lines_of(whole, 1, 5000));
     EXPECT_EQ(cut.seed, 12345);
     EXPECT_EQ(cut.details.find("every"), std::string::npos) << cut.details;
+}
+
+// The map of n steps, s -> a s + c modulo 2^32, from the reference generator stepped n times
+// from the states 0 and 1.
+struct Map {
+    std::uint32_t a, c;
+};
+Map map_of_steps(int n) {
+    reference::Lcg zero{0}, one{1};
+    for (int i = 0; i < n; ++i) zero.next(), one.next();
+    return {one.state - zero.state, zero.state};
+}
+
+// The x below 2^16 whose a x - want modulo 2^31 is below 2^16, each tried.
+std::vector<std::uint32_t> low_parts_tried(std::uint32_t a, std::uint32_t want) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t x = 0; x < 1u << 16; ++x)
+        if (((a * x - want) & 0x7FFFFFFFu) < 1u << 16) out.push_back(x);
+    return out;
+}
+
+// The steps up to 16, whose pairs the search at a step tries (4 and 14 have short lattice
+// vectors: a pair's states lie on one line of up to 13), and far ones up to a quarter of a run.
+const int lattice_steps[] = {2,  3,  4,  5,  6,  7,  8,    9,     10,   11,
+                             12, 13, 14, 15, 16, 17, 1000, 20000, 75000};
+
+// Each x found once, and every x found, at the square's edges (x and a x - want at 0 and at
+// 2^16 - 1, made so) and at random windows, for each step.
+TEST(StepLattice, FindsEveryLowPartOfAPair) {
+    std::mt19937 random(7);
+    for (const int step : lattice_steps) {
+        const Map m = map_of_steps(step);
+        const std::uint32_t a = m.a & 0x7FFFFFFFu;
+        const powerlaw::StepLattice l = powerlaw::step_lattice(m.a);
+        std::vector<std::uint32_t> wants;
+        for (const std::uint32_t x : {0u, 65535u, 12345u})
+            for (const std::uint32_t y : {0u, 65535u}) wants.push_back((a * x - y) & 0x7FFFFFFFu);
+        for (int i = 0; i < 3; ++i)
+            wants.push_back(static_cast<std::uint32_t>(random() & 0x7FFFFFFFu));
+        for (const std::uint32_t want : wants) {
+            std::vector<std::uint32_t> found;
+            powerlaw::each_low_part(l, want, [&](std::uint32_t x) { found.push_back(x); });
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, low_parts_tried(a, want)) << "step " << step << ", want " << want;
+        }
+    }
+}
+
+// A pair and its third line, n and 2n steps on, ruled out only where no state of the first draw
+// has both: never where one has, at the cube's corners and at random states; and the cube's
+// basis is one of the lattice.
+TEST(StepLattice, CubeKeepsEveryPairAndThirdLineThatFit) {
+    std::mt19937 random(11);
+    for (int step = powerlaw::min_lag; step <= powerlaw::max_lag; ++step) {
+        const Map m = map_of_steps(step), m2 = map_of_steps(2 * step);
+        const std::uint32_t a = m.a & 0x7FFFFFFFu, a2 = m2.a & 0x7FFFFFFFu;
+        const powerlaw::StepCube c = powerlaw::step_cube(m.a, m2.a);
+        ASSERT_TRUE(powerlaw::step_cube_holds(c, m.a, m2.a)) << step;
+        struct Point {
+            std::uint32_t x, y, z;
+        };
+        std::vector<Point> points;
+        for (const std::uint32_t x : {0u, 65535u})
+            for (const std::uint32_t y : {0u, 65535u})
+                for (const std::uint32_t z : {0u, 65535u}) points.push_back({x, y, z});
+        for (int i = 0; i < 20; ++i)
+            points.push_back({static_cast<std::uint32_t>(random() & 0xFFFFu),
+                              static_cast<std::uint32_t>(random() & 0xFFFFu),
+                              static_cast<std::uint32_t>(random() & 0xFFFFu)});
+        for (const Point& p : points) {
+            const std::uint32_t want = (a * p.x - p.y) & 0x7FFFFFFFu;
+            const std::uint32_t want2 = (a2 * p.x - p.z) & 0x7FFFFFFFu;
+            EXPECT_TRUE(powerlaw::cube_may_hold(c, want, want2)) << step << " " << p.x;
+        }
+        // A random state's draws at 0, n and 2n steps: the states of its draw whose pair and
+        // third line fit it are there.
+        for (int i = 0; i < 20; ++i) {
+            reference::Lcg g{static_cast<std::uint32_t>(random())};
+            const std::uint32_t high = g.state & 0x7FFF0000u;
+            for (int n = 0; n < step; ++n) g.next();
+            const std::uint32_t want = ((g.state & 0x7FFF0000u) - (m.a * high + m.c)) & 0x7FFFFFFFu;
+            for (int n = 0; n < step; ++n) g.next();
+            const std::uint32_t want2 =
+                ((g.state & 0x7FFF0000u) - (m2.a * high + m2.c)) & 0x7FFFFFFFu;
+            EXPECT_TRUE(powerlaw::cube_may_hold(c, want, want2)) << step;
+        }
+    }
 }
 
 } // namespace

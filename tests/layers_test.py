@@ -22,7 +22,7 @@ LAYERS = [
     ("the run", ["random", "sampling", "lines", "output_file", "quote", "wide_text"], []),
     ("the budget for chance", ["chance"], []),
     ("the reader", ["encoding", "forms", "file_lines", "held_bytes"], ["the run"]),
-    ("the run's facts on the cycle", ["cycle", "cycle_table", "pair_table"], ["the run"]),
+    ("the run's facts on the cycle", ["cycle", "cycle_table", "pair_table", "step_lattice"], ["the run"]),
     ("the judgement", ["findings", "judgement"], ["the reader", "the budget for chance"]),
     ("the alignment", ["align"], ["the judgement", "the run's facts on the cycle"]),
     ("the cover", ["cover"], ["the judgement", "the run's facts on the cycle"]),
