@@ -9,6 +9,9 @@ state, a draw of 0 writes no line) and LINES (tests/data/lines.txt, the text of 
              pieces in a row (a run is 300000 draws long): 0.96 MB.
   short.txt  50000 pieces of six lines, each from a random place of a random seed's run (a
              fixed source of randomness, so the file is the same each time): 3 MB.
+  shortrev.txt the same 50000 pieces with every other piece's lines in reverse order: the search
+             in order leaves half the file unexplained, so it runs again over the lines last
+             first, where it meets the same number of pieces: 3 MB.
   shared.txt four pieces of five lines, 1000 draws apart from the middle of seed 26176's run,
              places that some nine runs share alike, then the line 2 to the lines read
              (600000): every run alike is weighed on the rest of the file. 1.8 MB.
@@ -20,6 +23,8 @@ From the run's file R (a whole r.txt, CR LF), the same values in the forms other
   quoted.txt   a header line `value`, then each value in double quotes
   utf16.txt    UTF-16LE with a byte-order mark, as Windows PowerShell 5.1's > writes
   bom.txt      a UTF-8 byte-order mark in front
+  ownlast.txt  the whole file with its last line's value changed by 0.000001: the run's own
+               file is made and compared to its last line before the file is read as lines
 And two made to cost one way the most:
   coarsepieces.txt  146 pieces of the run's lines 150001 to 150022 rounded to 2 decimals (half
              up), each followed by 4087 lines of 1.00, which tell no draw: 600000 lines in all,
@@ -35,8 +40,19 @@ random byte; with its CRs stripped, as a copy in text mode leaves it; with one l
 changed; in three pieces, put back in another order; and sorted by value. The same random
 source each time, so the files are too.
 
+With --worst, COUNT files (COUNT / 10 of each), each made to cost one of the checker's ways
+the most, into DIR as worst0.txt, worst1.txt, ...; file i is of kind i % 10 and its variant
+v = i // 10 is made from run R[v] (runs R[v] to R[v + 15] where it joins 16, in turn) and
+random source v: the whole run with its last line changed (ownlast.txt's recipe); 50000 short
+pieces of random runs (short.txt's); the run's coarse pieces among 1.00s (coarsepieces.txt's);
+every 16th line of 16 runs joined, rounded to 2 decimals; 30000 random values of no run at 2
+decimals; every 16th line of 16 runs joined; the short pieces with every other one reversed
+(shortrev.txt's); the run's first 10 lines, then all its lines shuffled; a random half of the
+run's lines; and the first 100000 lines of three runs, sorted by value.
+
 Usage: make_files.py LINES R DIR
        make_files.py --everyday COUNT DIR R...
+       make_files.py --worst COUNT DIR LINES R...   (16 runs' files R or more)
 """
 import os
 import random
@@ -79,12 +95,15 @@ def far(lines):
     return "".join(out)
 
 
-def short(lines):
-    rng = random.Random(25)
+def short(lines, seed=25, reverse_every_other=False):
+    rng = random.Random(seed)
     out = []
-    for _ in range(50000):
+    for i in range(50000):
         a, c = jump(rng.randrange(DRAWS - 100))
-        out.append(piece(lines, (a * rng.randrange(65536) + c) & MASK))
+        text = piece(lines, (a * rng.randrange(65536) + c) & MASK)
+        if reverse_every_other and i % 2:
+            text = "".join(x + "\r\n" for x in reversed(text.split("\r\n")[:-1]))
+        out.append(text)
     return "".join(out)
 
 
@@ -106,6 +125,52 @@ def coarse_pieces(values):
         for v in values[150000:150022]
     )
     return (piece + "1.00\r\n" * 4087) * 146
+
+
+def own_last(values):
+    last = "%.6f" % (float(values[-1]) + 0.000001) if values[-1] != "10.000000" else "9.999999"
+    return "".join(v + "\r\n" for v in values[:-1] + [last])
+
+
+def rounded(values, unit="0.01"):
+    return [str(Decimal(v).quantize(Decimal(unit), rounding=ROUND_HALF_UP)) for v in values]
+
+
+def every_16th(runs):
+    """Every 16th line of the runs' files joined, as awk 'NR % 16 == 0' leaves them."""
+    return [v for i, v in enumerate(x for r in runs for x in r) if i % 16 == 15]
+
+
+def worst_file(kind, v, lines, runs):
+    """The text of the worst file of `kind` (a way, in the order of the checker's list), its
+    variant v."""
+    values = runs[v % len(runs)]
+    joined = [runs[(v + j) % len(runs)] for j in range(16)]
+    rng = random.Random(v)
+    as_lines = lambda vs: "".join(x + "\r\n" for x in vs)
+    if kind == 0:
+        return own_last(values)
+    if kind == 1:
+        return short(lines, 25 + v)
+    if kind == 2:
+        return coarse_pieces(values)
+    if kind == 3:
+        return as_lines(rounded(every_16th(joined)))
+    if kind == 4:
+        draws = [Decimal(1) / (1 - Decimal(rng.random()) * Decimal("0.9")) for _ in range(30000)]
+        return as_lines(str(d.quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)) for d in draws)
+    if kind == 5:
+        return as_lines(every_16th(joined))
+    if kind == 6:
+        return short(lines, 125 + v, True)
+    if kind == 7:
+        shuffled = list(values)
+        rng.shuffle(shuffled)
+        return as_lines(values[:10] + shuffled)
+    if kind == 8:
+        return as_lines(rng.sample(values, len(values) // 2))
+    three = [x for j in range(3) for x in runs[(v + j) % len(runs)][:100000]]
+    return as_lines(sorted(three, key=float))
 
 
 def utf16_columns(values):
@@ -161,6 +226,14 @@ def main():
     if sys.argv[1] == "--everyday":
         everyday(int(sys.argv[2]), sys.argv[3], [open(p, "rb").read() for p in sys.argv[4:]])
         return
+    if sys.argv[1] == "--worst":
+        count, out_dir, lines_path = int(sys.argv[2]), sys.argv[3], sys.argv[4]
+        lines = open(lines_path, encoding="ascii").read().split("\n")[:32767]
+        runs = [open(p, "rb").read().decode("ascii").split("\r\n")[:-1] for p in sys.argv[5:]]
+        for i in range(count):
+            with open(os.path.join(out_dir, "worst%d.txt" % i), "wb") as f:
+                f.write(worst_file(i % 10, i // 10, lines, runs).encode("ascii"))
+        return
     lines_path, run_path, out_dir = sys.argv[1:]
     lines = open(lines_path, encoding="ascii").read().split("\n")[:32767]
     assert len(lines) == 32767 and all(lines), "lines.txt is not whole"
@@ -168,8 +241,10 @@ def main():
     values = run.decode("ascii").split("\r\n")
     assert values[-1] == "" and all(values[:-1]), "the run's file does not end in CR LF lines"
     texts = {"far.txt": far(lines), "short.txt": short(lines), "shared.txt": shared(lines)}
+    texts["shortrev.txt"] = short(lines, reverse_every_other=True)
     texts.update(forms(values[:-1]))
     texts["coarsepieces.txt"] = coarse_pieces(values[:-1])
+    texts["ownlast.txt"] = own_last(values[:-1])
     for name, text in texts.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(text.encode("ascii"))
