@@ -415,7 +415,9 @@ if ! $windows; then
   echo old >out.txt
   status=0
   (ulimit -f 100 && "${emulator[@]}" "$checker" --print 1 --output out.txt 2>err) || status=$?
-  [ "$status" = 2 ] && [ "$(cat err)" = "powerlaw-check: cannot write out.txt: File too large" ] &&
+  # A coverage build's own data, written as it ends, meets the limit too, and says so.
+  grep -v '^libgcov profiling error:' err >err.program || true
+  [ "$status" = 2 ] && [ "$(cat err.program)" = "powerlaw-check: cannot write out.txt: File too large" ] &&
     [ "$(cat out.txt)" = old ] && [ -z "$(left_beside out.txt)" ] ||
     fail "--output past a size limit: status $status, stderr '$(cat err)', $(left_beside out.txt)"
 fi
