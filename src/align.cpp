@@ -26,6 +26,9 @@ constexpr int sync_lines = 3;
 constexpr std::int32_t max_between_step = 8;
 // The fewest lines between that are set aside, as many as make a place to meet again.
 constexpr std::int32_t min_between = sync_lines;
+// The most lines of one difference read as lines between and lines changed or missing among
+// them: a few of the run's lines, each with its line between.
+constexpr std::int32_t max_split = 2 * max_between_step;
 
 // The differences noted, the first max_kept of them kept: a changed line right after changed
 // lines makes one difference with them.
@@ -151,7 +154,37 @@ struct Walk {
                 rest.note({Kind::ends, d.file_line + 1, 0, d.run_line, 0, d.draw});
             return;
         }
+        if (split(d)) return;
         if (!chain.takes(d)) rest.note(d);
+    }
+
+    // A difference over the chain's next lines and, in one block among them, lines changed in
+    // place of the run's, or none where the run's are missing: the walk meets the run again
+    // only past the lines between that follow them. The chain takes its lines, and the rest is
+    // noted as changed or missing.
+    bool split(const Difference& d) {
+        const std::int32_t step = chain.b.step, end = d.file_line + d.file_lines;
+        std::int32_t p = chain.last + step;
+        if (step == 0 || d.file_lines > max_split || p < d.file_line || p >= end ||
+            (d.kind != Kind::replaced && d.kind != Kind::changed && d.kind != Kind::added))
+            return false;
+        std::int32_t taken = 0, first = 0, others = 0;
+        for (std::int32_t f = d.file_line; f < end; ++f) {
+            if (f == p) {
+                ++taken, p += step;
+            } else if (others == 0 || first + others == f) {
+                if (others++ == 0) first = f;
+            } else {
+                return false;
+            }
+        }
+        if (others != 0 && others != d.run_lines) return false;
+        chain.last = p - step, chain.b.count += taken;
+        if (others > 0)
+            rest.note({Kind::changed, first, others, d.run_line, d.run_lines, d.draw});
+        else if (d.run_lines > 0)
+            rest.note({Kind::missing, d.file_line, 0, d.run_line, d.run_lines, d.draw});
+        return true;
     }
 
     // The differences into out, the chain's lines set aside where they are lines between.
