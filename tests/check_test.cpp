@@ -1080,8 +1080,8 @@ TEST(Judge, AnIntegerAfterEachLine) {
         std::string details;
     } cases[] = {
         {numbered, between + std::to_string(L) + " of them)"},
-        {first_1000, between + "1000 of them); and ends after the run's line 1000 of " +
-                         std::to_string(L)},
+        {first_1000,
+         between + "1000 of them); and ends after the run's line 1000 of " + std::to_string(L)},
     };
     for (const auto& c : cases) {
         const auto j = judge(c.text);
