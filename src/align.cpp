@@ -158,32 +158,47 @@ struct Walk {
         if (!chain.takes(d)) rest.note(d);
     }
 
-    // A difference over the chain's next lines and, in one block among them, lines changed in
-    // place of the run's, or none where the run's are missing: the walk meets the run again
-    // only past the lines between that follow them. The chain takes its lines, and the rest is
-    // noted as changed or missing.
+    // A difference over the chain's next lines and, in blocks among them, lines changed in
+    // place of as many of the run's, or none where the run's are missing: the walk meets the
+    // run again only past the lines between that follow them. The chain takes its lines, and
+    // the rest is noted as changed, block by block, or missing. The walk's state is the run's
+    // at the difference's line, which gives the run's draws of the blocks past the first.
     bool split(const Difference& d) {
         const std::int32_t step = chain.b.step, end = d.file_line + d.file_lines;
-        std::int32_t p = chain.last + step;
-        if (step == 0 || d.file_lines > max_split || p < d.file_line || p >= end ||
+        const std::int32_t next = chain.last + step;
+        if (step == 0 || d.file_lines > max_split || next < d.file_line || next >= end ||
             (d.kind != Kind::replaced && d.kind != Kind::changed && d.kind != Kind::added))
             return false;
-        std::int32_t taken = 0, first = 0, others = 0;
-        for (std::int32_t f = d.file_line; f < end; ++f) {
+        std::int32_t taken = 0, others = 0, blocks = 0;
+        for (std::int32_t f = d.file_line, p = next; f < end; ++f) {
             if (f == p) {
                 ++taken, p += step;
-            } else if (others == 0 || first + others == f) {
-                if (others++ == 0) first = f;
             } else {
-                return false;
+                blocks += others++ == 0 || f - 1 == p - step;
             }
         }
         if (others != 0 && others != d.run_lines) return false;
-        chain.last = p - step, chain.b.count += taken;
-        if (others > 0)
-            rest.note({Kind::changed, first, others, d.run_line, d.run_lines, d.draw});
-        else if (d.run_lines > 0)
-            rest.note({Kind::missing, d.file_line, 0, d.run_line, d.run_lines, d.draw});
+        if (blocks > 1 && rand_draw(state) != d.draw) return false;
+        chain.last = next + (taken - 1) * step, chain.b.count += taken;
+        if (others == 0) {
+            if (d.run_lines > 0)
+                rest.note({Kind::missing, d.file_line, 0, d.run_line, d.run_lines, d.draw});
+            return true;
+        }
+        std::uint32_t s = state;
+        std::int32_t run = d.run_line, block = 0, from = 0;
+        for (std::int32_t f = d.file_line, p = next; f <= end; ++f) {
+            if (f < end && f != p) {
+                if (block++ == 0) from = f;
+                continue;
+            }
+            if (f == p) p += step;
+            if (block == 0) continue;
+            rest.note({Kind::changed, from, block, run, block,
+                       run == d.run_line ? d.draw : rand_draw(s)});
+            for (std::int32_t k = 0; k < block; ++k) s = rand_next_line(s);
+            run += block, block = 0;
+        }
         return true;
     }
 

@@ -268,6 +268,9 @@ add "the line number after every 7th line" "awk '{ print } NR % 7 == 0 { printf 
   "CHANGED seed 26176: every 8th line is another line between the run's lines ($((la / 7)) of them)"
 add "the line number after every 8th line" "awk '{ print } NR % 8 == 0 { printf \"%d\\r\\n\", NR }' a" \
   "CHANGED seed 26176: line 9 is not the run's; and line 18 is not the run's; and line 27 is not the run's; and line 36 is not the run's; and line 45 is not the run's; and line 54 is not the run's; and $((la / 8 - 6)) more differences"
+add "two lines changed, the line number after every 2nd line" \
+  "sed '100s/.*/1.234567\\r/; 101s/.*/1.234567\\r/' a | awk '{ print } NR % 2 == 0 { printf \"%d\\r\\n\", NR }'" \
+  "CHANGED seed 26176: every 3rd line is another line between the run's lines ($((la / 2)) of them); and line 149 is \"1.234567\" where the run wrote \"$changed\" (the run's line 100); and line 151 is \"1.234567\" where the run wrote \"$(sed -n 101p a | tr -d '\r')\" (the run's line 101)"
 add "a line of the run missing, the line number after each line" \
   "sed 100d a | awk '{ print; printf \"%d\\r\\n\", NR }'" \
   "CHANGED seed 26176: every 2nd line is another line between the run's lines ($((la - 1)) of them); and the run's line 100 is missing"
