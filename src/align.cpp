@@ -21,6 +21,63 @@ using Kind = Difference::Kind;
 // Lines in a row that make a place to meet again, where the file and the run both have them.
 constexpr int sync_lines = 3;
 
+// The widest step of lines between that is set aside: a tool that writes a number after each
+// of the run's lines, or after every few; lines added further apart are listed one by one.
+constexpr std::int32_t max_between_step = 8;
+// The fewest lines between that are set aside, as many as make a place to meet again.
+constexpr std::int32_t min_between = sync_lines;
+// The most lines of one difference read as lines between and lines changed or missing among
+// them: a few of the run's lines, each with its line between.
+constexpr std::int32_t max_split = 2 * max_between_step;
+
+// The differences noted, the first max_kept of them kept: a changed line right after changed
+// lines makes one difference with them.
+struct Noted {
+    std::vector<Difference> kept;
+    std::int64_t count = 0;
+    Difference last{};
+    bool any = false, last_kept = false;
+
+    void note(const Difference& d) {
+        if (any && d.kind == Difference::Kind::changed && last.kind == Difference::Kind::changed &&
+            last.file_line + last.file_lines == d.file_line &&
+            last.run_line + last.run_lines == d.run_line) {
+            ++last.file_lines, ++last.run_lines;
+            if (last_kept) kept.back() = last;
+            return;
+        }
+        last = d, any = true;
+        last_kept = kept.size() < max_kept;
+        if (last_kept) kept.push_back(d);
+        ++count;
+    }
+};
+
+// Lines added one at a time, each step lines after the one before, from the first the walk
+// notes: the lines between, where they are most of the lines at that step through the file.
+struct Chain {
+    Between b{};
+    std::int32_t last = 0;
+
+    // Whether d is the chain's next line; false where it is some other difference.
+    bool takes(const Difference& d) {
+        if (d.kind != Difference::Kind::added || d.file_lines != 1) return false;
+        if (b.count == 0) {
+            b.first = last = d.file_line, b.count = 1;
+            return true;
+        }
+        const std::int32_t gap = d.file_line - last;
+        if (b.step == 0 && b.count == 1 && gap >= 2 && gap <= max_between_step) b.step = gap;
+        if (b.step == 0 || gap != b.step) return false;
+        last = d.file_line, ++b.count;
+        return true;
+    }
+    bool holds_file(std::int32_t lines) const {
+        return b.step > 0 && b.count >= min_between &&
+               2 * static_cast<std::int64_t>(b.step) * b.count >= lines;
+    }
+};
+
 // A stretch of the file known to be lines of the run, line for line and with the file's line
 // ends: its lines begin..end (from 0, end not in it), the run's line it starts at, and the
 // states of its first and last lines.
@@ -41,8 +98,10 @@ struct Walk {
     std::int32_t i = 0; // the file's line here, from 0
     std::int32_t run_line = 1;
     std::uint32_t state = 0; // of the run's line here
-    Difference last{};       // the difference found last
-    bool any = false, last_kept = false;
+    // Every difference, and those left once a chain of lines between is set aside: which are
+    // the alignment's is told at the end, from the chain.
+    Noted all, rest;
+    Chain chain;
     std::vector<Known> known;
     std::size_t next_known = 0;
     // What find_sync has learnt, as the walk only goes on in the file and in the run: a place
@@ -81,19 +140,73 @@ struct Walk {
         return true;
     }
 
+    // The lines of a fold's rest are named with the form, and are no chain.
     void note(const Difference& d) {
-        // A changed line right after changed lines makes one difference with them.
-        if (any && d.kind == Kind::changed && last.kind == Kind::changed &&
-            last.file_line + last.file_lines == d.file_line &&
-            last.run_line + last.run_lines == d.run_line) {
-            ++last.file_lines, ++last.run_lines;
-            if (last_kept) out.differences.back() = last;
+        all.note(d);
+        if (t.form.folded > 0) return rest.note(d);
+        // The file's last line, after the run's last line or where the rest of the run was, may
+        // be the chain's last: the file then goes on past the run by it, or the run goes on.
+        const bool last_line = d.file_line == lines() && !t.past_read;
+        if (last_line &&
+            (d.kind == Kind::goes_on || (d.kind == Kind::replaced && d.file_lines == 1)) &&
+            chain.takes({Kind::added, d.file_line, 1, d.run_line, 0, d.draw})) {
+            if (d.kind == Kind::replaced)
+                rest.note({Kind::ends, d.file_line + 1, 0, d.run_line, 0, d.draw});
             return;
         }
-        last = d, any = true;
-        last_kept = out.differences.size() < max_kept;
-        if (last_kept) out.differences.push_back(d);
-        ++out.count;
+        if (split(d)) return;
+        if (!chain.takes(d)) rest.note(d);
+    }
+
+    // A difference over the chain's next lines and, in blocks among them, lines changed in
+    // place of as many of the run's, or none where the run's are missing: the walk meets the
+    // run again only past the lines between that follow them. The chain takes its lines, and
+    // the rest is noted as changed, block by block, or missing. The walk's state is the run's
+    // at the difference's line, which gives the run's draws of the blocks past the first.
+    bool split(const Difference& d) {
+        const std::int32_t step = chain.b.step, end = d.file_line + d.file_lines;
+        const std::int32_t next = chain.last + step;
+        if (step == 0 || d.file_lines > max_split || next < d.file_line || next >= end ||
+            (d.kind != Kind::replaced && d.kind != Kind::changed && d.kind != Kind::added))
+            return false;
+        std::int32_t taken = 0, others = 0, blocks = 0;
+        for (std::int32_t f = d.file_line, p = next; f < end; ++f) {
+            if (f == p) {
+                ++taken, p += step;
+            } else {
+                blocks += others++ == 0 || f - 1 == p - step;
+            }
+        }
+        if (others != 0 && others != d.run_lines) return false;
+        if (blocks > 1 && rand_draw(state) != d.draw) return false;
+        chain.last = next + (taken - 1) * step, chain.b.count += taken;
+        if (others == 0) {
+            if (d.run_lines > 0)
+                rest.note({Kind::missing, d.file_line, 0, d.run_line, d.run_lines, d.draw});
+            return true;
+        }
+        std::uint32_t s = state;
+        std::int32_t run = d.run_line, block = 0, from = 0;
+        for (std::int32_t f = d.file_line, p = next; f <= end; ++f) {
+            if (f < end && f != p) {
+                if (block++ == 0) from = f;
+                continue;
+            }
+            if (f == p) p += step;
+            if (block == 0) continue;
+            rest.note({Kind::changed, from, block, run, block,
+                       run == d.run_line ? d.draw : rand_draw(s)});
+            for (std::int32_t k = 0; k < block; ++k) s = rand_next_line(s);
+            run += block, block = 0;
+        }
+        return true;
+    }
+
+    // The differences into out, the chain's lines set aside where they are lines between.
+    void finish() {
+        Noted& n = chain.holds_file(lines()) ? rest : all;
+        if (&n == &rest) out.between = chain.b;
+        out.differences = std::move(n.kept), out.count = n.count;
     }
     Difference here(Kind kind, std::int32_t file_lines = 0, std::int32_t run_lines = 0) const {
         return {kind, i + 1, file_lines, run_line, run_lines, rand_draw(state)};
@@ -315,6 +428,7 @@ void run(Walk& w) {
 Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches) {
     Walk w(t, seed, stretches);
     run(w);
+    w.finish();
     return std::move(w.out);
 }
 

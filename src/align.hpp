@@ -17,7 +17,9 @@ namespace powerlaw {
 // over on both sides, as many on each, are compared one for one; where no such place is left,
 // the rest is compared one for one if two lines in a row are still the run's in place, and is
 // otherwise one difference. Stretches found by the seed search that lie in the seed's run
-// are passed over without comparing their lines again. Linear in the file's lines, for any file:
+// are passed over without comparing their lines again. Lines added one at a time at a small
+// step through the file, most of the lines at that step, are the lines between (Between), set
+// aside from the differences. Linear in the file's lines, for any file:
 // each line is looked at a bounded number of times.
 Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
 

@@ -337,6 +337,7 @@ Judgement judgement_of(const FileLines* lines, ByteSource& src, const Explanatio
         const Alignment& a = *j.pieces.front().alignment;
         j.differences = kept(t, quotes, a);
         j.difference_count = a.count;
+        j.form.between = a.between.step;
     }
     j.details = details_of(t, quotes, j);
     j.others = others_of(j);

@@ -118,11 +118,20 @@ struct Difference {
 // The differences kept in full; the rest are only counted.
 constexpr std::size_t max_kept = 16;
 
+// Lines that are not the run's, one at a time at a step through the file, as a tool writes a
+// number after each of the run's lines, or after every few: every step-th line of the file,
+// count of them from its line first. A step of 0: none.
+struct Between {
+    std::int32_t step = 0, first = 0, count = 0;
+};
+
 struct Alignment {
     std::int32_t run_lines;              // the lines of the seed's file
-    std::vector<Difference> differences; // the first max_kept of them, in the file's order
+    std::vector<Difference> differences; // the first max_kept of them, in the file's order, the
+                                         // lines between set aside
     std::int64_t count;                  // all of them
     std::int32_t in_place;               // the file's lines that are the run's, in place
+    Between between{};                   // where the file has them, the lines between
 };
 
 } // namespace powerlaw

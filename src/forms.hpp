@@ -35,6 +35,8 @@ struct Form {
     char separator = 0;         // what separates its fields: ',', ';', '\t' or ' ' (blanks)
     std::int32_t folded = 0;    // each run's line folded after this many characters (fold -w),
                                 // the rest of it on the next line; 0: not folded
+    std::int32_t between = 0;   // every this many'th line another line between the run's lines,
+                                // one at a time (a number a tool writes after each); 0: none
 };
 
 // Whether a file of this form writes its values with too few digits for one to tell its draw:

@@ -177,7 +177,10 @@ void tell_in_order(const FileLines& t, Explanation& e) {
                       ? weigh(t, found.stretches, found.file_lines, alike)
                       : align(t, alike.front().seed, found.stretches);
     const bool plain = t.form.encoding == Encoding::plain && !t.form.values;
-    e.told = e.alignment->count == 0 && t.end == End::crlf && plain ? Told::whole : Told::aligned;
+    e.told =
+        e.alignment->count == 0 && e.alignment->between.step == 0 && t.end == End::crlf && plain
+            ? Told::whole
+            : Told::aligned;
 }
 
 } // namespace powerlaw

@@ -64,6 +64,7 @@ std::string form_object(const Form& form) {
     const char separator[] = {form.separator, 0};
     field(out, "separator", form.separator ? json_string(separator) : "null");
     field(out, "folded", number(form.folded));
+    field(out, "between", number(form.between));
     return out += '}';
 }
 

@@ -166,12 +166,22 @@ std::string form_clause(const Form& form, const Quotes& quotes) {
     return clause;
 }
 
-// The clauses that lead a verdict: the file's encoding and form, if they are not the run's,
-// and how its lines end, if not as the run's do.
-std::vector<std::string> lead(const FileLines& t, const Quotes& quotes) {
+// The clause that names the lines between the run's: "every 2nd line is another line between
+// the run's lines (299992 of them)".
+std::string between_clause(const Between& b) {
+    return "every " + ordinal(b.step) + " line" +
+           (b.first == b.step ? "" : " from line " + num(b.first)) +
+           " is another line between the run's lines (" + num(b.count) + " of them)";
+}
+
+// The clauses that lead a verdict: the file's encoding and form, if they are not the run's, the
+// lines between the run's, if any, and how its lines end, if not as the run's do.
+std::vector<std::string> lead(const FileLines& t, const Quotes& quotes,
+                              const Between& between = {}) {
     std::vector<std::string> clauses;
     if (const char* e = encoding_clause(t.form.encoding)) clauses.emplace_back(e);
     if (t.form.values) clauses.push_back(form_clause(t.form, quotes));
+    if (between.step > 0) clauses.push_back(between_clause(between));
     if (t.end != End::crlf)
         clauses.push_back(std::string("lines end in ") + line_end(t.end).name + ", not CR LF");
     return clauses;
@@ -224,7 +234,7 @@ std::string too_few_digits(const Form& form) {
 }
 
 std::string describe(const FileLines& t, const Quotes& quotes, const Alignment& a) {
-    std::vector<std::string> clauses = lead(t, quotes);
+    std::vector<std::string> clauses = lead(t, quotes, a.between);
     std::int64_t total = a.count + static_cast<std::int64_t>(clauses.size());
     const auto& d = a.differences;
     if (a.count == 2 && d[0].kind == Kind::missing && d[0].file_line == 1 && d[0].run_line == 1 &&

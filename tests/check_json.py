@@ -35,7 +35,8 @@ def line(n):  # the run's line n, counting from 1
 
 PLAIN_FORM = {"values": False, "comma": False, "quoted": False, "padded": False,
               "exponent": False, "zeros_dropped": False, "cut": False, "header": False,
-              "digits": 6, "field": 0, "separator": None, "folded": 0}
+              "digits": 6, "field": 0, "separator": None, "folded": 0,
+              "between": 0}
 RUN_LINES = len(run) - 1  # the split leaves an empty string after the last CR LF
 
 

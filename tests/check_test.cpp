@@ -1072,22 +1072,24 @@ TEST(Judge, AnIntegerAfterEachLine) {
         numbered += lines[i] + std::to_string(i + 1) + "\r\n";
         if (i < 1000) first_1000 += lines[i] + std::to_string(i) + "\r\n";
     }
-    std::string shown;
-    for (int n = 2; n <= 12; n += 2)
-        shown += (n > 2 ? "; and line " : "line ") + std::to_string(n) + " is not the run's";
-    // Every other line is not the run's: L - 1 of them, then the file goes on after the run's
-    // last line; or 999, then the last number stands where the rest of the run was.
+    // Every other line is a line between the run's lines, L of them, the last after the run's
+    // last line; or 1000, the last where the rest of the run was, which the file lacks.
+    const std::string between = "every 2nd line is another line between the run's lines (";
     const struct {
         const std::string& text;
-        std::int64_t differences;
-    } cases[] = {{numbered, L}, {first_1000, 1000}};
+        std::string details;
+    } cases[] = {
+        {numbered, between + std::to_string(L) + " of them)"},
+        {first_1000,
+         between + "1000 of them); and ends after the run's line 1000 of " + std::to_string(L)},
+    };
     for (const auto& c : cases) {
         const auto j = judge(c.text);
         EXPECT_EQ(j.verdict, Verdict::changed);
         EXPECT_EQ(j.seed, 12345);
         EXPECT_EQ(j.others, "");
-        EXPECT_EQ(j.details,
-                  shown + "; and " + std::to_string(c.differences - 6) + " more differences");
+        EXPECT_EQ(j.details, c.details);
+        EXPECT_EQ(j.form.between, 2);
     }
 }
 

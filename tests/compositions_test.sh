@@ -92,10 +92,10 @@ add "ten pieces, the last the longest" "{ ${make}head -n 250000 a; }" "$want, an
 
 # A number to one decimal after each of the run's lines, as a tool that writes a quantity
 # beside each value on a line of its own: each is a line that is not the run's, as an integer
-# (nl) is, and the run's lines are all in place.
+# (nl) is, and the run's lines are all in place: every 2nd line is one between them.
 add "a 1-decimal number after each line" \
   "awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }' a" \
-  "CHANGED seed 26176: line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and line 12 is not the run's; and $((la - 6)) more differences"
+  "CHANGED seed 26176: every 2nd line is another line between the run's lines ($la of them)"
 
 # A run's values cut short, not rounded, to 2 decimals and to 1, as cut -c1-4 and -c1-3 leave
 # them (10.000000 as "10.0" and "10."): each line a value of the run's, cut.
@@ -218,10 +218,10 @@ add "a run followed by itself reversed" "{ cat a; tac a; }" \
 add "a run followed by another reversed" "{ cat b; tac a; }" \
   "CHANGED seed 26176: it is pieces of 2 runs: lines 1 to $lb are seed 1234's lines 1 to $lb; lines $((lb + 1)) to $((lb + la)) are seed 26176's lines 1 to $la, in reverse order"
 # A run's values rounded to 2 decimals with a number to one decimal after each, on a line of
-# its own: the form of the values is named, and each number is a line that is not the run's.
+# its own: the form of the values is named, and the numbers as lines between the run's.
 add "rounded to 2 decimals, a 1-decimal number after each line" \
   "$forms 2dp <a | awk '{ print; printf \"%d.%d\\r\\n\", NR % 9 + 1, NR % 10 }'" \
-  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and line 2 is not the run's; and line 4 is not the run's; and line 6 is not the run's; and line 8 is not the run's; and line 10 is not the run's; and $((la - 5)) more differences"
+  "CHANGED seed 26176: its lines are the run's values rounded to 2 decimals; and every 2nd line is another line between the run's lines ($la of them)"
 # The same numbers beside the values, pasted from a file of their own with CR LF lines, as the
 # values' file has: a CR before each tab, and the values in the first field.
 add "rounded to 2 decimals, pasted beside 1-decimal numbers" \
@@ -252,6 +252,35 @@ add "pieces of two runs quoted, after a header line" "{ head -n 50000 a; tail -n
 add "every 5th line of two runs joined, lines lost from the first" \
   "{ awk 'NR % 5 == 0 && (NR < 1000 || NR > 2000)' a; awk 'NR % 5 == 0' b; }" \
   "CHANGED seed 1234: it is pieces of 2 runs: lines $((la / 5 - 200)) to $((la / 5 - 201 + lb / 5)) are every 5th line of seed 1234's run, from its line 5 to its line $((lb / 5 * 5)); lines 1 to $((la / 5 - 201)) are every 5th line of seed 26176's run, from its line 5 to its line $((la / 5 * 5)), lacking 201 of those lines, the first its line 1000"
+
+# Another line after each of the run's lines, or after every few (awk, with or without the CRs):
+# every k-th line of the file is a line between them, named once, from the file's line k (from
+# line 1 where it comes before each), and the differences left are said as they are. Past a
+# step of 8 lines, each is a line that is not the run's.
+changed=$(sed -n 100p a | tr -d '\r')
+add "the line number after each line, LF line ends" "tr -d '\\r' <a | awk '{ print; print NR }'" \
+  "CHANGED seed 26176: every 2nd line is another line between the run's lines ($la of them); and lines end in LF, not CR LF"
+add "a number ending in .5 after each line, LF after it" "awk '{ print; print NR % 7 \".5\" }' a" \
+  "CHANGED seed 26176: every 2nd line is another line between the run's lines ($la of them)"
+add "the line number after every 2nd line" "awk '{ print } NR % 2 == 0 { printf \"%d\\r\\n\", NR }' a" \
+  "CHANGED seed 26176: every 3rd line is another line between the run's lines ($((la / 2)) of them)"
+add "the line number after every 7th line" "awk '{ print } NR % 7 == 0 { printf \"%d\\r\\n\", NR }' a" \
+  "CHANGED seed 26176: every 8th line is another line between the run's lines ($((la / 7)) of them)"
+add "the line number after every 8th line" "awk '{ print } NR % 8 == 0 { printf \"%d\\r\\n\", NR }' a" \
+  "CHANGED seed 26176: line 9 is not the run's; and line 18 is not the run's; and line 27 is not the run's; and line 36 is not the run's; and line 45 is not the run's; and line 54 is not the run's; and $((la / 8 - 6)) more differences"
+add "two lines changed, the line number after every 2nd line" \
+  "sed '100s/.*/1.234567\\r/; 101s/.*/1.234567\\r/' a | awk '{ print } NR % 2 == 0 { printf \"%d\\r\\n\", NR }'" \
+  "CHANGED seed 26176: every 3rd line is another line between the run's lines ($((la / 2)) of them); and line 149 is \"1.234567\" where the run wrote \"$changed\" (the run's line 100); and line 151 is \"1.234567\" where the run wrote \"$(sed -n 101p a | tr -d '\r')\" (the run's line 101)"
+add "a line of the run missing, the line number after each line" \
+  "sed 100d a | awk '{ print; printf \"%d\\r\\n\", NR }'" \
+  "CHANGED seed 26176: every 2nd line is another line between the run's lines ($((la - 1)) of them); and the run's line 100 is missing"
+add "the line number before each line" "awk '{ printf \"%d\\r\\n\", NR; print }' a" \
+  "CHANGED seed 26176: every 2nd line from line 1 is another line between the run's lines ($la of them)"
+add "the first 1000 lines, the line number after each" "head -n 1000 a | awk '{ print; printf \"%d\\r\\n\", NR }'" \
+  "CHANGED seed 26176: every 2nd line is another line between the run's lines (1000 of them); and ends after the run's line 1000 of $la"
+add "a line changed, the line number after each line" \
+  "sed '100s/.*/1.234567\\r/' a | awk '{ print; printf \"%d\\r\\n\", NR }'" \
+  "CHANGED seed 26176: every 2nd line is another line between the run's lines ($la of them); and line 199 is \"1.234567\" where the run wrote \"$changed\" (the run's line 100)"
 
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
   name=${cases[i]} make=${cases[i + 1]} want="f: ${cases[i + 2]}"
@@ -304,18 +333,19 @@ print("%d:%s:%s" % (j["seed"], p["map"], p["held"] >= 150000))') || true
 want="26176:any order:True"
 [ "$got" = "$want" ] || fail "a few lines at a step before a shuffled part of the run: $got, expected $want"
 # The JSON's form of a file folded, and of fields: what the words name, as data. Each case: a
-# name, the command that makes the file, and the form's folded, field and separator.
+# name, the command that makes the file, and the form's folded, field, separator and between.
 forms=(
-  "fold -w 5" "fold -w 5 a" "5 0 None"
-  "numbered, comma" "awk '{ print NR \",\" \$0 }' a" "0 2 ,"
-  "pasted, tab" "paste a b" "0 1 \t"
+  "fold -w 5" "fold -w 5 a" "5 0 None 0"
+  "numbered, comma" "awk '{ print NR \",\" \$0 }' a" "0 2 , 0"
+  "pasted, tab" "paste a b" "0 1 \t 0"
+  "a number after every 2nd line" "awk '{ print } NR % 2 == 0 { print NR }' a" "0 0 None 3"
 )
 for ((i = 0; i < ${#forms[@]}; i += 3)); do
   eval "${forms[i + 1]}" >f
   got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
 import json, sys
 f = json.loads(sys.stdin.read())["form"]
-print(f["folded"], f["field"], repr(f["separator"]).strip("\x27"))') || true
+print(f["folded"], f["field"], repr(f["separator"]).strip("\x27"), f["between"])') || true
   [ "$got" = "${forms[i + 2]}" ] || fail "the JSON form of ${forms[i]}: $got, expected ${forms[i + 2]}"
 done
 [ "$failures" = 0 ]
