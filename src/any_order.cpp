@@ -1198,6 +1198,19 @@ CoarseChance coarse_chance(const Bins& b, double lambda = whole_run_per_draw) {
                 const bool grows = !(one_sided && j >= c);
                 for (std::size_t i = 0; i < n_s; ++i)
                     f[i] *= grows ? step[i] : 1, sum[i] += p * f[i];
+                // Past the mode the terms on fall faster than a geometric series of the next
+                // ratio q, and each e^(-s y) is at most this one's: the rest of each sum is at
+                // most p f q / (1 - q). Where that is below 2^-60 of every sum it is added
+                // whole and the terms are not summed, so each factor stays a bound from above,
+                // within 2^-60 of the one summed out to 10^-300 (some 4 in 5 of the terms).
+                const double q = way > 0 ? l / double(j + 1) : double(j) / l;
+                if ((j - near) % 16 != 0 || q >= 1) continue;
+                const double rest = p * q / (1 - q);
+                bool small = true;
+                for (std::size_t i = 0; i < n_s; ++i) small &= rest * f[i] < 0x1p-60 * sum[i];
+                if (!small) continue;
+                for (std::size_t i = 0; i < n_s; ++i) sum[i] += rest * f[i];
+                break;
             }
         }
         // The mass left out, each term of it at most 1: past a term below 10^-300 the terms
