@@ -1347,7 +1347,13 @@ constexpr std::size_t chunk_lanes = 16;
 // The places of a few draws in a row, sorted, as a DrawPlaces holds one draw's: then those a
 // run reaches past the cycle's end, a turn on, and chunk_lanes places past every run's end.
 struct ChunkPlaces {
-    std::vector<std::uint32_t> place;
+    // Room made once for the most a chunk has, and some thousands past the cycle's end (about
+    // 2 a draw in each of the 5 high halves a run reaches past it): grown, it would double.
+    std::vector<std::uint32_t> place = [] {
+        std::vector<std::uint32_t> room;
+        room.reserve(chunk_draws * low_parts + 4096 + chunk_lanes);
+        return room;
+    }();
     std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 2);
 
     // How many of the places are at most p, for p below 2^31 + N, as DrawPlaces::at_most.
