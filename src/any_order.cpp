@@ -172,18 +172,6 @@ void for_each_count(const DrawPlaces& p, F f, std::uint32_t from = 0, std::uint3
     }
 }
 
-// The same for two spans of each run's draws at once, f(i, r0, r1): one sweep, four places in
-// the list kept, where two sweeps would walk the runs twice.
-template <typename F>
-void for_each_count_in_two(const DrawPlaces& p, F f, std::uint32_t from0, std::uint32_t to0,
-                           std::uint32_t from1, std::uint32_t to1) {
-    for (std::size_t i = 0; i < seed_count; ++i) {
-        const std::uint32_t start = cycle_table.place[i];
-        f(i, static_cast<std::int32_t>(p.at_most(start + to0) - p.at_most(start + from0)),
-          static_cast<std::int32_t>(p.at_most(start + to1) - p.at_most(start + from1)));
-    }
-}
-
 } // namespace
 
 // The values the screen compares: the values_weighed that the file holds most often, those of
@@ -954,7 +942,7 @@ namespace powerlaw {
 namespace {
 
 // The draws whose states the coarse screen places on the cycle at most, the narrowest bins'
-// first: some 2 ms each (places_of_draw). At 2 decimals, a few tens of bins near 10; at 1, the
+// first (places_of_draws). At 2 decimals, a few tens of bins near 10; at 1, the
 // three top ones, whose counts already leave the run's seed among the few nearest the file's.
 constexpr int coarse_screen_draws = 96;
 
@@ -966,6 +954,10 @@ constexpr std::size_t coarse_screened = 2 * screened;
 // 1 / sqrt(2 pi l), so bins of log2(sqrt(2 pi l)) bits each leave one seed's end in 2^40 as near
 // as the run's, far fewer than the 32 kept of the 131072 ends; and the margin keeps in the
 // screen the end of a run that starts some lines off a span the file holds (spans_near).
+// A bin of l below 1 / (2 pi) tells nothing by that measure, not less than nothing; a file whose
+// narrowest bin is so (L lines, l = w L / 32767 for its w draws: L below 5216 / w) cannot reach
+// 40 bits anyway, as its other 15 bins, of 95 draws at most, tell at most 15 times
+// log2(sqrt(95 / 15 / w)), some 20 bits: it screens the same bins either way, all the caps allow.
 constexpr double part_screen_bits = 40;
 
 // The lines of the file that fit a range of draws, and the bins those ranges make.
@@ -1206,6 +1198,19 @@ CoarseChance coarse_chance(const Bins& b, double lambda = whole_run_per_draw) {
                 const bool grows = !(one_sided && j >= c);
                 for (std::size_t i = 0; i < n_s; ++i)
                     f[i] *= grows ? step[i] : 1, sum[i] += p * f[i];
+                // Past the mode the terms on fall faster than a geometric series of the next
+                // ratio q, and each e^(-s y) is at most this one's: the rest of each sum is at
+                // most p f q / (1 - q). Where that is below 2^-60 of every sum it is added
+                // whole and the terms are not summed, so each factor stays a bound from above,
+                // within 2^-60 of the one summed out to 10^-300 (some 4 in 5 of the terms).
+                const double q = way > 0 ? l / double(j + 1) : double(j) / l;
+                if ((j - near) % 16 != 0 || q >= 1) continue;
+                const double rest = p * q / (1 - q);
+                bool small = true;
+                for (std::size_t i = 0; i < n_s; ++i) small &= rest * f[i] < 0x1p-60 * sum[i];
+                if (!small) continue;
+                for (std::size_t i = 0; i < n_s; ++i) sum[i] += rest * f[i];
+                break;
             }
         }
         // The mass left out, each term of it at most 1: past a term below 10^-300 the terms
@@ -1307,6 +1312,155 @@ std::optional<CountsFit> find_coarse_in_any_order(const FileLines& t, ByteSource
 
 namespace {
 
+// Each low half n of a place on the cycle (0 to 65535), as places_of_draw finds it: the high
+// half y of the state there, and the inverse of its step delta modulo 2^15, so that its place
+// of draw d is (d - y) * inverse maps of 2^16 steps on. Found once for all the draws screened,
+// not once a draw.
+struct LowHalves {
+    std::vector<std::uint16_t> y = std::vector<std::uint16_t>(low_parts);
+    std::vector<std::uint16_t> inverse = std::vector<std::uint16_t>(low_parts);
+};
+
+LowHalves low_halves() {
+    LowHalves out;
+    constexpr std::uint32_t alpha = by_low_parts.a >> 16, gamma = by_low_parts.c >> 16;
+    std::uint32_t s = 0;
+    for (std::uint32_t n = 0; n < low_parts; ++n, s = rand_next(s)) {
+        const std::uint32_t delta = alpha * (s & 0xFFFFu) + gamma;
+        std::uint32_t inverse = delta;
+        for (int i = 0; i < 3; ++i) inverse *= 2u - delta * inverse;
+        out.y[n] = static_cast<std::uint16_t>(s >> low_rounds);
+        out.inverse[n] = static_cast<std::uint16_t>(inverse & 0x7FFFu);
+    }
+    return out;
+}
+
+// The most draws in a row whose places are sorted together (ChunkPlaces): a run's lines in a
+// bin of that many draws are then two look-ups, where they were two a draw; a high half then
+// holds about 2 places a draw.
+constexpr int chunk_draws = 4;
+
+// The places looked at side by side in a high half: more than 16 of a chunk's one time in
+// some hundreds, for which the look goes on one by one.
+constexpr std::size_t chunk_lanes = 16;
+
+// The places of a few draws in a row, sorted, as a DrawPlaces holds one draw's: then those a
+// run reaches past the cycle's end, a turn on, and chunk_lanes places past every run's end.
+struct ChunkPlaces {
+    // Room made once for the most a chunk has, and some thousands past the cycle's end (about
+    // 2 a draw in each of the 5 high halves a run reaches past it): grown, it would double.
+    std::vector<std::uint32_t> place = [] {
+        std::vector<std::uint32_t> room;
+        room.reserve(chunk_draws * low_parts + 4096 + chunk_lanes);
+        return room;
+    }();
+    std::vector<std::uint32_t> first = std::vector<std::uint32_t>(high_halves + 2);
+
+    // How many of the places are at most p, for p below 2^31 + N, as DrawPlaces::at_most.
+    std::uint32_t at_most(std::uint32_t p) const {
+        const std::uint32_t from = first[p >> low_rounds];
+        const std::uint32_t* q = place.data() + from;
+        std::uint32_t n = from;
+        for (std::size_t j = 0; j < chunk_lanes; ++j) n += q[j] <= p;
+        if (q[chunk_lanes - 1] <= p)
+            for (std::size_t j = chunk_lanes; q[j] <= p; ++j) ++n;
+        return n;
+    }
+};
+
+// The places of draws d to d + w - 1 into out, w at most chunk_draws: a counting sort by high
+// half, as places_of_draw's, of w places for each low half, low half by low half so that each
+// high half's come in order.
+void places_of_draws(const LowHalves& h, int d, int w, ChunkPlaces& out) {
+    constexpr std::uint32_t high_mask = 0x7FFFu;
+    std::vector<std::uint32_t>& first = out.first;
+    std::fill(first.begin(), first.end(), 0u);
+    const auto draw = static_cast<std::uint32_t>(d);
+    const auto tw = static_cast<std::uint32_t>(w);
+    for (std::uint32_t n = 0; n < low_parts; ++n) {
+        const std::uint32_t inverse = h.inverse[n], at = (draw - h.y[n]) * inverse;
+        for (std::uint32_t t = 0; t < tw; ++t) ++first[((at + t * inverse) & high_mask) + 1];
+    }
+    for (std::uint32_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
+    const std::uint32_t total = first[buckets];
+    constexpr std::uint32_t past = high_halves - buckets + 1; // the high halves a run reaches again
+    std::vector<std::uint32_t>& places = out.place;
+    places.resize(total);
+    for (std::uint32_t n = 0; n < low_parts; ++n) {
+        const std::uint32_t inverse = h.inverse[n], at = (draw - h.y[n]) * inverse;
+        for (std::uint32_t t = 0; t < tw; ++t) {
+            const std::uint32_t high = (at + t * inverse) & high_mask;
+            places[first[high]++] = high << low_rounds | n;
+        }
+    }
+    for (std::uint32_t k = buckets; k > 0; --k) first[k] = first[k - 1];
+    first[0] = 0;
+    for (std::uint32_t j = 0; j < total && places[j] < std::uint32_t{N}; ++j)
+        places.push_back(places[j] + (1u << 31));
+    for (std::uint32_t k = 0, j = total; k <= past; ++k) {
+        while (j < places.size() && places[j] >> low_rounds < buckets + k) ++j;
+        first[buckets + k] = j;
+    }
+    places.insert(places.end(), chunk_lanes, 0xFFFFFFFFu);
+}
+
+// The screen's scores, one a seed's row for each part screened, and how many draws it took.
+struct CoarseScreen {
+    std::vector<std::vector<std::int32_t>> score;
+    int draws = 0;
+};
+
+// Every seed's counts of the narrowest bins (`order`: the bins, narrowest first) in each of
+// n_parts spans of its run's draws, from[j] + 1 to to[j]: the sum over them of |c - r| for the
+// file's c and the run's r lines of each. At the runs' ends (`part_lines` their lines), as
+// many bins as tell part_screen_bits, else as many as the values of counts by draw; at most
+// coarse_screen_draws draws. A bin's draws are sorted together, chunk_draws at a time, so
+// that its count in a span is two look-ups, the same count as the sum of its draws' counts.
+POWERLAW_SWEEP_CLONES
+CoarseScreen screen_coarse(const Bins& b, const std::vector<std::size_t>& order,
+                           std::size_t n_parts, const std::uint32_t* from, const std::uint32_t* to,
+                           std::int32_t part_lines) {
+    CoarseScreen out;
+    out.score.assign(n_parts, std::vector<std::int32_t>(seed_count, 0));
+    const auto width = [&](std::size_t n) { return b.range[n].second - b.range[n].first + 1; };
+    const LowHalves halves = low_halves();
+    ChunkPlaces places;
+    // A run's lines in the bin: at most 35 a draw (most_of_one_value), so 16 bits hold them.
+    static_assert(coarse_screen_draws * most_of_one_value <= 0xFFFF);
+    std::vector<std::vector<std::uint16_t>> in_bin(n_parts, std::vector<std::uint16_t>(seed_count));
+    std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
+    double bits = 0;               // at the runs' ends, what the bins screened tell, as below
+    for (const std::size_t n : order) {
+        if (out.draws + width(n) > coarse_screen_draws || screened_bins == values_weighed ||
+            bits >= part_screen_bits)
+            break;
+        ++screened_bins;
+        out.draws += width(n);
+        if (part_lines > 0) {
+            const double l = width(n) * double(part_lines) / rand_max;
+            bits += std::max(0.0, 0.5 * std::log2(2 * std::numbers::pi * l));
+        }
+        for (std::vector<std::uint16_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
+        const int chunks = (width(n) + chunk_draws - 1) / chunk_draws;
+        for (int c = 0, d = b.range[n].first; c < chunks; ++c) {
+            const int w = (b.range[n].second + 1 - d) / (chunks - c); // as even as they go
+            places_of_draws(halves, d, w, places);
+            d += w;
+            for (std::size_t i = 0; i < seed_count; ++i) {
+                const std::uint32_t start = cycle_table.place[i];
+                for (std::size_t j = 0; j < n_parts; ++j)
+                    in_bin[j][i] =
+                        static_cast<std::uint16_t>(in_bin[j][i] + places.at_most(start + to[j]) -
+                                                   places.at_most(start + from[j]));
+            }
+        }
+        for (std::size_t j = 0; j < n_parts; ++j)
+            for (std::size_t i = 0; i < seed_count; ++i)
+                out.score[j][i] += std::abs(b.count[n] - std::int32_t{in_bin[j][i]});
+    }
+    return out;
+}
+
 // The file's bins against the runs' parts `parts` (the whole runs, or their two ends): for
 // each part, the seeds screened by the narrowest bins, then each counted whole; the nearest of
 // them all told where it beats chance.
@@ -1325,7 +1479,7 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
     // bins and its rows are held throughout; nothing is found where no bin is narrow enough to
     // screen the seeds by.
     // The draws of each part screened: all the run's, or as many as its lines from one end.
-    // The parts are screened together, each draw's places found once for them.
+    // The parts are screened together, each bin's places found once for them.
     const std::size_t n_parts = parts.size();
     std::uint32_t from[2] = {}, to[2] = {};
     for (std::size_t j = 0; j < n_parts; ++j) {
@@ -1334,50 +1488,10 @@ std::optional<CountsFit> coarse_fit(const FileLines& t, ByteSource& src, int for
         from[j] = part.end == RunEnd::last ? N - lines : 0;
         to[j] = part.end == RunEnd::first ? lines : N;
     }
-    std::vector<std::vector<std::int32_t>> score(n_parts, std::vector<std::int32_t>(seed_count));
-    int draws = 0;
-    {
-        DrawPlaces places;
-        // A run's lines in the bin: at most 35 a draw (most_of_one_value), so 16 bits hold them.
-        static_assert(coarse_screen_draws * most_of_one_value <= 0xFFFF);
-        std::vector<std::vector<std::uint16_t>> in_bin(n_parts,
-                                                       std::vector<std::uint16_t>(seed_count));
-        std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
-        double bits = 0;               // at the runs' ends, what the bins screened tell, as below
-        for (const std::size_t n : order) {
-            if (draws + width(n) > coarse_screen_draws || screened_bins == values_weighed ||
-                bits >= part_screen_bits)
-                break;
-            ++screened_bins;
-            draws += width(n);
-            if (at_end) {
-                const double l = width(n) * double(parts.begin()->lines) / rand_max;
-                bits += 0.5 * std::log2(2 * std::numbers::pi * l);
-            }
-            for (std::vector<std::uint16_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
-            for (int k = b.range[n].first; k <= b.range[n].second; ++k) {
-                places_of_draw(k, places);
-                if (n_parts == 1)
-                    for_each_count(
-                        places,
-                        [&](std::size_t i, std::int32_t r) {
-                            in_bin[0][i] = static_cast<std::uint16_t>(in_bin[0][i] + r);
-                        },
-                        from[0], to[0]);
-                else
-                    for_each_count_in_two(
-                        places,
-                        [&](std::size_t i, std::int32_t r0, std::int32_t r1) {
-                            in_bin[0][i] = static_cast<std::uint16_t>(in_bin[0][i] + r0);
-                            in_bin[1][i] = static_cast<std::uint16_t>(in_bin[1][i] + r1);
-                        },
-                        from[0], to[0], from[1], to[1]);
-            }
-            for (std::size_t j = 0; j < n_parts; ++j)
-                for (std::size_t i = 0; i < seed_count; ++i)
-                    score[j][i] += std::abs(b.count[n] - std::int32_t{in_bin[j][i]});
-        }
-    }
+    const CoarseScreen screened =
+        screen_coarse(b, order, n_parts, from, to, at_end ? parts.begin()->lines : 0);
+    const std::vector<std::vector<std::int32_t>>& score = screened.score;
+    const int draws = screened.draws;
     if (draws == 0) return std::nullopt;
     std::vector<BinFit> fits;
     std::vector<std::int32_t> run(rand_max + 1);
