@@ -1015,23 +1015,116 @@ struct Excess {
     double in_quarter[quarters] = {};
     std::int32_t quarter_lines[quarters] = {};
 };
-Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
+Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, double mean,
                  const std::vector<std::int64_t>& taken) {
-    Excess e;
+    // The draws 1 to N of the run that no run of `taken` draws, as ranges of draws: each taken
+    // run's places, start + 1 to start + N, meet this run's at its first draws or its last.
     const std::int64_t start = run_of(seed).start;
-    std::uint32_t state = seed;
-    for (std::int32_t d = 1; d <= N; ++d) {
-        const int k = rand_draw(state = rand_next(state));
-        if (k == 0) continue;
-        const std::int64_t place = start + d;
-        if (std::any_of(taken.begin(), taken.end(),
-                        [&](std::int64_t s) { return steps_from(s + 1, place) < N; }))
-            continue;
-        const double x = counts[static_cast<std::size_t>(k)] - mean;
-        const std::size_t q = static_cast<std::size_t>((d - 1) / (N / quarters));
-        e.excess += x, ++e.lines, e.in_quarter[q] += x, ++e.quarter_lines[q];
+    std::vector<std::pair<std::int32_t, std::int32_t>> off; // draws first to last not counted
+    for (const std::int64_t s : taken) {
+        const std::int64_t o = steps_from(s + 1, start + 1);
+        if (o < N) off.emplace_back(1, static_cast<std::int32_t>(N - o));
+        if (o > cycle_length - N)
+            off.emplace_back(static_cast<std::int32_t>(cycle_length - o + 1), N);
+    }
+    std::sort(off.begin(), off.end());
+    // Sums of the file's counts over the draws, and the draws of 0 (which write no line and
+    // count 0: counts[0] is 0), in whole numbers, so that the order of adding does not matter.
+    std::int64_t sum[quarters] = {}, zeros[quarters] = {}, draws[quarters] = {};
+    const auto walk = [&](std::int32_t from, std::int32_t to) { // draws from to to, one quarter
+        const std::size_t q = static_cast<std::size_t>((from - 1) / (N / quarters));
+        std::uint32_t state = rand_jump(static_cast<std::uint32_t>(from - 1))(seed);
+        std::int64_t x = 0, z = 0;
+        for (std::int32_t d = from; d <= to; ++d) {
+            const auto k = static_cast<std::size_t>(rand_draw(state = rand_next(state)));
+            x += counts[k], z += k == 0;
+        }
+        sum[q] += x, zeros[q] += z, draws[q] += to - from + 1;
+    };
+    if (off.empty()) {
+        // The four quarters stepped side by side: four chains of steps for the processor to
+        // overlap, not one.
+        static_assert(N % quarters == 0);
+        constexpr std::uint32_t quarter = N / quarters;
+        const RandJump jump = rand_jump(quarter);
+        std::uint32_t st[quarters] = {seed};
+        for (std::size_t q = 1; q < quarters; ++q) st[q] = jump(st[q - 1]);
+        for (std::uint32_t d = 0; d < quarter; ++d)
+            for (std::size_t q = 0; q < quarters; ++q) {
+                const auto k = static_cast<std::size_t>(rand_draw(st[q] = rand_next(st[q])));
+                sum[q] += counts[k], zeros[q] += k == 0;
+            }
+        for (std::int64_t& d : draws) d = quarter;
+    } else {
+        std::int32_t at = 1; // the first draw not yet walked or passed over
+        const auto walk_to = [&](std::int32_t to) {
+            for (; at <= to;) {
+                const std::int32_t end = std::min(to, (at - 1) / (N / quarters) * (N / quarters) +
+                                                          N / quarters);
+                walk(at, end), at = end + 1;
+            }
+        };
+        for (const auto& [first, last] : off) {
+            walk_to(first - 1);
+            at = std::max(at, last + 1);
+        }
+        walk_to(N);
+    }
+    Excess e;
+    for (std::size_t q = 0; q < quarters; ++q) {
+        const auto lines = static_cast<std::int32_t>(draws[q] - zeros[q]);
+        e.in_quarter[q] = double(sum[q]) - mean * lines, e.quarter_lines[q] = lines;
+        e.excess += e.in_quarter[q], e.lines += lines;
     }
     return e;
+}
+
+// Values weighed for samples (sampled_nearest): the file's lines of a value less the mean, times
+// a run's, summed over the values the file holds most often, is the excess of those values;
+// a run sampled one line in 30 with another as sampled keeps among the 32 seeds of the greatest
+// such sum, where 16 values leave it among some hundreds (as measured on random.sample's samples
+// of 10000 lines of each of two runs): a sweep of each value's 65536 places each.
+constexpr std::size_t sample_values = 64;
+// Seeds walked whole for their excess from that screen, the greatest first.
+constexpr std::size_t sample_walked = 32;
+
+// The seeds of the greatest excess on the sample_values values the file holds most often: the
+// excess each seed's run has on them, each value's run counts in one sweep, 8 at a time.
+std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts, double mean) {
+    std::vector<int> values;
+    for (int k = 1; k <= rand_max; ++k)
+        if (counts[static_cast<std::size_t>(k)] > mean) values.push_back(k);
+    const std::size_t n = std::min(sample_values, values.size());
+    // The most often held first, the lower value first among equals.
+    std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
+                      values.end(), [&](int x, int y) {
+                          const std::int32_t a = counts[static_cast<std::size_t>(x)],
+                                             b = counts[static_cast<std::size_t>(y)];
+                          return a > b || (a == b && x < y);
+                      });
+    values.resize(n);
+    std::vector<double> score(seed_count, 0.0);
+    constexpr std::size_t at_once = 8;
+    for (std::size_t i = 0; i < n; i += at_once) {
+        const std::vector<int> some(values.begin() + static_cast<std::ptrdiff_t>(i),
+                                    values.begin() +
+                                        static_cast<std::ptrdiff_t>(std::min(n, i + at_once)));
+        const std::vector<std::vector<std::uint8_t>> of_seed = run_counts_of(some);
+        for (std::size_t v = 0; v < some.size(); ++v) {
+            const double w = counts[static_cast<std::size_t>(some[v])] - mean;
+            for (std::size_t seed = 0; seed < seed_count; ++seed)
+                score[seed] += w * of_seed[v][seed];
+        }
+    }
+    std::vector<std::uint16_t> order(seed_count);
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    const std::size_t m = std::min(sample_walked, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(m), order.end(),
+                      [&](std::uint16_t x, std::uint16_t y) {
+                          return score[x] > score[y] || (score[x] == score[y] && x < y);
+                      });
+    order.resize(m);
+    return order;
 }
 
 // A file of runs' lines drawn from all over them (shuf -n of each, then shuffled together):
@@ -1073,16 +1166,24 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
     // Each seed's excess on the places no run found before draws, worked out once while those
     // runs are the same: the runs over a seed's places are mostly the same runs for seeds alike,
     // and each is a walk of a run.
+    std::vector<std::int32_t> held(rand_max + 1, 0); // the counts, none below 0, none of 0
+    for (std::size_t k = 1; k <= rand_max; ++k) held[k] = std::max(0, counts[k]);
     std::vector<std::int64_t> taken;
     std::vector<std::pair<std::uint16_t, Excess>> known; // for the runs now in `taken`
     const auto excess = [&](std::uint16_t seed) {
         const auto at = std::find_if(known.begin(), known.end(),
                                      [&](const auto& k) { return k.first == seed; });
         if (at != known.end()) return at->second;
-        return known.emplace_back(seed, excess_of(seed, counts, mean, taken)).second;
+        return known.emplace_back(seed, excess_of(seed, held, mean, taken)).second;
     };
+    // The seeds nearest the counts (those of the greatest excess on their values first), then
+    // those nearest by the screen of the spans.
+    std::vector<std::uint16_t> candidates = sampled_nearest(counts, mean);
+    for (const std::uint16_t seed : near)
+        if (std::find(candidates.begin(), candidates.end(), seed) == candidates.end())
+            candidates.push_back(seed);
     std::vector<Tried> order;
-    for (const std::uint16_t seed : near) order.push_back({excess(seed), seed});
+    for (const std::uint16_t seed : candidates) order.push_back({excess(seed), seed});
     std::stable_sort(order.begin(), order.end(),
                      [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
     Mixture m{{}, 0, 0, false, false};
