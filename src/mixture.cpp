@@ -1059,8 +1059,8 @@ Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, do
         std::int32_t at = 1; // the first draw not yet walked or passed over
         const auto walk_to = [&](std::int32_t to) {
             for (; at <= to;) {
-                const std::int32_t end = std::min(to, (at - 1) / (N / quarters) * (N / quarters) +
-                                                          N / quarters);
+                const std::int32_t end =
+                    std::min(to, (at - 1) / (N / quarters) * (N / quarters) + N / quarters);
                 walk(at, end), at = end + 1;
             }
         };
@@ -1096,8 +1096,8 @@ std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts, double mean
         if (counts[static_cast<std::size_t>(k)] > mean) values.push_back(k);
     const std::size_t n = std::min(sample_values, values.size());
     // The most often held first, the lower value first among equals.
-    std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
-                      values.end(), [&](int x, int y) {
+    std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), values.end(),
+                      [&](int x, int y) {
                           const std::int32_t a = counts[static_cast<std::size_t>(x)],
                                              b = counts[static_cast<std::size_t>(y)];
                           return a > b || (a == b && x < y);
@@ -1129,17 +1129,16 @@ std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts, double mean
 
 // A file of runs' lines drawn from all over them (shuf -n of each, then shuffled together):
 // no span of a run's lines fits its counts, but the file holds more lines of the values each
-// run draws, about one more for each of the run's lines it holds. Of the seeds nearest its
-// counts, those whose excess beats chance (least_sample_excess), the greatest first, each
-// taken on the places no run found before draws, so that a run that shares places with one
-// found is not found again for the lines they share, and only where each quarter of its
-// draws beats chance too (a sample from all through it, not spans of runs' lines that share
-// some of its places); and of the runs over a run's places, the
-// one of the greatest excess, as the seeds nearest may be one that shares places with the run
-// sampled. One or more, or nothing (one alone is told by the caller as a run's lines in any
-// order). What each is said to hold is the least its excess tells beyond chance.
-std::optional<Mixture> find_sampled(const DrawCounts& counts,
-                                    const std::vector<std::uint16_t>& near) {
+// run draws, about one more for each of the run's lines it holds. Of the seeds of the greatest
+// excess on the values it holds most often (sampled_nearest), those whose excess beats chance
+// (least_sample_excess), the greatest first, each taken on the places no run found before draws, so
+// that a run that shares places with one found is not found again for the lines they share, and
+// only where each quarter of its draws beats chance too (a sample from all through it, not spans of
+// runs' lines that share some of its places); and of the runs over a run's places, the one of the
+// greatest excess, as the seeds nearest may be one that shares places with the run sampled. One or
+// more, or nothing (one alone is told by the caller as a run's lines in any order). What each is
+// said to hold is the least its excess tells beyond chance.
+std::optional<Mixture> find_sampled(const DrawCounts& counts) {
     std::int64_t lines = 0;
     double widest = 0, variance = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
@@ -1176,12 +1175,10 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         if (at != known.end()) return at->second;
         return known.emplace_back(seed, excess_of(seed, held, mean, taken)).second;
     };
-    // The seeds nearest the counts (those of the greatest excess on their values first), then
-    // those nearest by the screen of the spans.
-    std::vector<std::uint16_t> candidates = sampled_nearest(counts, mean);
-    for (const std::uint16_t seed : near)
-        if (std::find(candidates.begin(), candidates.end(), seed) == candidates.end())
-            candidates.push_back(seed);
+    // The seeds of the greatest excess on the values the file holds most often: the spans'
+    // screen, by the distance of a run's counts from the file's, keeps a run sampled one line
+    // in 30 among its nearest seldom.
+    const std::vector<std::uint16_t> candidates = sampled_nearest(counts, mean);
     std::vector<Tried> order;
     for (const std::uint16_t seed : candidates) order.push_back({excess(seed), seed});
     std::stable_sort(order.begin(), order.end(),
@@ -1211,7 +1208,13 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         if (!each) continue;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
                           run_lines(seed), 0, true});
-        taken.push_back(run_of(seed).start), known.clear();
+        // Only the runs that share places with it have less excess now.
+        const std::int64_t start_taken = run_of(seed).start;
+        taken.push_back(start_taken);
+        std::erase_if(known, [&](const auto& k) {
+            const std::int64_t o = steps_from(start_taken + 1, run_of(k.first).start + 1);
+            return o < N || o > cycle_length - N;
+        });
     }
     if (m.runs.empty()) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
@@ -1250,8 +1253,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     DrawCounts left = counts;
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
-    std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
-    std::vector<std::uint16_t> drawn;      // room_for_spans's room for a block's draws
+    std::vector<std::uint16_t> drawn; // room_for_spans's room for a block's draws
     // A round that finds no part weighs the counts left again, and looks again with the same
     // counts and parts: the seeds it walked then would give the same spans and the same parts,
     // each meeting a part found, so they are not walked again, nor is the least span worked out.
@@ -1276,7 +1278,6 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
-        if (first_near.empty()) first_near = near;
         std::vector<std::uint16_t> to_walk;
         for (const std::uint16_t seed : near)
             if (std::find(walked_on_left.begin(), walked_on_left.end(), seed) ==
@@ -1337,7 +1338,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     }
     // Where no two spans are found, the runs may be samples of runs' lines.
     const auto sampled = [&]() -> std::optional<Mixture> {
-        std::optional<Mixture> s = find_sampled(counts, first_near);
+        std::optional<Mixture> s = find_sampled(counts);
         if (s) set_order(t, *s);
         return s;
     };
