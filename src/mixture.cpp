@@ -1015,8 +1015,10 @@ struct Excess {
     double in_quarter[quarters] = {};
     std::int32_t quarter_lines[quarters] = {};
 };
+// With `whole` false, only the first quarter is walked (the rest left 0): a run is named only
+// where each quarter beats chance, so one whose first fails is not walked further.
 Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, double mean,
-                 const std::vector<std::int64_t>& taken) {
+                 const std::vector<std::int64_t>& taken, bool whole = true) {
     // The draws 1 to N of the run that no run of `taken` draws, as ranges of draws: each taken
     // run's places, start + 1 to start + N, meet this run's at its first draws or its last.
     const std::int64_t start = run_of(seed).start;
@@ -1041,7 +1043,15 @@ Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, do
         }
         sum[q] += x, zeros[q] += z, draws[q] += to - from + 1;
     };
-    if (off.empty()) {
+    if (!whole) {
+        // The first quarter of draws, less those of `taken`.
+        std::int32_t at = 1;
+        for (const auto& [first, last] : off) {
+            if (first - 1 >= at) walk(at, std::min(first - 1, N / quarters));
+            at = std::max(at, last + 1);
+        }
+        if (at <= N / quarters) walk(at, N / quarters);
+    } else if (off.empty()) {
         // The four quarters stepped side by side: four chains of steps for the processor to
         // overlap, not one.
         static_assert(N % quarters == 0);
@@ -1090,10 +1100,14 @@ constexpr std::size_t sample_walked = 32;
 
 // The seeds of the greatest excess on the sample_values values the file holds most often: the
 // excess each seed's run has on them, each value's run counts in one sweep, 8 at a time.
-std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts, double mean) {
-    std::vector<int> values;
+std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts) {
+    // The excess times 32767 (the mean is the file's lines over 32767), in whole numbers.
+    std::int64_t lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
+    std::vector<int> values; // those held more often than the mean
     for (int k = 1; k <= rand_max; ++k)
-        if (counts[static_cast<std::size_t>(k)] > mean) values.push_back(k);
+        if (rand_max * std::int64_t{counts[static_cast<std::size_t>(k)]} > lines)
+            values.push_back(k);
     const std::size_t n = std::min(sample_values, values.size());
     // The most often held first, the lower value first among equals.
     std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), values.end(),
@@ -1103,19 +1117,10 @@ std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts, double mean
                           return a > b || (a == b && x < y);
                       });
     values.resize(n);
-    std::vector<double> score(seed_count, 0.0);
-    constexpr std::size_t at_once = 8;
-    for (std::size_t i = 0; i < n; i += at_once) {
-        const std::vector<int> some(values.begin() + static_cast<std::ptrdiff_t>(i),
-                                    values.begin() +
-                                        static_cast<std::ptrdiff_t>(std::min(n, i + at_once)));
-        const std::vector<std::vector<std::uint8_t>> of_seed = run_counts_of(some);
-        for (std::size_t v = 0; v < some.size(); ++v) {
-            const double w = counts[static_cast<std::size_t>(some[v])] - mean;
-            for (std::size_t seed = 0; seed < seed_count; ++seed)
-                score[seed] += w * of_seed[v][seed];
-        }
-    }
+    std::vector<std::int64_t> weights;
+    for (const int k : values)
+        weights.push_back(rand_max * std::int64_t{counts[std::size_t(k)]} - lines);
+    const std::vector<std::int64_t> score = weighted_run_counts(values, weights);
     std::vector<std::uint16_t> order(seed_count);
     std::iota(order.begin(), order.end(), std::uint16_t{0});
     const std::size_t m = std::min(sample_walked, order.size());
@@ -1169,6 +1174,19 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
     for (std::size_t k = 1; k <= rand_max; ++k) held[k] = std::max(0, counts[k]);
     std::vector<std::int64_t> taken;
     std::vector<std::pair<std::uint16_t, Excess>> known; // for the runs now in `taken`
+    // Whether a run's first quarter beats chance, on all its places: where it does not, no
+    // quarter of fewer places does, and the run is not walked whole.
+    std::vector<std::pair<std::uint16_t, bool>> first_quarter;
+    const auto may_pass = [&](std::uint16_t seed) {
+        const auto at = std::find_if(first_quarter.begin(), first_quarter.end(),
+                                     [&](const auto& k) { return k.first == seed; });
+        if (at != first_quarter.end()) return at->second;
+        const Excess e = excess_of(seed, held, mean, {}, false);
+        return first_quarter
+            .emplace_back(seed, e.in_quarter[0] >
+                                    least_sample_excess(e.quarter_lines[0], variance, widest))
+            .second;
+    };
     const auto excess = [&](std::uint16_t seed) {
         const auto at = std::find_if(known.begin(), known.end(),
                                      [&](const auto& k) { return k.first == seed; });
@@ -1178,9 +1196,10 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
     // The seeds of the greatest excess on the values the file holds most often: the spans'
     // screen, by the distance of a run's counts from the file's, keeps a run sampled one line
     // in 30 among its nearest seldom.
-    const std::vector<std::uint16_t> candidates = sampled_nearest(counts, mean);
+    const std::vector<std::uint16_t> candidates = sampled_nearest(counts);
     std::vector<Tried> order;
-    for (const std::uint16_t seed : candidates) order.push_back({excess(seed), seed});
+    for (const std::uint16_t seed : candidates)
+        if (may_pass(seed)) order.push_back({excess(seed), seed});
     std::stable_sort(order.begin(), order.end(),
                      [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
     Mixture m{{}, 0, 0, false, false};
@@ -1193,7 +1212,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
         std::uint16_t seed = x.seed;
         const std::int64_t start = run_of(x.seed).start;
         for_each_run_over(start + 1, start + N, [&](const RunOver& r) {
-            if (r.seed == x.seed) return;
+            if (r.seed == x.seed || !may_pass(r.seed)) return;
             if (const Excess o = excess(r.seed); o.excess > e.excess) e = o, seed = r.seed;
         });
         if (std::any_of(m.runs.begin(), m.runs.end(),
