@@ -1096,7 +1096,7 @@ Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, do
 // of 10000 lines of each of two runs): a sweep of each value's 65536 places each.
 constexpr std::size_t sample_values = 64;
 // Seeds walked whole for their excess from that screen, the greatest first.
-constexpr std::size_t sample_walked = 32;
+constexpr std::size_t sample_walked = 128;
 
 // The seeds of the greatest excess on the sample_values values the file holds most often: the
 // excess each seed's run has on them, each value's run counts in one sweep, 8 at a time.
@@ -1203,6 +1203,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
     std::stable_sort(order.begin(), order.end(),
                      [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
     Mixture m{{}, 0, 0, false, false};
+    double alone_allows = 0; // the most lines the first run named may have given the file
     for (const Tried& x : order) {
         if (m.runs.size() == most_mixed_runs) break;
         Excess e = excess(x.seed);
@@ -1225,6 +1226,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
             each =
                 each && e.in_quarter[q] > least_sample_excess(e.quarter_lines[q], variance, widest);
         if (!each) continue;
+        if (m.runs.empty()) alone_allows = e.excess + least;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
                           run_lines(seed), 0, true});
         // Only the runs that share places with it have less excess now.
@@ -1235,7 +1237,11 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
             return o < N || o > cycle_length - N;
         });
     }
-    if (m.runs.empty()) return std::nullopt;
+    // One run alone is told as the file's run, its lines in any order, only where its excess
+    // allows for all the file's lines: where the file holds more than its excess and the bound
+    // together, some are beyond chance another's (a sample of several runs, the others not
+    // found), and the run's lines would be said to hold them.
+    if (m.runs.empty() || (m.runs.size() == 1 && alone_allows < double(lines))) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
               [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
     return m;
