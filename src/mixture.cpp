@@ -1187,6 +1187,27 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
                                     least_sample_excess(e.quarter_lines[0], variance, widest))
             .second;
     };
+    // The candidates' first quarters, four runs stepped side by side.
+    const auto first_quarters = [&](const std::vector<std::uint16_t>& seeds) {
+        constexpr std::size_t side = 4;
+        for (std::size_t i = 0; i < seeds.size(); i += side) {
+            const std::size_t n = std::min(side, seeds.size() - i);
+            std::uint32_t st[side] = {};
+            std::int64_t sum[side] = {}, zeros[side] = {};
+            for (std::size_t j = 0; j < n; ++j) st[j] = seeds[i + j];
+            for (std::int32_t d = 0; d < N / quarters; ++d)
+                for (std::size_t j = 0; j < side; ++j) {
+                    const auto k = static_cast<std::size_t>(rand_draw(st[j] = rand_next(st[j])));
+                    sum[j] += held[k], zeros[j] += k == 0;
+                }
+            for (std::size_t j = 0; j < n; ++j) {
+                const auto q_lines = static_cast<std::int32_t>(N / quarters - zeros[j]);
+                const double x = double(sum[j]) - mean * q_lines;
+                first_quarter.emplace_back(seeds[i + j],
+                                           x > least_sample_excess(q_lines, variance, widest));
+            }
+        }
+    };
     const auto excess = [&](std::uint16_t seed) {
         const auto at = std::find_if(known.begin(), known.end(),
                                      [&](const auto& k) { return k.first == seed; });
@@ -1197,6 +1218,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
     // screen, by the distance of a run's counts from the file's, keeps a run sampled one line
     // in 30 among its nearest seldom.
     const std::vector<std::uint16_t> candidates = sampled_nearest(counts);
+    first_quarters(candidates);
     std::vector<Tried> order;
     for (const std::uint16_t seed : candidates)
         if (may_pass(seed)) order.push_back({excess(seed), seed});
@@ -1229,11 +1251,11 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
         // Runs a draws apart share all but the 2a draws that one of them makes alone, and a
         // sample of either holds about as many lines of those: a run over its places whose
         // excess falls short of its own by no more than a run of random draws has on 2a lines
-        // holds the sample alike.
+        // holds the sample alike (where its first quarter beats chance too, as the run's does).
         std::int32_t alike = 0;
         const std::int64_t at = run_of(seed).start;
         for_each_run_over(at + 1, at + N, [&](const RunOver& r) {
-            if (r.seed == seed) return;
+            if (r.seed == seed || !may_pass(r.seed)) return;
             const auto a =
                 static_cast<std::int32_t>(std::min<std::int64_t>(apart(r.seed, seed), N));
             alike +=
