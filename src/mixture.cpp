@@ -1398,6 +1398,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     }
     // Where no two spans are found, the runs may be samples of runs' lines.
     const auto sampled = [&]() -> std::optional<Mixture> {
+        of_seed = {}; // let go before the samples' screen, which sweeps values of its own
         std::optional<Mixture> s = find_sampled(counts);
         if (s) set_order(t, *s);
         return s;
