@@ -1248,22 +1248,9 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts) {
             each =
                 each && e.in_quarter[q] > least_sample_excess(e.quarter_lines[q], variance, widest);
         if (!each) continue;
-        // Runs a draws apart share all but the 2a draws that one of them makes alone, and a
-        // sample of either holds about as many lines of those: a run over its places whose
-        // excess falls short of its own by no more than a run of random draws has on 2a lines
-        // holds the sample alike (where its first quarter beats chance too, as the run's does).
-        std::int32_t alike = 0;
-        const std::int64_t at = run_of(seed).start;
-        for_each_run_over(at + 1, at + N, [&](const RunOver& r) {
-            if (r.seed == seed || !may_pass(r.seed)) return;
-            const auto a =
-                static_cast<std::int32_t>(std::min<std::int64_t>(apart(r.seed, seed), N));
-            alike +=
-                e.excess - excess(r.seed).excess <= least_sample_excess(2 * a, variance, widest);
-        });
         if (m.runs.empty()) alone_allows = e.excess + least;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
-                          run_lines(seed), alike, true});
+                          run_lines(seed), 0, true});
         // Only the runs that share places with it have less excess now.
         const std::int64_t start_taken = run_of(seed).start;
         taken.push_back(start_taken);
