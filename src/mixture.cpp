@@ -1090,16 +1090,19 @@ Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, do
 }
 
 // Values weighed for samples (sampled_nearest): the file's lines of a value less the mean, times
-// a run's, summed over the values the file holds most often, is the excess of those values;
-// a run sampled one line in 30 with another as sampled keeps among the 32 seeds of the greatest
-// such sum, where 16 values leave it among some hundreds (as measured on random.sample's samples
-// of 10000 lines of each of two runs): a sweep of each value's 65536 places each.
+// a run's, summed over the values the file holds most often, is the excess of those values. A
+// run sampled one line in 30 with another as sampled ranks among the first 10 or so by that sum
+// on 64 values, where the distance of the counts of 16 (nearest) leaves it among some hundreds
+// or thousands, and on 128 values a third run as sampled ranks within some tens more often (as
+// measured on random.sample's samples of 10000 lines of each of two or three runs): a sweep of
+// each value's 65536 places each.
 constexpr std::size_t sample_values = 64;
-// Seeds walked whole for their excess from that screen, the greatest first.
+// Seeds from that screen walked on their first quarter of draws, the greatest first: a quarter
+// walk each, where a run whose first quarter beats chance is walked whole.
 constexpr std::size_t sample_walked = 128;
 
 // The seeds of the greatest excess on the sample_values values the file holds most often: the
-// excess each seed's run has on them, each value's run counts in one sweep, 8 at a time.
+// excess each seed's run has on them, one sweep a value.
 std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts) {
     // The excess times 32767 (the mean is the file's lines over 32767), in whole numbers.
     std::int64_t lines = 0;
