@@ -383,6 +383,21 @@ std::vector<std::vector<std::uint8_t>> run_counts_of(const std::vector<int>& dra
     return out;
 }
 
+std::vector<std::int64_t> weighted_run_counts(const std::vector<int>& draws,
+                                              const std::vector<std::int64_t>& weights) {
+    DrawPlaces places;
+    // Summed in the order of the table's rows, the seeds' places, and put by seed once.
+    std::vector<std::int64_t> by_row(seed_count, 0);
+    for (std::size_t v = 0; v < draws.size(); ++v) {
+        places_of_draw(draws[v], places);
+        const std::int64_t w = weights[v];
+        for_each_count(places, [&](std::size_t i, std::int32_t r) { by_row[i] += w * r; });
+    }
+    std::vector<std::int64_t> out(seed_count);
+    for (std::size_t i = 0; i < seed_count; ++i) out[cycle_table.seed[i]] = by_row[i];
+    return out;
+}
+
 namespace {
 
 // How far past the best seed's differences from the file another's may be and still fit it

@@ -26,6 +26,11 @@ std::vector<std::uint16_t> run_counts_of(int draw);
 // row a draw: one room for the places of them all, not one each.
 std::vector<std::vector<std::uint8_t>> run_counts_of(const std::vector<int>& draws);
 
+// Every seed's sum over `draws` of each one's weight times its run's count of it, indexed by
+// seed: a sweep a draw, as run_counts_of, with no table of counts kept.
+std::vector<std::int64_t> weighted_run_counts(const std::vector<int>& draws,
+                                              const std::vector<std::int64_t>& weights);
+
 // The values whose counts single out a run: the 16 that the file holds most often, those of
 // as many lines spread evenly over the range of values; fewer where the file holds fewer.
 std::vector<int> values_to_weigh(const DrawCounts& counts);

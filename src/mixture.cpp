@@ -1015,38 +1015,138 @@ struct Excess {
     double in_quarter[quarters] = {};
     std::int32_t quarter_lines[quarters] = {};
 };
-Excess excess_of(std::uint16_t seed, const DrawCounts& counts, double mean,
-                 const std::vector<std::int64_t>& taken) {
-    Excess e;
+// With `whole` false, only the first quarter is walked (the rest left 0): a run is named only
+// where each quarter beats chance, so one whose first fails is not walked further.
+Excess excess_of(std::uint16_t seed, const std::vector<std::int32_t>& counts, double mean,
+                 const std::vector<std::int64_t>& taken, bool whole = true) {
+    // The draws 1 to N of the run that no run of `taken` draws, as ranges of draws: each taken
+    // run's places, start + 1 to start + N, meet this run's at its first draws or its last.
     const std::int64_t start = run_of(seed).start;
-    std::uint32_t state = seed;
-    for (std::int32_t d = 1; d <= N; ++d) {
-        const int k = rand_draw(state = rand_next(state));
-        if (k == 0) continue;
-        const std::int64_t place = start + d;
-        if (std::any_of(taken.begin(), taken.end(),
-                        [&](std::int64_t s) { return steps_from(s + 1, place) < N; }))
-            continue;
-        const double x = counts[static_cast<std::size_t>(k)] - mean;
-        const std::size_t q = static_cast<std::size_t>((d - 1) / (N / quarters));
-        e.excess += x, ++e.lines, e.in_quarter[q] += x, ++e.quarter_lines[q];
+    std::vector<std::pair<std::int32_t, std::int32_t>> off; // draws first to last not counted
+    for (const std::int64_t s : taken) {
+        const std::int64_t o = steps_from(s + 1, start + 1);
+        if (o < N) off.emplace_back(1, static_cast<std::int32_t>(N - o));
+        if (o > cycle_length - N)
+            off.emplace_back(static_cast<std::int32_t>(cycle_length - o + 1), N);
+    }
+    std::sort(off.begin(), off.end());
+    // Sums of the file's counts over the draws, and the draws of 0 (which write no line and
+    // count 0: counts[0] is 0), in whole numbers, so that the order of adding does not matter.
+    std::int64_t sum[quarters] = {}, zeros[quarters] = {}, draws[quarters] = {};
+    const auto walk = [&](std::int32_t from, std::int32_t to) { // draws from to to, one quarter
+        const std::size_t q = static_cast<std::size_t>((from - 1) / (N / quarters));
+        std::uint32_t state = rand_jump(static_cast<std::uint32_t>(from - 1))(seed);
+        std::int64_t x = 0, z = 0;
+        for (std::int32_t d = from; d <= to; ++d) {
+            const auto k = static_cast<std::size_t>(rand_draw(state = rand_next(state)));
+            x += counts[k], z += k == 0;
+        }
+        sum[q] += x, zeros[q] += z, draws[q] += to - from + 1;
+    };
+    if (!whole) {
+        // The first quarter of draws, less those of `taken`.
+        std::int32_t at = 1;
+        for (const auto& [first, last] : off) {
+            if (first - 1 >= at) walk(at, std::min(first - 1, N / quarters));
+            at = std::max(at, last + 1);
+        }
+        if (at <= N / quarters) walk(at, N / quarters);
+    } else if (off.empty()) {
+        // The four quarters stepped side by side: four chains of steps for the processor to
+        // overlap, not one.
+        static_assert(N % quarters == 0);
+        constexpr std::uint32_t quarter = N / quarters;
+        const RandJump jump = rand_jump(quarter);
+        std::uint32_t st[quarters] = {seed};
+        for (std::size_t q = 1; q < quarters; ++q) st[q] = jump(st[q - 1]);
+        for (std::uint32_t d = 0; d < quarter; ++d)
+            for (std::size_t q = 0; q < quarters; ++q) {
+                const auto k = static_cast<std::size_t>(rand_draw(st[q] = rand_next(st[q])));
+                sum[q] += counts[k], zeros[q] += k == 0;
+            }
+        for (std::int64_t& d : draws) d = quarter;
+    } else {
+        std::int32_t at = 1; // the first draw not yet walked or passed over
+        const auto walk_to = [&](std::int32_t to) {
+            for (; at <= to;) {
+                const std::int32_t end =
+                    std::min(to, (at - 1) / (N / quarters) * (N / quarters) + N / quarters);
+                walk(at, end), at = end + 1;
+            }
+        };
+        for (const auto& [first, last] : off) {
+            walk_to(first - 1);
+            at = std::max(at, last + 1);
+        }
+        walk_to(N);
+    }
+    Excess e;
+    for (std::size_t q = 0; q < quarters; ++q) {
+        const auto lines = static_cast<std::int32_t>(draws[q] - zeros[q]);
+        e.in_quarter[q] = double(sum[q]) - mean * lines, e.quarter_lines[q] = lines;
+        e.excess += e.in_quarter[q], e.lines += lines;
     }
     return e;
 }
 
+// Values weighed for samples (sampled_nearest): the file's lines of a value less the mean, times
+// a run's, summed over the values the file holds most often, is the excess of those values. A
+// run sampled one line in 30 with another as sampled ranks among the first 10 or so by that sum
+// on 64 values, where the distance of the counts of 16 (nearest) leaves it among some hundreds
+// or thousands, and on 128 values a third run as sampled ranks within some tens more often (as
+// measured on random.sample's samples of 10000 lines of each of two or three runs): a sweep of
+// each value's 65536 places each.
+constexpr std::size_t sample_values = 64;
+// Seeds from that screen walked on their first quarter of draws, the greatest first: a quarter
+// walk each, where a run whose first quarter beats chance is walked whole.
+constexpr std::size_t sample_walked = 128;
+
+// The seeds of the greatest excess on the sample_values values the file holds most often: the
+// excess each seed's run has on them, one sweep a value.
+std::vector<std::uint16_t> sampled_nearest(const DrawCounts& counts) {
+    // The excess times 32767 (the mean is the file's lines over 32767), in whole numbers.
+    std::int64_t lines = 0;
+    for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
+    std::vector<int> values; // those held more often than the mean
+    for (int k = 1; k <= rand_max; ++k)
+        if (rand_max * std::int64_t{counts[static_cast<std::size_t>(k)]} > lines)
+            values.push_back(k);
+    const std::size_t n = std::min(sample_values, values.size());
+    // The most often held first, the lower value first among equals.
+    std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), values.end(),
+                      [&](int x, int y) {
+                          const std::int32_t a = counts[static_cast<std::size_t>(x)],
+                                             b = counts[static_cast<std::size_t>(y)];
+                          return a > b || (a == b && x < y);
+                      });
+    values.resize(n);
+    std::vector<std::int64_t> weights;
+    for (const int k : values)
+        weights.push_back(rand_max * std::int64_t{counts[std::size_t(k)]} - lines);
+    const std::vector<std::int64_t> score = weighted_run_counts(values, weights);
+    std::vector<std::uint16_t> order(seed_count);
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    const std::size_t m = std::min(sample_walked, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(m), order.end(),
+                      [&](std::uint16_t x, std::uint16_t y) {
+                          return score[x] > score[y] || (score[x] == score[y] && x < y);
+                      });
+    order.resize(m);
+    return order;
+}
+
 // A file of runs' lines drawn from all over them (shuf -n of each, then shuffled together):
 // no span of a run's lines fits its counts, but the file holds more lines of the values each
-// run draws, about one more for each of the run's lines it holds. Of the seeds nearest its
-// counts, those whose excess beats chance (least_sample_excess), the greatest first, each
-// taken on the places no run found before draws, so that a run that shares places with one
-// found is not found again for the lines they share, and only where each quarter of its
-// draws beats chance too (a sample from all through it, not spans of runs' lines that share
-// some of its places); and of the runs over a run's places, the
-// one of the greatest excess, as the seeds nearest may be one that shares places with the run
-// sampled. One or more, or nothing (one alone is told by the caller as a run's lines in any
-// order). What each is said to hold is the least its excess tells beyond chance.
-std::optional<Mixture> find_sampled(const DrawCounts& counts,
-                                    const std::vector<std::uint16_t>& near) {
+// run draws, about one more for each of the run's lines it holds. Of the seeds of the greatest
+// excess on the values it holds most often (sampled_nearest), those whose excess beats chance
+// (least_sample_excess), the greatest first, each taken on the places no run found before draws, so
+// that a run that shares places with one found is not found again for the lines they share, and
+// only where each quarter of its draws beats chance too (a sample from all through it, not spans of
+// runs' lines that share some of its places); and of the runs over a run's places, the one of the
+// greatest excess, as the seeds nearest may be one that shares places with the run sampled. One or
+// more, or nothing (one alone is told by the caller as a run's lines in any order). What each is
+// said to hold is the least its excess tells beyond chance.
+std::optional<Mixture> find_sampled(const DrawCounts& counts) {
     std::int64_t lines = 0;
     double widest = 0, variance = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) lines += std::max(0, counts[k]);
@@ -1073,19 +1173,62 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
     // Each seed's excess on the places no run found before draws, worked out once while those
     // runs are the same: the runs over a seed's places are mostly the same runs for seeds alike,
     // and each is a walk of a run.
+    std::vector<std::int32_t> held(rand_max + 1, 0); // the counts, none below 0, none of 0
+    for (std::size_t k = 1; k <= rand_max; ++k) held[k] = std::max(0, counts[k]);
     std::vector<std::int64_t> taken;
     std::vector<std::pair<std::uint16_t, Excess>> known; // for the runs now in `taken`
+    // Whether a run's first quarter beats chance, on all its places: where it does not, no
+    // quarter of fewer places does, and the run is not walked whole.
+    std::vector<std::pair<std::uint16_t, bool>> first_quarter;
+    const auto may_pass = [&](std::uint16_t seed) {
+        const auto at = std::find_if(first_quarter.begin(), first_quarter.end(),
+                                     [&](const auto& k) { return k.first == seed; });
+        if (at != first_quarter.end()) return at->second;
+        const Excess e = excess_of(seed, held, mean, {}, false);
+        return first_quarter
+            .emplace_back(seed, e.in_quarter[0] >
+                                    least_sample_excess(e.quarter_lines[0], variance, widest))
+            .second;
+    };
+    // The candidates' first quarters, four runs stepped side by side.
+    const auto first_quarters = [&](const std::vector<std::uint16_t>& seeds) {
+        constexpr std::size_t side = 4;
+        for (std::size_t i = 0; i < seeds.size(); i += side) {
+            const std::size_t n = std::min(side, seeds.size() - i);
+            std::uint32_t st[side] = {};
+            std::int64_t sum[side] = {}, zeros[side] = {};
+            for (std::size_t j = 0; j < n; ++j) st[j] = seeds[i + j];
+            for (std::int32_t d = 0; d < N / quarters; ++d)
+                for (std::size_t j = 0; j < side; ++j) {
+                    const auto k = static_cast<std::size_t>(rand_draw(st[j] = rand_next(st[j])));
+                    sum[j] += held[k], zeros[j] += k == 0;
+                }
+            for (std::size_t j = 0; j < n; ++j) {
+                const auto q_lines = static_cast<std::int32_t>(N / quarters - zeros[j]);
+                const double x = double(sum[j]) - mean * q_lines;
+                first_quarter.emplace_back(seeds[i + j],
+                                           x > least_sample_excess(q_lines, variance, widest));
+            }
+        }
+    };
     const auto excess = [&](std::uint16_t seed) {
         const auto at = std::find_if(known.begin(), known.end(),
                                      [&](const auto& k) { return k.first == seed; });
         if (at != known.end()) return at->second;
-        return known.emplace_back(seed, excess_of(seed, counts, mean, taken)).second;
+        return known.emplace_back(seed, excess_of(seed, held, mean, taken)).second;
     };
+    // The seeds of the greatest excess on the values the file holds most often: the spans'
+    // screen, by the distance of a run's counts from the file's, keeps a run sampled one line
+    // in 30 among its nearest seldom.
+    const std::vector<std::uint16_t> candidates = sampled_nearest(counts);
+    first_quarters(candidates);
     std::vector<Tried> order;
-    for (const std::uint16_t seed : near) order.push_back({excess(seed), seed});
+    for (const std::uint16_t seed : candidates)
+        if (may_pass(seed)) order.push_back({excess(seed), seed});
     std::stable_sort(order.begin(), order.end(),
                      [](const Tried& x, const Tried& y) { return x.e.excess > y.e.excess; });
     Mixture m{{}, 0, 0, false, false};
+    double alone_allows = 0; // the most lines the first run named may have given the file
     for (const Tried& x : order) {
         if (m.runs.size() == most_mixed_runs) break;
         Excess e = excess(x.seed);
@@ -1095,7 +1238,7 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
         std::uint16_t seed = x.seed;
         const std::int64_t start = run_of(x.seed).start;
         for_each_run_over(start + 1, start + N, [&](const RunOver& r) {
-            if (r.seed == x.seed) return;
+            if (r.seed == x.seed || !may_pass(r.seed)) return;
             if (const Excess o = excess(r.seed); o.excess > e.excess) e = o, seed = r.seed;
         });
         if (std::any_of(m.runs.begin(), m.runs.end(),
@@ -1108,11 +1251,22 @@ std::optional<Mixture> find_sampled(const DrawCounts& counts,
             each =
                 each && e.in_quarter[q] > least_sample_excess(e.quarter_lines[q], variance, widest);
         if (!each) continue;
+        if (m.runs.empty()) alone_allows = e.excess + least;
         m.runs.push_back({seed, static_cast<std::int32_t>(e.excess - least), 1, run_lines(seed),
                           run_lines(seed), 0, true});
-        taken.push_back(run_of(seed).start), known.clear();
+        // Only the runs that share places with it have less excess now.
+        const std::int64_t start_taken = run_of(seed).start;
+        taken.push_back(start_taken);
+        std::erase_if(known, [&](const auto& k) {
+            const std::int64_t o = steps_from(start_taken + 1, run_of(k.first).start + 1);
+            return o < N || o > cycle_length - N;
+        });
     }
-    if (m.runs.empty()) return std::nullopt;
+    // One run alone is told as the file's run, its lines in any order, only where its excess
+    // allows for all the file's lines: where the file holds more than its excess and the bound
+    // together, some are beyond chance another's (a sample of several runs, the others not
+    // found), and the run's lines would be said to hold them.
+    if (m.runs.empty() || (m.runs.size() == 1 && alone_allows < double(lines))) return std::nullopt;
     std::sort(m.runs.begin(), m.runs.end(),
               [](const MixedRun& x, const MixedRun& y) { return x.seed < y.seed; });
     return m;
@@ -1149,8 +1303,7 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     DrawCounts left = counts;
     std::vector<Part> parts;
     std::vector<std::int32_t> in(rand_max + 1, 0);
-    std::vector<std::uint16_t> first_near; // the seeds nearest the file's own counts
-    std::vector<std::uint16_t> drawn;      // room_for_spans's room for a block's draws
+    std::vector<std::uint16_t> drawn; // room_for_spans's room for a block's draws
     // A round that finds no part weighs the counts left again, and looks again with the same
     // counts and parts: the seeds it walked then would give the same spans and the same parts,
     // each meeting a part found, so they are not walked again, nor is the least span worked out.
@@ -1175,7 +1328,6 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
         for (std::size_t k = 1; k <= rand_max; ++k)
             slack[k] = static_cast<std::int16_t>(std::clamp(left[k], -32768, 32767));
         const std::vector<std::uint16_t> near = nearest(values, of_seed, left);
-        if (first_near.empty()) first_near = near;
         std::vector<std::uint16_t> to_walk;
         for (const std::uint16_t seed : near)
             if (std::find(walked_on_left.begin(), walked_on_left.end(), seed) ==
@@ -1236,7 +1388,8 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     }
     // Where no two spans are found, the runs may be samples of runs' lines.
     const auto sampled = [&]() -> std::optional<Mixture> {
-        std::optional<Mixture> s = find_sampled(counts, first_near);
+        of_seed = {}; // let go before the samples' screen, which sweeps values of its own
+        std::optional<Mixture> s = find_sampled(counts);
         if (s) set_order(t, *s);
         return s;
     };

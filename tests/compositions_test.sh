@@ -348,4 +348,37 @@ f = json.loads(sys.stdin.read())["form"]
 print(f["folded"], f["field"], repr(f["separator"]).strip("\x27"), f["between"])') || true
   [ "$got" = "${forms[i + 2]}" ] || fail "the JSON form of ${forms[i]}: $got, expected ${forms[i + 2]}"
 done
+# Samples of 10000 to 20000 lines of each of several runs (random.sample, one line in 30 to
+# one in 15), joined, then shuffled or sorted: each run named as a sample, with no more lines than
+# the file holds of it, the lower seed first; samples of 1000 lines of two runs are too few to
+# tell from chance, and name none. Each case: the runs' files and the lines sampled of each, how
+# the joined samples are put in order, and the seeds named ("none": UNKNOWN).
+samples=(
+  "a b" 10000 shuffle "1234 26176"
+  "b s40000" 10000 shuffle "1234 40000"
+  "b s40000 s101" 15000 shuffle "101 1234 40000"
+  "s5 s777 s40000" 20000 sort "5 777 40000"
+  "a b" 1000 shuffle none
+)
+for ((i = 0; i < ${#samples[@]}; i += 4)); do
+  n=${samples[i + 1]} k=0
+  for r in ${samples[i]}; do
+    k=$((k + 1))
+    python3 -c 'import random, sys
+l = sys.stdin.buffer.readlines()
+sys.stdout.buffer.writelines(random.Random(int(sys.argv[2])).sample(l, int(sys.argv[1])))' "$n" "$((n + k))" <"$r"
+  done >g
+  if [ "${samples[i + 2]}" = sort ]; then LC_ALL=C sort -n g >f; else eval "$shuffled" <g >f; fi
+  got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+j = json.loads(sys.stdin.read())
+runs = j.get("mixed") or []
+if j["verdict"] == "UNKNOWN" and not runs:
+    print("none")
+else:
+    ok = all(r["sample"] and 0 < r["held"] <= int(sys.argv[1]) for r in runs)
+    print(" ".join(str(r["seed"]) for r in runs) + ("" if ok else " (held or sample wrong)"))' "$n") || true
+  [ "$got" = "${samples[i + 3]}" ] ||
+    fail "samples of $n lines of ${samples[i]}, ${samples[i + 2]}: named $got, expected ${samples[i + 3]}"
+done
 [ "$failures" = 0 ]
