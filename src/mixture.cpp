@@ -122,12 +122,30 @@ std::vector<Places> room_for_spans(std::uint32_t before, std::int32_t places, st
         if (counted) {
             for (std::size_t i = 0; i < second; ++i) lacking -= ++slack[drawn[i]] <= 0;
             drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(second));
+            second = drawn.size();
+            if (lacking <= lost_lines) count_block(to_next(at));
         } else {
+            // After a stretch that does not pass, its second block is counted first, alone:
+            // where it lacks too many, so do this stretch and the next one, which both hold it
+            // (a stretch lacks no fewer than a block within it: a line lacks where the lines
+            // counted hold more of its value than the counts left), and neither is counted. So
+            // where no span is long, one block's some hundreds of lines are counted for two
+            // stretches, not one stretch's. Otherwise the first block is counted too, its draws
+            // put first: a stretch's lines lacked are the same in any order, so the stretches
+            // that pass, and the room, are those of counting each from its first block.
             drawn.clear(), lacking = 0;
+            count_block(to_next(at));
+            if (lacking > lost_lines) {
+                for (const std::uint16_t k : drawn) ++slack[k];
+                from += block, at = to_next(at);
+                continue;
+            }
+            const std::size_t of_second = drawn.size();
             count_block(at);
+            std::rotate(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(of_second),
+                        drawn.end());
+            second = drawn.size() - of_second;
         }
-        second = drawn.size();
-        if (lacking <= lost_lines) count_block(to_next(at));
         counted = lacking <= lost_lines;
         if (!counted) {
             for (const std::uint16_t k : drawn) ++slack[k];
