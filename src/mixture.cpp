@@ -1144,7 +1144,8 @@ void set_order(const FileLines& t, Mixture& m) {
 
 } // namespace
 
-std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
+std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts,
+                                    WeighedCounts screened) {
     std::vector<int> values;
     std::vector<std::vector<std::uint8_t>> of_seed;
     // The values weighed, those the counts `of` hold most often, and each seed's counts of
@@ -1158,7 +1159,13 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::int64_t file_lines = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) file_lines += std::max(0, counts[k]);
     if (file_lines < least_mixed_span(counts)) return std::nullopt;
-    weigh(counts);
+    // The first weighing is of the file's own counts, as the screen of the counts in any order
+    // weighed them: the same values, and each seed's counts of them made from the same places.
+    if (!screened.values.empty() && screened.values == values_to_weigh(counts))
+        values = std::move(screened.values), of_seed = std::move(screened.of_seed);
+    else
+        weigh(counts);
+    screened = {};
     if (values.empty()) return std::nullopt;
     // Whether the values weighed are the counts left's own: the values the file holds most
     // often are the runs' found first, and where the others hold fewer lines of those (a third
