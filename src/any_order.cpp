@@ -323,15 +323,22 @@ struct Least {
 // values, for the file's c and the run's r lines of a value, f = the file's lines / a run's,
 // kept in 16ths. Each value adds at most 4095 sixteenths, as a run 256 lines off is as far
 // off as any: 16 of them fit 16 bits.
-std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) {
+std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines,
+                                  WeighedCounts* weighed) {
     constexpr std::int64_t unit = 16, most = 4095;
     static_assert(values_weighed * most <= 0xFFFF);
     const std::int64_t share = (lines * unit + typical_lines / 2) / typical_lines; // f, in 16ths
     DrawPlaces places;
     std::vector<std::uint16_t> as_is(seed_count, 0), scaled(seed_count, 0);
-    for (const int d : values_to_weigh(counts)) {
+    const std::vector<int> values = values_to_weigh(counts);
+    if (weighed) weighed->values = values, weighed->of_seed.assign(values.size(), {});
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        const int d = values[v];
         places_of_draw(d, places);
         const std::int64_t c = counts[static_cast<std::size_t>(d)];
+        // Each seed's count as run_counts_of gives it, for the mixture, from the same sweep.
+        std::uint8_t* by_seed = nullptr;
+        if (weighed) weighed->of_seed[v].resize(seed_count), by_seed = weighed->of_seed[v].data();
         // What a run's r lines of the value add to each score, worked out once for each r a
         // run can have (most_of_one_value at most).
         std::uint16_t add_as_is[most_of_one_value + 1], add_scaled[most_of_one_value + 1];
@@ -344,6 +351,7 @@ std::vector<std::uint32_t> screen(const DrawCounts& counts, std::int64_t lines) 
             const auto at = static_cast<std::size_t>(std::min(r, most_of_one_value)); // it is r
             as_is[i] = static_cast<std::uint16_t>(as_is[i] + add_as_is[at]);
             scaled[i] = static_cast<std::uint16_t>(scaled[i] + add_scaled[at]);
+            if (by_seed) by_seed[cycle_table.seed[i]] = static_cast<std::uint8_t>(r);
         });
     }
     Least a, b;
@@ -483,7 +491,7 @@ void name_most_held(const DrawCounts& counts, CountsFound& found) {
 
 } // namespace
 
-CountsFound seeds_by_counts(const DrawCounts& counts) {
+CountsFound seeds_by_counts(const DrawCounts& counts, WeighedCounts* weighed) {
     CountsFound found{{}, 0, 0, 0};
     for (std::size_t k = 1; k <= rand_max; ++k) found.lines += counts[k];
     const Chance chance = chance_of(counts);
@@ -493,7 +501,7 @@ CountsFound seeds_by_counts(const DrawCounts& counts) {
     std::int64_t most_held = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) most_held += std::min(counts[k], most_of_one_value);
     if (static_cast<double>(most_held) <= chance.mean + chance.bound) return found;
-    std::vector<CountFit> fits = fits_of(counts, screen(counts, found.lines));
+    std::vector<CountFit> fits = fits_of(counts, screen(counts, found.lines, weighed));
     // The seed whose run differs from the file by the fewest lines, either way.
     const auto differences = [&](const CountFit& x) {
         return std::int64_t{found.lines} + x.run_lines - 2 * std::int64_t{x.held};
@@ -938,7 +946,8 @@ bool span_beats_chance(const DrawCounts& counts, std::int32_t lines, std::int32_
 }
 
 CountsFit find_in_any_order(const FileLines& t, ByteSource& src, const DrawCounts& counts) {
-    CountsFit out{seeds_by_counts(counts), {}, {}};
+    CountsFit out{{}, {}, {}, {}};
+    out.counts = seeds_by_counts(counts, &out.weighed);
     if (out.counts.seeds.empty())
         if (const std::optional<SpanFound> span =
                 span_in_any_order(counts, out.counts.lines, span_chance(counts, out.counts.lines)))

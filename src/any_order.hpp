@@ -41,7 +41,8 @@ std::int32_t held_by_run(const DrawCounts& counts, std::uint16_t seed);
 
 // The seeds whose runs hold the most of the file's lines in any order, from `counts`, and the
 // chance they are weighed against. A few tens of milliseconds, about 1 MiB, for any counts.
-CountsFound seeds_by_counts(const DrawCounts& counts);
+// Where `weighed` is given, each seed's counts of the values screened are put there (1 MiB more).
+CountsFound seeds_by_counts(const DrawCounts& counts, WeighedCounts* weighed = nullptr);
 
 // Compares the file's lines with fit.seed's run, in one pass over each; the texts of the lines
 // that are not the run's are read again from src.

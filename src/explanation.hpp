@@ -87,10 +87,19 @@ struct TwoRuns {
 
 // What the counts of the file's draws tell: the seeds by counts, and where one is told, the file
 // against its run; where none is, two runs together, if two explain the file.
+// Each seed's counts of the values the screen weighed (values_to_weigh of the file's counts), a
+// byte a seed, one row a value: kept for the mixture, which weighs the same values first; empty
+// where none were made, or once the mixture is not wanted.
+struct WeighedCounts {
+    std::vector<int> values;
+    std::vector<std::vector<std::uint8_t>> of_seed;
+};
+
 struct CountsFit {
     CountsFound counts;
     std::optional<InAnyOrder> one;
     std::optional<TwoRuns> two;
+    WeighedCounts weighed{};
 };
 
 // The most runs a mixture names: each added run spends a share of the file's chance.

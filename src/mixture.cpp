@@ -7,8 +7,10 @@
 #include "cycle.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -122,12 +124,30 @@ std::vector<Places> room_for_spans(std::uint32_t before, std::int32_t places, st
         if (counted) {
             for (std::size_t i = 0; i < second; ++i) lacking -= ++slack[drawn[i]] <= 0;
             drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(second));
+            second = drawn.size();
+            if (lacking <= lost_lines) count_block(to_next(at));
         } else {
+            // After a stretch that does not pass, its second block is counted first, alone:
+            // where it lacks too many, so do this stretch and the next one, which both hold it
+            // (a stretch lacks no fewer than a block within it: a line lacks where the lines
+            // counted hold more of its value than the counts left), and neither is counted. So
+            // where no span is long, one block's some hundreds of lines are counted for two
+            // stretches, not one stretch's. Otherwise the first block is counted too, its draws
+            // put first: a stretch's lines lacked are the same in any order, so the stretches
+            // that pass, and the room, are those of counting each from its first block.
             drawn.clear(), lacking = 0;
+            count_block(to_next(at));
+            if (lacking > lost_lines) {
+                for (const std::uint16_t k : drawn) ++slack[k];
+                from += block, at = to_next(at);
+                continue;
+            }
+            const std::size_t of_second = drawn.size();
             count_block(at);
+            std::rotate(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(of_second),
+                        drawn.end());
+            second = drawn.size() - of_second;
         }
-        second = drawn.size();
-        if (lacking <= lost_lines) count_block(to_next(at));
         counted = lacking <= lost_lines;
         if (!counted) {
             for (const std::uint16_t k : drawn) ++slack[k];
@@ -279,17 +299,20 @@ std::vector<std::uint16_t> nearest(const std::vector<int>& values,
     std::vector<double> score(seed_count);
     std::vector<std::uint16_t> order(seed_count);
     std::vector<std::uint16_t> out;
+    // What a run's r lines of each value add, for each r a run can have: the same double as
+    // worked out for each seed, looked up, not worked out 65536 times.
+    std::vector<std::array<double, 256>> add(values.size());
     for (const bool scaled : {false, true}) {
-        std::fill(score.begin(), score.end(), 0.0);
         for (std::size_t v = 0; v < values.size(); ++v) {
             const double c = std::max(0, left[static_cast<std::size_t>(values[v])]);
             const double f = scaled ? share : 1.0;
-            // What a run's r lines of the value add, for each r a run can have: the same double
-            // as worked out for each seed, looked up, not worked out 65536 times.
-            double add[256];
-            for (int r = 0; r < 256; ++r) add[r] = std::abs(c - f * r);
-            for (std::uint32_t seed = 0; seed < seed_count; ++seed)
-                score[seed] += add[of_seed[v][seed]];
+            for (int r = 0; r < 256; ++r) add[v][static_cast<std::size_t>(r)] = std::abs(c - f * r);
+        }
+        // Each seed's sum taken whole, value after value in the same order, from 0.
+        for (std::uint32_t seed = 0; seed < seed_count; ++seed) {
+            double s = 0.0;
+            for (std::size_t v = 0; v < values.size(); ++v) s += add[v][of_seed[v][seed]];
+            score[seed] = s;
         }
         std::iota(order.begin(), order.end(), std::uint16_t{0});
         std::partial_sort(order.begin(), order.begin() + walked, order.end(),
@@ -317,6 +340,8 @@ struct Part {
         std::vector<std::int64_t> place;
         std::size_t cut = 0; // the lines of it cut off so far
     } low, high;
+    std::int64_t quiet_at = -1; // settle_rounds: the parts' changes when it was last grown and
+                                // did not move; -1 where it moved
 };
 
 // Steps from `state` at `place` one place on (or back), to the next place that writes a line.
@@ -531,18 +556,35 @@ void grow(Part& p, DrawCounts& left, std::int64_t from) {
 // reached past its own lines onto the other's copies of their values; parts that then meet, or
 // lie a few places apart, are one. Until none moves, or `most_settled` times.
 constexpr int most_settled = 6;
-void settle_rounds(std::vector<Part>& parts, DrawCounts& left) {
+// A part is grown again only where some part has changed since it was last grown (`changes`
+// counts each change to a part's places or ends pinned): grown from the same place, with the
+// same ends pinned, against the same counts left (the file's less every other part's lines, as
+// each is taken off), it is grown to the same places, and gives the same lines back. So is the
+// part `grown` (an index into parts), where given: just grown against the counts left, with an
+// end pinned, from which grow grows it whatever its other end and the place it is given.
+void settle_rounds(std::vector<Part>& parts, DrawCounts& left,
+                   std::size_t grown = std::numeric_limits<std::size_t>::max()) {
+    std::int64_t changes = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        parts[i].quiet_at =
+            i == grown && (parts[i].low_pinned || parts[i].high_pinned) ? changes : -1;
     for (int round = 0; round < most_settled; ++round) {
         bool moved = false;
         for (Part& p : parts) {
-            const Part was = p;
+            if (p.quiet_at == changes) continue;
+            const std::int64_t first = p.first_place, last = p.last_place;
             take(left, p.first_place, p.last_place, +1);
             grow(p, left, p.first_place + (p.last_place - p.first_place) / 2);
-            moved = moved || p.first_place != was.first_place || p.last_place != was.last_place;
+            const bool its = p.first_place != first || p.last_place != last;
+            moved = moved || its;
+            if (its) ++changes;
+            p.quiet_at = its ? -1 : changes;
         }
         for (Part& p : parts) {
             const std::int64_t length = p.last_place - p.first_place;
-            p.first_place = steps_from(0, p.first_place), p.last_place = p.first_place + length;
+            const std::int64_t first = steps_from(0, p.first_place);
+            if (first != p.first_place) ++changes;
+            p.first_place = first, p.last_place = p.first_place + length;
         }
         std::sort(parts.begin(), parts.end(),
                   [](const Part& x, const Part& y) { return x.first_place < y.first_place; });
@@ -556,7 +598,7 @@ void settle_rounds(std::vector<Part>& parts, DrawCounts& left) {
                 if (p.last_place > q.last_place) q.high_pinned = p.high_pinned;
                 q.last_place = last;
                 grow(q, left, q.first_place + (last - q.first_place) / 2);
-                moved = true;
+                moved = true, ++changes, q.quiet_at = -1;
                 continue;
             }
             out.push_back(std::move(p));
@@ -697,7 +739,7 @@ void snap_ends(std::vector<Part>& parts, DrawCounts& left) {
                     if (q.last_place <= q.first_place || q.last_place - q.first_place >= N)
                         continue;
                     grow(q, trial_left, q.first_place + (q.last_place - q.first_place) / 2);
-                    settle_rounds(trial, trial_left);
+                    settle_rounds(trial, trial_left, i);
                     // An end moved out holds the lines it gains beyond chance, or is not kept.
                     if (low ? end < at : end > at) {
                         std::int32_t lines = 0;
@@ -1280,7 +1322,8 @@ void set_order(const FileLines& t, Mixture& m) {
 
 } // namespace
 
-std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts) {
+std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts,
+                                    WeighedCounts screened) {
     std::vector<int> values;
     std::vector<std::vector<std::uint8_t>> of_seed;
     // The values weighed, those the counts `of` hold most often, and each seed's counts of
@@ -1294,7 +1337,13 @@ std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts
     std::int64_t file_lines = 0;
     for (std::size_t k = 1; k <= rand_max; ++k) file_lines += std::max(0, counts[k]);
     if (file_lines < least_mixed_span(counts)) return std::nullopt;
-    weigh(counts);
+    // The first weighing is of the file's own counts, as the screen of the counts in any order
+    // weighed them: the same values, and each seed's counts of them made from the same places.
+    if (!screened.values.empty() && screened.values == values_to_weigh(counts))
+        values = std::move(screened.values), of_seed = std::move(screened.of_seed);
+    else
+        weigh(counts);
+    screened = {};
     if (values.empty()) return std::nullopt;
     // Whether the values weighed are the counts left's own: the values the file holds most
     // often are the runs' found first, and where the others hold fewer lines of those (a third

@@ -55,6 +55,9 @@ bool held_beyond_chance(std::int32_t lines, std::int32_t held, double q);
 // The runs of a mixture in the file whose counts of draws are `counts`: two or more, each
 // beyond chance; or one run alone whose lines the file holds a sample of (shuf -n of a run,
 // too few lines for its counts to tell it: sample true); nothing where none is found.
-std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts);
+// `screened`: each seed's counts of the values the counts in any order weighed, where it holds
+// them, used as the first weighing where its values are this one's.
+std::optional<Mixture> find_mixture(const FileLines& t, const DrawCounts& counts,
+                                    WeighedCounts screened = {});
 
 } // namespace powerlaw

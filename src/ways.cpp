@@ -180,8 +180,10 @@ bool counts_wanted(const WayInput&, const Explanation& e) {
            poorly_stepped(e);
 }
 
+bool mixture_wanted(const WayInput& in, const Explanation& e);
+
 void counts_in_any_order(const WayInput& in, Explanation& e) {
-    const CountsFit c = find_in_any_order(*in.lines, in.src, draw_counts(*in.lines));
+    CountsFit c = find_in_any_order(*in.lines, in.src, draw_counts(*in.lines));
     const Told told = c.one ? Told::in_any_order : c.two ? Told::two_runs : Told::not_told;
     // A file aligned with its run is told by its counts instead, as a whole and not as a list,
     // where they tell a seed whose run holds twice as many of the file's lines as are in place:
@@ -194,8 +196,11 @@ void counts_in_any_order(const WayInput& in, Explanation& e) {
     if (e.told == Told::every_kth &&
         (told == Told::not_told || 2 * held_at_a_step(*e.every_kth) >= held))
         return;
-    e.counts = c;
+    e.counts = std::move(c);
     e.told = told;
+    // The seeds' counts of the values screened are the mixture's first weighing, and let go
+    // here where it does not run.
+    if (!mixture_wanted(in, e)) e.counts->weighed = {};
 }
 
 // Several runs' lines together in any order: where the counts name no run, or one that holds
@@ -219,7 +224,8 @@ bool mixture_wanted(const WayInput& in, const Explanation& e) {
 // A sample of one run alone (shuf -n of it) is that run's lines in any order, told as the
 // counts tell one run, against that run.
 void runs_together(const WayInput& in, Explanation& e) {
-    std::optional<Mixture> m = find_mixture(*in.lines, draw_counts(*in.lines));
+    std::optional<Mixture> m =
+        find_mixture(*in.lines, draw_counts(*in.lines), std::move(e.counts->weighed));
     if (!m) return;
     if (m->runs.size() > 1) {
         e.mixture = std::move(*m), e.told = Told::mixture;
