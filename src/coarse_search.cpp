@@ -29,19 +29,23 @@ constexpr std::size_t most_pairs = 4096;
 
 int width(const Row& r) { return r.last - r.first + 1; }
 
-// The states of draw k, in their order, whose next line's draw row r fits (r.first > 0): at the
-// next step, from the buckets of the pair table r's draws span, or over a draw of 0, from the
-// zero table's bucket k.
-void states_followed_by(int k, const Row& r, std::vector<std::uint32_t>& out) {
-    states_mapped_into(pair_table, k, r.first, r.last, out);
-    const auto from = static_cast<std::ptrdiff_t>(out.size());
+// The states of draw k, in their order, whose next line's draw row r fits (r.first > 0) and
+// that `keep` holds to: at the next step, from the buckets of the pair table r's draws span, or
+// over a draw of 0, from the zero table's bucket k. Those kept are sorted, not all of them: a
+// pair of 1-decimal lines has some hundreds of states a draw, of which the line after keeps a
+// few, and the states tried are the same ones in the same order.
+template <class Keep>
+void states_followed_by(int k, const Row& r, Keep keep, std::vector<std::uint32_t>& out) {
+    states_mapped_into_unsorted(pair_table, k, r.first, r.last, out);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](std::uint32_t s) { return !keep(s); }),
+              out.end());
     const auto draw = static_cast<std::uint32_t>(k);
     for (std::uint32_t j = zero_table.start[draw]; j < zero_table.start[draw + 1]; ++j) {
         const std::uint32_t z = zero_table.z[j];
-        if (r.fits(rand_draw(rand_next(z)))) out.push_back(rand_prev(z) & rand_low31);
+        if (!r.fits(rand_draw(rand_next(z)))) continue;
+        if (const std::uint32_t s = rand_prev(z) & rand_low31; keep(s)) out.push_back(s);
     }
-    std::sort(out.begin() + from, out.end());
-    std::inplace_merge(out.begin(), out.begin() + from, out.end());
+    std::sort(out.begin(), out.end());
 }
 
 // Whether line i holds a value of the run's, as a range of draws.
@@ -266,9 +270,11 @@ Found find_coarse_seeds(const FileLines& t) {
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         // Whether the pair's first line has `state`, one whose next line's draw line b fits:
         // a stretch grown from it, kept where it beats chance.
+        // The states whose lines after the pair do not fit are none, and are not kept.
+        const auto lines_after = [&](std::uint32_t state) {
+            return lines_after_fit(t, b, rand_next_line(state));
+        };
         const auto from_state = [&](std::uint32_t state) {
-            const std::uint32_t next = rand_next_line(state);
-            if (!lines_after_fit(t, b, next)) return false;
             double chance = 0;
             const Stretch st = grow(t, a, state, *fits, chance);
             if (!coarse_beats_chance(chance)) return false;
@@ -282,7 +288,7 @@ Found find_coarse_seeds(const FileLines& t) {
         bool found_here = false;
         for (int k = ra.first; k <= ra.last && !found_here; ++k) {
             candidates.clear();
-            states_followed_by(k, rb, candidates);
+            states_followed_by(k, rb, lines_after, candidates);
             for (const std::uint32_t state : candidates)
                 if ((found_here = from_state(state))) break;
         }
