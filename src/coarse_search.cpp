@@ -392,20 +392,26 @@ std::vector<StepPair> narrowest_pairs(const FileLines& t) {
 
 // The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
 // states tried; `sorted` is the room to sort the low parts in for the step's multiplier.
+// A pair whose stretch could not count (may_count, the same at every step) is passed, its
+// states counted as tried, as in a row: a stretch at a step is lines in a row of the file too,
+// and its chance is that of some of the lines around its pair.
 std::vector<StepStretch> stretches_at(const FileLines& t, int step,
-                                      const std::vector<StepPair>& pairs, JumpTable& sorted) {
+                                      const std::vector<StepPair>& pairs,
+                                      const std::vector<bool>& may_count, JumpTable& sorted) {
     const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
     sort_low_parts(jump.a, jump.c, sorted);
     std::vector<std::uint32_t> candidates;
     std::vector<StepStretch> out;
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
     std::int64_t tried = 0;
-    for (const auto& [product, a] : pairs) {
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const std::int32_t a = pairs[p].second;
         if (covered[static_cast<std::size_t>(a)]) continue;
         const Row& ra = t.rows[static_cast<std::size_t>(a)];
         const std::int64_t states = std::int64_t{width(ra)} * states_per_draw;
         if (tried + states > coarse_lag_states) continue;
         tried += states;
+        if (!may_count[p]) continue;
         const std::int32_t b = t.next_line(a);
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         bool found_here = false;
@@ -505,10 +511,17 @@ std::optional<LagFit> find_coarse_lag(const FileLines& t) {
     if (!t.form.values || in_value_order(t) || !can_count(t, *std::make_unique<Log2Fits>()))
         return std::nullopt;
     const std::vector<StepPair> pairs = narrowest_pairs(t);
+    // Where no pair's stretch could count, none is found at any step, and no step's low parts
+    // are sorted (two passes over 65536 of them a step, whatever the file's lines).
+    std::vector<bool> may_count(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        may_count[p] = lines_around_may_count(t, pairs[p].second);
+    if (std::find(may_count.begin(), may_count.end(), true) == may_count.end()) return std::nullopt;
     // The low parts sorted for each step's map in turn: 144 kB, made once a file.
     const auto sorted = std::make_unique<JumpTable>();
     for (int step = min_lag; step <= max_lag; ++step)
-        if (const std::vector<StepStretch> st = stretches_at(t, step, pairs, *sorted); !st.empty())
+        if (const std::vector<StepStretch> st = stretches_at(t, step, pairs, may_count, *sorted);
+            !st.empty())
             return fit_of_stretches(t, step, st);
     return std::nullopt;
 }
