@@ -29,19 +29,23 @@ constexpr std::size_t most_pairs = 4096;
 
 int width(const Row& r) { return r.last - r.first + 1; }
 
-// The states of draw k, in their order, whose next line's draw row r fits (r.first > 0): at the
-// next step, from the buckets of the pair table r's draws span, or over a draw of 0, from the
-// zero table's bucket k.
-void states_followed_by(int k, const Row& r, std::vector<std::uint32_t>& out) {
-    states_mapped_into(pair_table, k, r.first, r.last, out);
-    const auto from = static_cast<std::ptrdiff_t>(out.size());
+// The states of draw k, in their order, whose next line's draw row r fits (r.first > 0) and
+// that `keep` holds to: at the next step, from the buckets of the pair table r's draws span, or
+// over a draw of 0, from the zero table's bucket k. Those kept are sorted, not all of them: a
+// pair of 1-decimal lines has some hundreds of states a draw, of which the line after keeps a
+// few, and the states tried are the same ones in the same order.
+template <class Keep>
+void states_followed_by(int k, const Row& r, Keep keep, std::vector<std::uint32_t>& out) {
+    states_mapped_into_unsorted(pair_table, k, r.first, r.last, out);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](std::uint32_t s) { return !keep(s); }),
+              out.end());
     const auto draw = static_cast<std::uint32_t>(k);
     for (std::uint32_t j = zero_table.start[draw]; j < zero_table.start[draw + 1]; ++j) {
         const std::uint32_t z = zero_table.z[j];
-        if (r.fits(rand_draw(rand_next(z)))) out.push_back(rand_prev(z) & rand_low31);
+        if (!r.fits(rand_draw(rand_next(z)))) continue;
+        if (const std::uint32_t s = rand_prev(z) & rand_low31; keep(s)) out.push_back(s);
     }
-    std::sort(out.begin() + from, out.end());
-    std::inplace_merge(out.begin(), out.begin() + from, out.end());
+    std::sort(out.begin(), out.end());
 }
 
 // Whether line i holds a value of the run's, as a range of draws.
@@ -266,9 +270,11 @@ Found find_coarse_seeds(const FileLines& t) {
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         // Whether the pair's first line has `state`, one whose next line's draw line b fits:
         // a stretch grown from it, kept where it beats chance.
+        // The states whose lines after the pair do not fit are none, and are not kept.
+        const auto lines_after = [&](std::uint32_t state) {
+            return lines_after_fit(t, b, rand_next_line(state));
+        };
         const auto from_state = [&](std::uint32_t state) {
-            const std::uint32_t next = rand_next_line(state);
-            if (!lines_after_fit(t, b, next)) return false;
             double chance = 0;
             const Stretch st = grow(t, a, state, *fits, chance);
             if (!coarse_beats_chance(chance)) return false;
@@ -282,7 +288,7 @@ Found find_coarse_seeds(const FileLines& t) {
         bool found_here = false;
         for (int k = ra.first; k <= ra.last && !found_here; ++k) {
             candidates.clear();
-            states_followed_by(k, rb, candidates);
+            states_followed_by(k, rb, lines_after, candidates);
             for (const std::uint32_t state : candidates)
                 if ((found_here = from_state(state))) break;
         }
@@ -386,20 +392,26 @@ std::vector<StepPair> narrowest_pairs(const FileLines& t) {
 
 // The stretches at `step` that count, from the narrowest pairs, at most coarse_lag_states
 // states tried; `sorted` is the room to sort the low parts in for the step's multiplier.
+// A pair whose stretch could not count (may_count, the same at every step) is passed, its
+// states counted as tried, as in a row: a stretch at a step is lines in a row of the file too,
+// and its chance is that of some of the lines around its pair.
 std::vector<StepStretch> stretches_at(const FileLines& t, int step,
-                                      const std::vector<StepPair>& pairs, JumpTable& sorted) {
+                                      const std::vector<StepPair>& pairs,
+                                      const std::vector<bool>& may_count, JumpTable& sorted) {
     const RandJump jump = rand_jump(static_cast<std::uint32_t>(step));
     sort_low_parts(jump.a, jump.c, sorted);
     std::vector<std::uint32_t> candidates;
     std::vector<StepStretch> out;
     std::vector<bool> covered(static_cast<std::size_t>(t.lines()), false);
     std::int64_t tried = 0;
-    for (const auto& [product, a] : pairs) {
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const std::int32_t a = pairs[p].second;
         if (covered[static_cast<std::size_t>(a)]) continue;
         const Row& ra = t.rows[static_cast<std::size_t>(a)];
         const std::int64_t states = std::int64_t{width(ra)} * states_per_draw;
         if (tried + states > coarse_lag_states) continue;
         tried += states;
+        if (!may_count[p]) continue;
         const std::int32_t b = t.next_line(a);
         const Row& rb = t.rows[static_cast<std::size_t>(b)];
         bool found_here = false;
@@ -499,10 +511,17 @@ std::optional<LagFit> find_coarse_lag(const FileLines& t) {
     if (!t.form.values || in_value_order(t) || !can_count(t, *std::make_unique<Log2Fits>()))
         return std::nullopt;
     const std::vector<StepPair> pairs = narrowest_pairs(t);
+    // Where no pair's stretch could count, none is found at any step, and no step's low parts
+    // are sorted (two passes over 65536 of them a step, whatever the file's lines).
+    std::vector<bool> may_count(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        may_count[p] = lines_around_may_count(t, pairs[p].second);
+    if (std::find(may_count.begin(), may_count.end(), true) == may_count.end()) return std::nullopt;
     // The low parts sorted for each step's map in turn: 144 kB, made once a file.
     const auto sorted = std::make_unique<JumpTable>();
     for (int step = min_lag; step <= max_lag; ++step)
-        if (const std::vector<StepStretch> st = stretches_at(t, step, pairs, *sorted); !st.empty())
+        if (const std::vector<StepStretch> st = stretches_at(t, step, pairs, may_count, *sorted);
+            !st.empty())
             return fit_of_stretches(t, step, st);
     return std::nullopt;
 }

@@ -80,7 +80,7 @@ namespace {
 template <std::uint32_t n>
 void mapped_into(const std::uint32_t (&start)[n + 1], const std::uint16_t (&xs)[low_parts],
                  std::uint32_t a, std::uint32_t c, int k, int first, int last,
-                 std::vector<std::uint32_t>& out) {
+                 std::vector<std::uint32_t>& out, bool sorted = true) {
     constexpr std::uint32_t size = (rand_low31 / n) + 1; // 2^31 / n
     const std::size_t from = out.size();
     const std::uint32_t high = static_cast<std::uint32_t>(k) << 16;
@@ -93,7 +93,7 @@ void mapped_into(const std::uint32_t (&start)[n + 1], const std::uint16_t (&xs)[
             const std::uint32_t x = xs[j];
             if (((a * x - want) & rand_low31) < span) out.push_back(high | x);
         }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+    if (sorted) std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
 }
 
 } // namespace
@@ -107,6 +107,12 @@ void states_mapped_into(const PairTable& sorted, int k, int first, int last,
                         std::vector<std::uint32_t>& out) {
     mapped_into<buckets>(sorted.start, sorted.x, rand_multiplier, rand_increment, k, first, last,
                          out);
+}
+
+void states_mapped_into_unsorted(const PairTable& table, int k, int first, int last,
+                                 std::vector<std::uint32_t>& out) {
+    mapped_into<buckets>(table.start, table.x, rand_multiplier, rand_increment, k, first, last, out,
+                         false);
 }
 
 #ifdef POWERLAW_TABLES_AT_LOAD

@@ -60,5 +60,8 @@ void states_mapped_into(const JumpTable& sorted, int k, int first, int last,
                         std::vector<std::uint32_t>& out);
 void states_mapped_into(const PairTable& sorted, int k, int first, int last,
                         std::vector<std::uint32_t>& out);
+// The same states in no order, for a caller that keeps a few of them and sorts those.
+void states_mapped_into_unsorted(const PairTable& table, int k, int first, int last,
+                                 std::vector<std::uint32_t>& out);
 
 } // namespace powerlaw

@@ -76,6 +76,30 @@ def main():
     files["utf16be-bom.txt"] = b"\xfe\xff" + "".join(x + "\r\n" for x in a[:60]).encode("utf-16-be")
     files["utf16le-columns.txt"] = "".join(
         "%d;%s\r\n" % (i, x) for i, x in enumerate(b[:50])).encode("utf-16-le")
+    # Coarse values at a step: every 3rd line rounded to 2 decimals; coarse values in any
+    # order, as few lines as reach the counts of a run's ends (past some 8 lines, a file of them
+    # costs the counts' screen a second or more an input under the sanitizers); coarse columns
+    # and coarse UTF-16.
+    c = run_lines(table, 7777, 300, 240)
+    files["coarse-2dp-every-3rd.txt"] = crlf(rounded(x, 2) for x in c[::3])
+    coarse_one = [rounded(x, 2) for x in c[:8]]
+    shuffle(coarse_one)
+    files["coarse-2dp-any-order.txt"] = crlf(coarse_one)
+    files["coarse-columns-comma.txt"] = crlf("%d,%s" % (i, rounded(x, 2)) for i, x in enumerate(c[:60]))
+    files["coarse-utf16le.txt"] = b"\xff\xfe" + "".join(
+        rounded(x, 2) + "\r\n" for x in c[:60]).encode("utf-16-le")
+    # Every 7th line, past the near steps.
+    files["every-7th-line.txt"] = crlf(run_lines(table, 31337, 0, 420)[::7])
+    # A run's lines folded in two, as fold -w 5 leaves them (LF, no CR, within a line).
+    folded = "".join(x + "\r\n" for x in run_lines(table, 2718, 40, 40))
+    files["folded-w5.txt"] = "".join(
+        line[i:i + 5] + "\n" for line in folded.split("\n") if line
+        for i in range(0, len(line), 5)).encode("ascii")
+    # A sample of lines from all through a run (shuf -n of it): the samples' search, past the
+    # fewest lines a mixture counts.
+    whole = run_lines(table, 1618, 0, 3000)
+    sample = random.Random(99).sample(whole, 80)
+    files["sample-of-a-run.txt"] = crlf(sample)
     for name, data in files.items():
         assert len(data) <= 4096, name  # within the fuzzer's -max_len
         with open(os.path.join(out, name), "wb") as f:
