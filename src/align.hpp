@@ -18,7 +18,9 @@ namespace powerlaw {
 // the rest is compared one for one if two lines in a row are still the run's in place, and is
 // otherwise one difference. Stretches found by the seed search that lie in the seed's run
 // are passed over without comparing their lines again. Linear in the file's lines, for any file:
-// each line is looked at a bounded number of times.
-Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
+// each line is looked at a bounded number of times. `no_third_fits`, the search's
+// (Found::no_third_fits), or none: the pairs of lines no place to meet again can start at.
+Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {},
+                const std::vector<bool>& no_third_fits = {});
 
 } // namespace powerlaw

@@ -422,11 +422,13 @@ Found find_seeds(const FileLines& t) {
         std::uint32_t states[max_pair_states];
         const int n = pair_states(k0, k, states);
         std::int32_t furthest = 0; // the line past the longest stretch found here
+        bool any_third = false;
         for (int j = 0; j < n; ++j) {
             // Most states that fit a pair by chance fail at the line after it; a pair alone is
             // no stretch, as some 18 runs write any two lines of the table in a row.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
             if (rand_draw(third) != k_after) continue;
+            any_third = true;
             Stretch stretch = extend(t, states[j], a);
             const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
@@ -442,6 +444,11 @@ Found find_seeds(const FileLines& t) {
             furthest = std::max(furthest, past);
             stretch.place = place_of(states[j]);
             search.add_stretch(stretch);
+        }
+        if (!any_third && c < n_lines) {
+            if (search.found.no_third_fits.empty())
+                search.found.no_third_fits.resize(static_cast<std::size_t>(n_lines));
+            search.found.no_third_fits[static_cast<std::size_t>(a)] = true;
         }
         // Past a stretch that counts, the search starts again at its end, as a new first line.
         a = furthest > 0 ? t.next_line(furthest - 1) : b;
