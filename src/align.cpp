@@ -45,7 +45,7 @@ struct Walk {
     bool any = false, last_kept = false;
     std::vector<Known> known;
     std::size_t next_known = 0;
-    const std::vector<bool>& no_third_fits; // by line, as the seed search found them
+    const std::vector<std::uint64_t>& no_third_fits; // as the seed search found them
     // What find_sync has learnt, as the walk only goes on in the file and in the run: a place
     // to meet again that is behind either stays behind. The first line from which no pair of
     // lines meets the run again to the end of the file (none where there is none), and the
@@ -54,7 +54,7 @@ struct Walk {
     std::size_t next_sync_known = 0;
 
     Walk(const FileLines& table, std::uint16_t s, const std::vector<Stretch>& stretches,
-         const std::vector<bool>& no_third)
+         const std::vector<std::uint64_t>& no_third)
         : t(table), seed(s), seed_run(run_of(s)), no_third_fits(no_third) {
         out.run_lines = run_lines(seed);
         state = rand_next_line(seed);
@@ -177,8 +177,8 @@ bool find_sync(Walk& w, Sync& best) {
         // and a place to meet again here is a state that does, or the run's line before its
         // last: that state's pair of draws is the run's last two, so no other pair needs its
         // states worked out again.
-        if (static_cast<std::size_t>(j) < w.no_third_fits.size() &&
-            w.no_third_fits[static_cast<std::size_t>(j)] &&
+        const auto word = static_cast<std::size_t>(j) / 64;
+        if (word < w.no_third_fits.size() && (w.no_third_fits[word] >> (j % 64) & 1) != 0 &&
             (k1 != rand_draw(w.next_to_last) || k2 != rand_draw(w.last_state)))
             continue;
         std::uint32_t states[max_pair_states];
@@ -323,7 +323,7 @@ void run(Walk& w) {
 } // namespace
 
 Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches,
-                const std::vector<bool>& no_third_fits) {
+                const std::vector<std::uint64_t>& no_third_fits) {
     Walk w(t, seed, stretches, no_third_fits);
     run(w);
     return std::move(w.out);

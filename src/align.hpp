@@ -21,6 +21,6 @@ namespace powerlaw {
 // each line is looked at a bounded number of times. `no_third_fits`, the search's
 // (Found::no_third_fits), or none: the pairs of lines no place to meet again can start at.
 Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {},
-                const std::vector<bool>& no_third_fits = {});
+                const std::vector<std::uint64_t>& no_third_fits = {});
 
 } // namespace powerlaw

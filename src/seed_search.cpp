@@ -446,9 +446,9 @@ Found find_seeds(const FileLines& t) {
             search.add_stretch(stretch);
         }
         if (!any_third && c < n_lines) {
-            if (search.found.no_third_fits.empty())
-                search.found.no_third_fits.resize(static_cast<std::size_t>(n_lines));
-            search.found.no_third_fits[static_cast<std::size_t>(a)] = true;
+            std::vector<std::uint64_t>& bits = search.found.no_third_fits;
+            if (bits.empty()) bits.resize(static_cast<std::size_t>(n_lines) / 64 + 1);
+            bits[static_cast<std::size_t>(a) / 64] |= std::uint64_t{1} << (a % 64);
         }
         // Past a stretch that counts, the search starts again at its end, as a new first line.
         a = furthest > 0 ? t.next_line(furthest - 1) : b;
