@@ -194,18 +194,22 @@ TEST(Align, PairsTheSearchRuledOutAreNoPlaceToMeetAgain) {
     const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
     const std::string other = reference::file_for_seed(777);
     // Pieces of 1 to 4 lines from all over the run, some ahead of the one before, some behind.
+    const std::vector<std::string> run_lines = edits::split(file);
     std::string pieces;
     for (int p = 0; p < 3000; ++p) {
-        const int first = 1 + static_cast<int>((std::int64_t{p} * 104729) % (L - 4));
-        pieces += lines_of(file, first, first + p % 4);
+        const auto first = static_cast<std::size_t>((std::int64_t{p} * 104729) % (L - 4));
+        for (std::size_t i = first; i <= first + static_cast<std::size_t>(p % 4); ++i)
+            pieces += run_lines[i];
     }
     const struct {
         const char* what;
         std::string text;
     } cases[] = {
         {"pieces of a few lines", pieces},
-        {"runs of neighbours shuffled, then pieces", edits::runs_shuffled(file, 7) + pieces},
-        {"shuffled, then the run's first lines", edits::shuffled(file) + lines_of(file, 1, 500)},
+        {"runs of neighbours shuffled, then pieces",
+         edits::runs_shuffled(lines_of(file, 1, 20000), 7) + pieces},
+        {"shuffled, then the run's first lines",
+         edits::shuffled(lines_of(file, 1, 20000)) + lines_of(file, 1, 500)},
         {"pieces with another run's lines between",
          lines_of(file, 1, 3000) + lines_of(other, 100, 900) + lines_of(file, 5000, 5003) +
              lines_of(other, 2000, 2100) + lines_of(file, 9000, L)},
