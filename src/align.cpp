@@ -104,6 +104,7 @@ struct Walk {
     Chain chain;
     std::vector<Known> known;
     std::size_t next_known = 0;
+    const std::vector<std::uint64_t>& no_third_fits; // as the seed search found them
     // What find_sync has learnt, as the walk only goes on in the file and in the run: a place
     // to meet again that is behind either stays behind. The first line from which no pair of
     // lines meets the run again to the end of the file (none where there is none), and the
@@ -111,8 +112,9 @@ struct Walk {
     std::int32_t no_pair_from = INT32_MAX, no_pair_end = 0;
     std::size_t next_sync_known = 0;
 
-    Walk(const FileLines& table, std::uint16_t s, const std::vector<Stretch>& stretches)
-        : t(table), seed(s), seed_run(run_of(s)) {
+    Walk(const FileLines& table, std::uint16_t s, const std::vector<Stretch>& stretches,
+         const std::vector<std::uint64_t>& no_third)
+        : t(table), seed(s), seed_run(run_of(s)), no_third_fits(no_third) {
         out.run_lines = run_lines(seed);
         state = rand_next_line(seed);
         last_state = last_line_state(seed) & rand_low31;
@@ -284,6 +286,14 @@ bool find_sync(Walk& w, Sync& best) {
         const std::int32_t j3 = t.next_line(j2);
         const bool third = j3 < w.lines();
         const int k3 = third ? t.draw(j3) : -1;
+        // Where the search found that no state of this pair fits the third line, there is one,
+        // and a place to meet again here is a state that does, or the run's line before its
+        // last: that state's pair of draws is the run's last two, so no other pair needs its
+        // states worked out again.
+        const auto word = static_cast<std::size_t>(j) / 64;
+        if (word < w.no_third_fits.size() && (w.no_third_fits[word] >> (j % 64) & 1) != 0 &&
+            (k1 != rand_draw(w.next_to_last) || k2 != rand_draw(w.last_state)))
+            continue;
         std::uint32_t states[max_pair_states];
         const int n = pair_states(k1, k2, states);
         bool found = false;
@@ -425,8 +435,9 @@ void run(Walk& w) {
 
 } // namespace
 
-Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches) {
-    Walk w(t, seed, stretches);
+Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches,
+                const std::vector<std::uint64_t>& no_third_fits) {
+    Walk w(t, seed, stretches, no_third_fits);
     run(w);
     w.finish();
     return std::move(w.out);

@@ -19,8 +19,10 @@ namespace powerlaw {
 // otherwise one difference. Stretches found by the seed search that lie in the seed's run
 // are passed over without comparing their lines again. Lines added one at a time at a small
 // step through the file, most of the lines at that step, are the lines between (Between), set
-// aside from the differences. Linear in the file's lines, for any file:
-// each line is looked at a bounded number of times.
-Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {});
+// aside from the differences. Linear in the file's lines, for any file: each line is looked at
+// a bounded number of times. `no_third_fits`, the search's (Found::no_third_fits), or none: the
+// pairs of lines no place to meet again can start at.
+Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches = {},
+                const std::vector<std::uint64_t>& no_third_fits = {});
 
 } // namespace powerlaw

@@ -65,6 +65,10 @@ struct Found {
                             // seed's first or last: seeds are those whose file has it so
     bool two_lines = false; // likewise, two lines of the table, looked for as a seed's first
                             // two or last two
+    // By line (from 0), bit i % 64 of word i / 64: set where the search found that no state of
+    // the pair of lines from there fits the line after them, as there is one. Lines it did not
+    // try are not set. The alignment need not work out those pairs' states again.
+    std::vector<std::uint64_t> no_third_fits;
 };
 
 // A piece of the file: its lines file_line.. are the lines run_line.. of seed's run.

@@ -112,8 +112,8 @@ struct Weighed {
 // hold, then those whose alignment has the most lines in place: each step is cheaper than the
 // next, and leaves fewer to align. Leaves them in `alike`, the
 // most held first, and returns the alignment of the first.
-Alignment weigh(const FileLines& t, const std::vector<Stretch>& stretches, std::int32_t file_lines,
-                std::vector<SeedFit>& alike) {
+Alignment weigh(const FileLines& t, const Found& found, std::vector<SeedFit>& alike) {
+    const std::int32_t file_lines = found.file_lines;
     std::vector<Weighed> w;
     for (const SeedFit& fit : alike) w.push_back({fit, {}, 0});
     // Each run holds the lines of the stretches, so the counts can differ by the file's other
@@ -146,7 +146,7 @@ Alignment weigh(const FileLines& t, const std::vector<Stretch>& stretches, std::
     std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
     std::int32_t most = 0;
     for (Weighed& x : w) {
-        x.a = align(t, x.fit.seed, stretches);
+        x.a = align(t, x.fit.seed, found.stretches, found.no_third_fits);
         most = std::max(most, x.a.in_place);
     }
     std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });
@@ -174,8 +174,8 @@ void tell_in_order(const FileLines& t, Explanation& e) {
     }
     std::vector<SeedFit>& alike = found.seeds;
     e.alignment = alike.size() > 1 && alike.size() <= most_weighed
-                      ? weigh(t, found.stretches, found.file_lines, alike)
-                      : align(t, alike.front().seed, found.stretches);
+                      ? weigh(t, found, alike)
+                      : align(t, alike.front().seed, found.stretches, found.no_third_fits);
     const bool plain = t.form.encoding == Encoding::plain && !t.form.values;
     e.told =
         e.alignment->count == 0 && e.alignment->between.step == 0 && t.end == End::crlf && plain

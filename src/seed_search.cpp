@@ -407,6 +407,8 @@ Found find_seeds(const FileLines& t) {
     search.found.needed = needed_lines(static_cast<std::size_t>(std::max(t.telling, 1)));
     bool any_pair = false;
     std::int32_t short_end = 0; // the line past the last short stretch kept
+    std::vector<std::uint64_t>& no_third = search.found.no_third_fits;
+    no_third.resize(static_cast<std::size_t>(n_lines) / 64 + 1);
     // Each pair of lines in a row, numbers of other text passed over: a, then b.
     for (std::int32_t a = t.next_line(-1); a < n_lines;) {
         const std::int32_t b = t.next_line(a);
@@ -422,11 +424,13 @@ Found find_seeds(const FileLines& t) {
         std::uint32_t states[max_pair_states];
         const int n = pair_states(k0, k, states);
         std::int32_t furthest = 0; // the line past the longest stretch found here
+        bool any_third = false;
         for (int j = 0; j < n; ++j) {
             // Most states that fit a pair by chance fail at the line after it; a pair alone is
             // no stretch, as some 18 runs write any two lines of the table in a row.
             const std::uint32_t third = rand_next_line(rand_next_line(states[j]));
             if (rand_draw(third) != k_after) continue;
+            any_third = true;
             Stretch stretch = extend(t, states[j], a);
             const std::int32_t past = stretch.first_line - 1 + stretch.rows;
             if (stretch.lines < search.found.needed && !is_whole_file(t, stretch)) {
@@ -443,6 +447,8 @@ Found find_seeds(const FileLines& t) {
             stretch.place = place_of(states[j]);
             search.add_stretch(stretch);
         }
+        if (!any_third && c < n_lines)
+            no_third[static_cast<std::size_t>(a) / 64] |= std::uint64_t{1} << (a % 64);
         // Past a stretch that counts, the search starts again at its end, as a new first line.
         a = furthest > 0 ? t.next_line(furthest - 1) : b;
     }

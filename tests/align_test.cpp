@@ -3,6 +3,7 @@
 #include "align.hpp"
 #include "file_edits.hpp"
 #include "reference.hpp"
+#include "seed_search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,57 @@ TEST(Align, PastTheReadNoEndIsClaimed) {
         for (const auto& d : a.differences)
             where.push_back({d.kind, d.file_line, d.file_lines, d.run_line, d.run_lines});
         EXPECT_EQ(where, c.where) << c.what;
+    }
+}
+
+// The pairs of lines the seed search found no third line for are not worked out again: the
+// alignment is the same as one that works out every pair's states, on files that part from
+// the run often (shuffles, lines of other runs between), and where the run's last two lines
+// stand before a line of another run, where two lines meet the run again.
+TEST(Align, PairsTheSearchRuledOutAreNoPlaceToMeetAgain) {
+    const std::uint16_t seed = 12345;
+    const std::string file = reference::file_for_seed(seed);
+    const int L = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
+    const std::string other = reference::file_for_seed(777);
+    // Pieces of 1 to 4 lines from all over the run, some ahead of the one before, some behind.
+    const std::vector<std::string> run_lines = edits::split(file);
+    std::string pieces;
+    for (int p = 0; p < 3000; ++p) {
+        const auto first = static_cast<std::size_t>((std::int64_t{p} * 104729) % (L - 4));
+        for (std::size_t i = first; i <= first + static_cast<std::size_t>(p % 4); ++i)
+            pieces += run_lines[i];
+    }
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"pieces of a few lines", pieces},
+        {"runs of neighbours shuffled, then pieces",
+         edits::runs_shuffled(lines_of(file, 1, 20000), 7) + pieces},
+        {"shuffled, then the run's first lines",
+         edits::shuffled(lines_of(file, 1, 20000)) + lines_of(file, 1, 500)},
+        {"pieces with another run's lines between",
+         lines_of(file, 1, 3000) + lines_of(other, 100, 900) + lines_of(file, 5000, 5003) +
+             lines_of(other, 2000, 2100) + lines_of(file, 9000, L)},
+        {"the run's last two lines before another run's",
+         lines_of(file, 1, 2000) + lines_of(other, 10, 400) + lines_of(file, L - 1, L) +
+             lines_of(other, 500, 700)},
+    };
+    for (const auto& c : cases) {
+        const powerlaw::FileLines t = lines_of_text(c.text);
+        const powerlaw::Found found = powerlaw::find_seeds(t);
+        ASSERT_FALSE(found.no_third_fits.empty()) << c.what;
+        const auto told = powerlaw::align(t, seed, found.stretches, found.no_third_fits);
+        const auto every_pair = powerlaw::align(t, seed, found.stretches);
+        EXPECT_EQ(told.count, every_pair.count) << c.what;
+        EXPECT_EQ(told.in_place, every_pair.in_place) << c.what;
+        ASSERT_EQ(told.differences.size(), every_pair.differences.size()) << c.what;
+        for (std::size_t i = 0; i < told.differences.size(); ++i) {
+            const auto &x = told.differences[i], &y = every_pair.differences[i];
+            EXPECT_EQ((Where{x.kind, x.file_line, x.file_lines, x.run_line, x.run_lines}),
+                      (Where{y.kind, y.file_line, y.file_lines, y.run_line, y.run_lines}))
+                << c.what << ", difference " << i;
+        }
     }
 }
 
