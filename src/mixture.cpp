@@ -497,11 +497,14 @@ std::int32_t take(DrawCounts& left, std::int64_t first, std::int64_t last, int b
 // most a run's length; its lines taken off `left`. Its ends are then cut back while their
 // values are lacked: a span lacks lines within it, not past its ends. An end pinned stays
 // where it is, and the span grows from it the other way alone.
-// The lines within which a part grown lacks at most lost_lines, each way: other parts' ends
-// reach a few lines past their own onto copies of its values, here and there along it, until
-// each is settled in turn; past its own end, where the others' lines are settled, most lines
-// are lacked.
-constexpr std::int64_t lack_window = 1024;
+// The lines within which a part grown lacks at most lost_lines, each way: within its run's
+// lines it lacks some here and there, where other parts' ends reach a few lines past their own
+// onto copies of its values until each is settled in turn, and where the file lost lines (every
+// 50th line dropped lacks up to 1 line in 12 near the ends of a part grown from its middle, as
+// the other copies of the values lost are taken first, and 8 of 16 such lines are lacked about
+// once in 10^5); past its own end, where the others' lines are settled, most lines are lacked,
+// and 8 of 16 within some tens of lines even where the counts left hold a line of 3 values in 4.
+constexpr std::int64_t lack_window = 16;
 void grow(Part& p, DrawCounts& left, std::int64_t from) {
     if (p.low_pinned && p.high_pinned) {
         p.lines = take(left, p.first_place, p.last_place, -1);
