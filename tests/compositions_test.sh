@@ -381,4 +381,24 @@ else:
   [ "$got" = "${samples[i + 3]}" ] ||
     fail "samples of $n lines of ${samples[i]}, ${samples[i + 2]}: named $got, expected ${samples[i + 3]}"
 done
+# Seed 5's first 60000 lines and a's lines 1000 to 61000, sorted together, with every 50th line
+# dropped or not: the two runs that made them are named, each from its own lines, not a run
+# that holds them alike. Dropped, seed 5's line 60000 (line 60000) and a's line 60999 (line
+# 60000 + 60999 - 999) are lost, and one line past a lost one, or before seed 5's first line,
+# is not beyond chance: the span may end a line short there. The runs alike are those that
+# start within a run's length before each span: 11 others for seed 5's, 4 for a's.
+for drop in 50 0; do
+  { head -n 60000 s5; sed -n 1000,61000p a; } | awk -v k=$drop 'k == 0 || NR % k != 0' |
+    LC_ALL=C sort -n >f
+  got=$("${emulator[@]}" "$checker" --json f | tr -d '\r' | python3 -c '
+import json, sys
+runs = json.loads(sys.stdin.read())["mixed"]
+print(" ".join("%d:%d:%d:%d" % (r["seed"], r["run_line"], r["run_line"] + r["run_lines"] - 1, r["alike"]) for r in runs))') || true
+  if [ $drop = 0 ]; then
+    want="5:1:60000:0 26176:1000:61000:4"
+  else
+    want="5:(1:59999:0|2:59999:11) 26176:1000:(60998|61000):4"
+  fi
+  [[ $got =~ ^$want$ ]] || fail "seed 5's and a's lines sorted together, every ${drop}th dropped: mixed $got, expected $want"
+done
 [ "$failures" = 0 ]
