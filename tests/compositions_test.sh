@@ -386,7 +386,9 @@ done
 # that holds them alike. Dropped, seed 5's line 60000 (line 60000) and a's line 60999 (line
 # 60000 + 60999 - 999) are lost, and one line past a lost one, or before seed 5's first line,
 # is not beyond chance: the span may end a line short there. The runs alike are those that
-# start within a run's length before each span: 11 others for seed 5's, 4 for a's.
+# start within a run's length before each span: 11 others for seed 5's, 4 for a's
+# (tests/runs_alike.py 5 2 59999, and 26176 1000 61000, from the generator's step alone); a
+# span from a run's first line is that run's alone.
 for drop in 50 0; do
   { head -n 60000 s5; sed -n 1000,61000p a; } | awk -v k=$drop 'k == 0 || NR % k != 0' |
     LC_ALL=C sort -n >f
