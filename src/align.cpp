@@ -105,6 +105,7 @@ struct Walk {
     std::vector<Known> known;
     std::size_t next_known = 0;
     const std::vector<std::uint64_t>& no_third_fits; // as the seed search found them
+    SyncPlaces* shared;                              // or none
     // What find_sync has learnt, as the walk only goes on in the file and in the run: a place
     // to meet again that is behind either stays behind. The first line from which no pair of
     // lines meets the run again to the end of the file (none where there is none), and the
@@ -113,8 +114,8 @@ struct Walk {
     std::size_t next_sync_known = 0;
 
     Walk(const FileLines& table, std::uint16_t s, const std::vector<Stretch>& stretches,
-         const std::vector<std::uint64_t>& no_third)
-        : t(table), seed(s), seed_run(run_of(s)), no_third_fits(no_third) {
+         const std::vector<std::uint64_t>& no_third, SyncPlaces* sp)
+        : t(table), seed(s), seed_run(run_of(s)), no_third_fits(no_third), shared(sp) {
         out.run_lines = run_lines(seed);
         state = rand_next_line(seed);
         last_state = last_line_state(seed) & rand_low31;
@@ -278,11 +279,58 @@ bool find_sync(Walk& w, Sync& best) {
     std::int32_t j = t.other_number(w.i) ? t.next_line(w.i) : w.i;
     const std::int32_t from = j;
     if (j >= w.no_pair_from) j = std::max(j, w.no_pair_end); // none to find, as before
+    // The pairs this search works out that no alignment before it did, and their lines, to be
+    // kept for the next alignment; and where j stands among those kept.
+    SyncPlaces* const sp = w.shared;
+    std::vector<SyncPlaces::Entry> added;
+    std::vector<std::pair<std::int32_t, std::int32_t>> added_lines;
+    std::size_t at_entry = 0, at_covered = 0;
+    const auto keep = [&] {
+        if (!sp || added_lines.empty()) return;
+        const auto mid = static_cast<std::ptrdiff_t>(sp->entries.size());
+        sp->entries.insert(sp->entries.end(), added.begin(), added.end());
+        std::inplace_merge(sp->entries.begin(), sp->entries.begin() + mid, sp->entries.end(),
+                           [](const auto& x, const auto& y) { return x.line < y.line; });
+        auto& c = sp->covered;
+        c.insert(c.end(), added_lines.begin(), added_lines.end());
+        std::sort(c.begin(), c.end());
+        std::size_t n = 0; // lines that meet are one span
+        for (const auto& x : c) {
+            if (n > 0 && c[n - 1].second >= x.first) {
+                c[n - 1].second = std::max(c[n - 1].second, x.second);
+            } else {
+                c[n++] = x;
+            }
+        }
+        c.resize(n);
+    };
+    // Notes that the pair at j, to j2, is worked out, with no states kept or with those added.
+    const auto note_covered = [&](std::int32_t j2) {
+        if (!added_lines.empty() && added_lines.back().second == j) {
+            added_lines.back().second = j2;
+        } else {
+            added_lines.push_back({j, j2});
+        }
+    };
     for (std::int32_t j2; j < w.lines(); j = j2) {
         j2 = t.next_line(j);
         if (j2 >= w.lines()) break;
+        // Whether the pair at j was worked out by an alignment before, and where its states are.
+        bool kept = false;
+        if (sp) {
+            const auto& c = sp->covered;
+            while (at_covered < c.size() && c[at_covered].second <= j) ++at_covered;
+            kept = at_covered < c.size() && c[at_covered].first <= j;
+            while (at_entry < sp->entries.size() && sp->entries[at_entry].line < j) ++at_entry;
+        }
+        const bool room =
+            sp && !kept &&
+            sp->entries.size() + added.size() + max_pair_states <= SyncPlaces::most_entries;
         const int k1 = t.draw(j), k2 = t.draw(j2);
-        if (k1 <= 0 || k2 <= 0) continue;
+        if (k1 <= 0 || k2 <= 0) {
+            if (room) note_covered(j2);
+            continue;
+        }
         const std::int32_t j3 = t.next_line(j2);
         const bool third = j3 < w.lines();
         const int k3 = third ? t.draw(j3) : -1;
@@ -290,29 +338,53 @@ bool find_sync(Walk& w, Sync& best) {
         // and a place to meet again here is a state that does, or the run's line before its
         // last: that state's pair of draws is the run's last two, so no other pair needs its
         // states worked out again.
+        const bool last_two = k1 == rand_draw(w.next_to_last) && k2 == rand_draw(w.last_state);
         const auto word = static_cast<std::size_t>(j) / 64;
         if (word < w.no_third_fits.size() && (w.no_third_fits[word] >> (j % 64) & 1) != 0 &&
-            (k1 != rand_draw(w.next_to_last) || k2 != rand_draw(w.last_state)))
+            !last_two) {
+            if (room && third) note_covered(j2);
             continue;
-        std::uint32_t states[max_pair_states];
-        const int n = pair_states(k1, k2, states);
+        }
         bool found = false;
-        for (int m = 0; m < n; ++m) {
-            const std::uint32_t state = states[m];
-            const bool three = third && rand_draw(rand_next_line(rand_next_line(state))) == k3;
-            // Two lines do only where the file or the run ends after them.
-            if (!three && third && state != w.next_to_last) continue;
+        // A state of the pair that may be a place to meet again, `three` where the third line
+        // fits it too.
+        const auto consider = [&](std::uint32_t state, std::int64_t place, bool three) {
             // A place to meet again is in the run, and not before its line here.
-            const std::int32_t r = line_at(w.seed_run, near.of(state));
-            if (r < w.run_line) continue;
+            const std::int32_t r = line_at(w.seed_run, place);
+            if (r < w.run_line) return;
             const std::int32_t left = w.out.run_lines - r + 1;
             // As many lines as the file and the run both have there, up to sync_lines.
             const int need = std::min({sync_lines, third ? sync_lines : 2, left});
-            if (need < 2 || (three ? sync_lines : 2) < need) continue;
+            if (need < 2 || (three ? sync_lines : 2) < need) return;
             if (!found || r < best.run_line) best = {j, r, state}, found = true;
+        };
+        if (kept && third && !last_two) {
+            // The states kept are those of the pair that fit the third line; the others could
+            // only be the run's line before its last, which this pair's draws are not: so the
+            // seed's run is asked of the same states as if they were worked out again.
+            for (; at_entry < sp->entries.size() && sp->entries[at_entry].line == j; ++at_entry)
+                consider(sp->entries[at_entry].state, sp->entries[at_entry].place, true);
+        } else {
+            std::uint32_t states[max_pair_states];
+            const int n = pair_states(k1, k2, states);
+            for (int m = 0; m < n; ++m) {
+                const std::uint32_t state = states[m];
+                const bool three = third && rand_draw(rand_next_line(rand_next_line(state))) == k3;
+                // Two lines do only where the file or the run ends after them.
+                if (!three && third && state != w.next_to_last) continue;
+                const std::int64_t place = near.of(state);
+                if (room && third && three)
+                    added.push_back({j, state, static_cast<std::uint32_t>(place)});
+                consider(state, place, three);
+            }
+            if (room && third) note_covered(j2);
         }
-        if (found) return true;
+        if (found) {
+            keep();
+            return true;
+        }
     }
+    keep();
     w.no_pair_from = std::min(w.no_pair_from, from), w.no_pair_end = j;
     // None from pairs, as values that fit several draws give none: the next known stretch of
     // the run ahead, which the search found from those values.
@@ -436,8 +508,8 @@ void run(Walk& w) {
 } // namespace
 
 Alignment align(const FileLines& t, std::uint16_t seed, const std::vector<Stretch>& stretches,
-                const std::vector<std::uint64_t>& no_third_fits) {
-    Walk w(t, seed, stretches, no_third_fits);
+                const std::vector<std::uint64_t>& no_third_fits, SyncPlaces* shared) {
+    Walk w(t, seed, stretches, no_third_fits, shared);
     run(w);
     w.finish();
     return std::move(w.out);

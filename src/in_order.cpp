@@ -144,9 +144,13 @@ Alignment weigh(const FileLines& t, const Found& found, std::vector<SeedFit>& al
     int most_ends = 0;
     for (const Weighed& x : w) most_ends = std::max(most_ends, ends(x));
     std::erase_if(w, [&](const Weighed& x) { return ends(x) < most_ends; });
+    // The seeds' runs hold much the same places, so the places to meet again that the file's
+    // pairs of lines can be are worked out once, for all of them: each alignment is the one it
+    // would be alone, as which of those places a run holds is still asked of each run.
+    SyncPlaces places;
     std::int32_t most = 0;
     for (Weighed& x : w) {
-        x.a = align(t, x.fit.seed, found.stretches, found.no_third_fits);
+        x.a = align(t, x.fit.seed, found.stretches, found.no_third_fits, &places);
         most = std::max(most, x.a.in_place);
     }
     std::erase_if(w, [&](const Weighed& x) { return x.a.in_place < most; });

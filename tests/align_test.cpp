@@ -1,6 +1,7 @@
 // The alignment of a damaged file with its seed's file: each damage is found as the difference
 // it is, at the lines where it was made. The files are made from the reference files.
 #include "align.hpp"
+#include "cycle.hpp"
 #include "file_edits.hpp"
 #include "reference.hpp"
 #include "seed_search.hpp"
@@ -187,7 +188,8 @@ TEST(Align, PastTheReadNoEndIsClaimed) {
 // The pairs of lines the seed search found no third line for are not worked out again: the
 // alignment is the same as one that works out every pair's states, on files that part from
 // the run often (shuffles, lines of other runs between), and where the run's last two lines
-// stand before a line of another run, where two lines meet the run again.
+// stand before a line of another run, where two lines meet the run again. The same holds where
+// the pairs' states are kept from the alignments with other seeds before.
 TEST(Align, PairsTheSearchRuledOutAreNoPlaceToMeetAgain) {
     const std::uint16_t seed = 12345;
     const std::string file = reference::file_for_seed(seed);
@@ -217,10 +219,39 @@ TEST(Align, PairsTheSearchRuledOutAreNoPlaceToMeetAgain) {
          lines_of(file, 1, 2000) + lines_of(other, 10, 400) + lines_of(file, L - 1, L) +
              lines_of(other, 500, 700)},
     };
+    // The seeds whose runs hold the run's middle, as weighing seeds alike aligns them, and
+    // another: aligned one after another with the places to meet again kept from those before,
+    // each twice over, they align as each does alone.
+    std::vector<std::uint16_t> alike;
+    const std::int64_t middle = powerlaw::run_of(seed).start + 150000;
+    powerlaw::for_each_run_over(middle, middle + 5,
+                                [&](const powerlaw::RunOver& r) { alike.push_back(r.seed); });
+    ASSERT_GE(alike.size(), 4u);
+    alike.push_back(777);
+    const auto same = [](const powerlaw::Alignment& x, const powerlaw::Alignment& y) {
+        if (x.count != y.count || x.in_place != y.in_place || x.run_lines != y.run_lines ||
+            x.differences.size() != y.differences.size())
+            return false;
+        for (std::size_t i = 0; i < x.differences.size(); ++i) {
+            const auto &a = x.differences[i], &b = y.differences[i];
+            if ((Where{a.kind, a.file_line, a.file_lines, a.run_line, a.run_lines}) !=
+                    (Where{b.kind, b.file_line, b.file_lines, b.run_line, b.run_lines}) ||
+                a.draw != b.draw)
+                return false;
+        }
+        return true;
+    };
     for (const auto& c : cases) {
         const powerlaw::FileLines t = lines_of_text(c.text);
         const powerlaw::Found found = powerlaw::find_seeds(t);
         ASSERT_FALSE(found.no_third_fits.empty()) << c.what;
+        powerlaw::SyncPlaces kept;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::uint16_t s : alike)
+                EXPECT_TRUE(
+                    same(powerlaw::align(t, s, found.stretches, found.no_third_fits),
+                         powerlaw::align(t, s, found.stretches, found.no_third_fits, &kept)))
+                    << c.what << ", seed " << s << ", pass " << pass;
         const auto told = powerlaw::align(t, seed, found.stretches, found.no_third_fits);
         const auto every_pair = powerlaw::align(t, seed, found.stretches);
         EXPECT_EQ(told.count, every_pair.count) << c.what;
