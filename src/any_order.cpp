@@ -1450,18 +1450,27 @@ void screen_by_stepping(const Bins& b, const std::vector<std::size_t>& taken, st
     for (std::size_t k = 0; k < taken.size(); ++k)
         for (int d = b.range[taken[k]].first; d <= b.range[taken[k]].second; ++d)
             slot[static_cast<std::size_t>(d)] = static_cast<std::uint8_t>(k + 1);
-    std::int32_t in_bin[values_weighed + 1];
+    // Seeds stepped side by side, lanes at a time, so that their steps overlap.
+    constexpr std::size_t lanes = 4;
+    static_assert(seed_count % lanes == 0);
+    std::int32_t in_bin[lanes][values_weighed + 1];
     for (std::size_t j = 0; j < n_parts; ++j) {
         const RandJump jump = rand_jump(from[j]);
-        for (std::size_t i = 0; i < seed_count; ++i) {
-            std::fill(std::begin(in_bin), std::end(in_bin), 0);
-            std::uint32_t s = jump(cycle_table.seed[i]);
+        for (std::size_t i = 0; i < seed_count; i += lanes) {
+            std::uint32_t s[lanes];
+            for (std::size_t q = 0; q < lanes; ++q) {
+                std::fill(std::begin(in_bin[q]), std::end(in_bin[q]), 0);
+                s[q] = jump(cycle_table.seed[i + q]);
+            }
             for (std::uint32_t k = from[j]; k < to[j]; ++k)
-                ++in_bin[slot[static_cast<std::size_t>(rand_draw(s = rand_next(s)))]];
-            std::int32_t score = 0;
-            for (std::size_t k = 0; k < taken.size(); ++k)
-                score += std::abs(b.count[taken[k]] - in_bin[k + 1]);
-            out.score[j][i] = score;
+                for (std::size_t q = 0; q < lanes; ++q)
+                    ++in_bin[q][slot[static_cast<std::size_t>(rand_draw(s[q] = rand_next(s[q])))]];
+            for (std::size_t q = 0; q < lanes; ++q) {
+                std::int32_t score = 0;
+                for (std::size_t k = 0; k < taken.size(); ++k)
+                    score += std::abs(b.count[taken[k]] - in_bin[q][k + 1]);
+                out.score[j][i + q] = score;
+            }
         }
     }
 }
