@@ -1434,11 +1434,12 @@ struct CoarseScreen {
     int draws = 0;
 };
 
-// The spans' draws at or below which each seed's run is stepped through them, as many draws
-// for every seed, rather than the bins' places swept chunk by chunk: a chunk's sweep costs
-// about as much for each seed as stepping some 16 draws (bench/run's coarse head rows). A
-// file of a few lines at a run's ends so costs in proportion to its lines.
-constexpr std::uint32_t direct_draws_per_chunk = 16;
+// The spans' draws, for each chunk of the bins screened, at or below which each seed's run is
+// stepped through them, as many draws for every seed, rather than the bins' places swept chunk
+// by chunk: a chunk's sweep costs about as many instructions as stepping some 40 draws of every
+// seed (callgrind of 150 to 700 coarse lines, docs/performance.md). A file of a few lines at a
+// run's ends so costs in proportion to its lines.
+constexpr std::uint32_t direct_draws_per_chunk = 32;
 
 // The screen's scores, as screen_coarse's sweep makes them, from each seed's own draws from[j] + 1
 // to to[j]: the same counts of the same bins (`taken`).
