@@ -1434,6 +1434,48 @@ struct CoarseScreen {
     int draws = 0;
 };
 
+// The spans' draws, for each chunk of the bins screened, at or below which each seed's run is
+// stepped through them, as many draws for every seed, rather than the bins' places swept chunk
+// by chunk: a chunk's sweep costs about as many instructions as stepping some 40 draws of every
+// seed (callgrind of 150 to 700 coarse lines, docs/performance.md). A file of a few lines at a
+// run's ends so costs in proportion to its lines.
+constexpr std::uint32_t direct_draws_per_chunk = 32;
+
+// The screen's scores, as screen_coarse's sweep makes them, from each seed's own draws from[j] + 1
+// to to[j]: the same counts of the same bins (`taken`).
+void screen_by_stepping(const Bins& b, const std::vector<std::size_t>& taken, std::size_t n_parts,
+                        const std::uint32_t* from, const std::uint32_t* to, CoarseScreen& out) {
+    // Each draw's place among the bins taken, from 1; 0: in none.
+    std::vector<std::uint8_t> slot(rand_max + 1, 0);
+    static_assert(values_weighed < 0xFF);
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        for (int d = b.range[taken[k]].first; d <= b.range[taken[k]].second; ++d)
+            slot[static_cast<std::size_t>(d)] = static_cast<std::uint8_t>(k + 1);
+    // Seeds stepped side by side, lanes at a time, so that their steps overlap.
+    constexpr std::size_t lanes = 4;
+    static_assert(seed_count % lanes == 0);
+    std::int32_t in_bin[lanes][values_weighed + 1];
+    for (std::size_t j = 0; j < n_parts; ++j) {
+        const RandJump jump = rand_jump(from[j]);
+        for (std::size_t i = 0; i < seed_count; i += lanes) {
+            std::uint32_t s[lanes];
+            for (std::size_t q = 0; q < lanes; ++q) {
+                std::fill(std::begin(in_bin[q]), std::end(in_bin[q]), 0);
+                s[q] = jump(cycle_table.seed[i + q]);
+            }
+            for (std::uint32_t k = from[j]; k < to[j]; ++k)
+                for (std::size_t q = 0; q < lanes; ++q)
+                    ++in_bin[q][slot[static_cast<std::size_t>(rand_draw(s[q] = rand_next(s[q])))]];
+            for (std::size_t q = 0; q < lanes; ++q) {
+                std::int32_t score = 0;
+                for (std::size_t k = 0; k < taken.size(); ++k)
+                    score += std::abs(b.count[taken[k]] - in_bin[q][k + 1]);
+                out.score[j][i + q] = score;
+            }
+        }
+    }
+}
+
 // Every seed's counts of the narrowest bins (`order`: the bins, narrowest first) in each of
 // n_parts spans of its run's draws, from[j] + 1 to to[j]: the sum over them of |c - r| for the
 // file's c and the run's r lines of each. At the runs' ends (`part_lines` their lines), as
@@ -1447,23 +1489,33 @@ CoarseScreen screen_coarse(const Bins& b, const std::vector<std::size_t>& order,
     CoarseScreen out;
     out.score.assign(n_parts, std::vector<std::int32_t>(seed_count, 0));
     const auto width = [&](std::size_t n) { return b.range[n].second - b.range[n].first + 1; };
+    std::vector<std::size_t> taken; // as many as the values of counts by draw, at most
+    double bits = 0;                // at the runs' ends, what the bins screened tell, as below
+    int chunks_taken = 0;
+    for (const std::size_t n : order) {
+        if (out.draws + width(n) > coarse_screen_draws || taken.size() == values_weighed ||
+            bits >= part_screen_bits)
+            break;
+        taken.push_back(n);
+        out.draws += width(n);
+        chunks_taken += (width(n) + chunk_draws - 1) / chunk_draws;
+        if (part_lines > 0) {
+            const double l = width(n) * double(part_lines) / rand_max;
+            bits += std::max(0.0, 0.5 * std::log2(2 * std::numbers::pi * l));
+        }
+    }
+    std::uint32_t span_draws = 0;
+    for (std::size_t j = 0; j < n_parts; ++j) span_draws += to[j] - from[j];
+    if (span_draws <= direct_draws_per_chunk * std::uint32_t(chunks_taken)) {
+        screen_by_stepping(b, taken, n_parts, from, to, out);
+        return out;
+    }
     const LowHalves halves = low_halves();
     ChunkPlaces places;
     // A run's lines in the bin: at most 35 a draw (most_of_one_value), so 16 bits hold them.
     static_assert(coarse_screen_draws * most_of_one_value <= 0xFFFF);
     std::vector<std::vector<std::uint16_t>> in_bin(n_parts, std::vector<std::uint16_t>(seed_count));
-    std::size_t screened_bins = 0; // as many as the values of counts by draw, at most
-    double bits = 0;               // at the runs' ends, what the bins screened tell, as below
-    for (const std::size_t n : order) {
-        if (out.draws + width(n) > coarse_screen_draws || screened_bins == values_weighed ||
-            bits >= part_screen_bits)
-            break;
-        ++screened_bins;
-        out.draws += width(n);
-        if (part_lines > 0) {
-            const double l = width(n) * double(part_lines) / rand_max;
-            bits += std::max(0.0, 0.5 * std::log2(2 * std::numbers::pi * l));
-        }
+    for (const std::size_t n : taken) {
         for (std::vector<std::uint16_t>& x : in_bin) std::fill(x.begin(), x.end(), 0);
         const int chunks = (width(n) + chunk_draws - 1) / chunk_draws;
         for (int c = 0, d = b.range[n].first; c < chunks; ++c) {
