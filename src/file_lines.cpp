@@ -530,6 +530,10 @@ struct Builder {
         const char* text = nullptr;
         std::size_t n = 0;
         Told told{};
+        // The line whose guessed field count_fields found last, and that field ({0, 0}: none).
+        const char* line = nullptr;
+        std::size_t line_n = 0;
+        Field at{0, 0};
     };
     Last* last = nullptr;
 
@@ -545,10 +549,13 @@ struct Builder {
     void count_fields(const char* text, std::size_t n) {
         if (guessed > 0 && std::memchr(text, separators[guessed_s], n) != nullptr) {
             bool evidence = false;
+            Field at{0, 0};
             each_field(text, n, separators[guessed_s], [&](std::int32_t k, Field fd) {
-                if (k == guessed) evidence = (told(text + fd.at, fd.n).bits & Told::evidence) != 0;
+                if (k == guessed)
+                    at = fd, evidence = (told(text + fd.at, fd.n).bits & Told::evidence) != 0;
                 return k < guessed;
             });
+            if (last != nullptr) last->line = text, last->line_n = n, last->at = at;
             if (evidence) {
                 ++in_field[guessed_s][guessed], ++guessed_only;
                 return;
@@ -700,7 +707,9 @@ struct Builder {
         }
         const char* value = text;
         std::size_t value_n = long_line ? 0 : n;
-        if (field > 0 && !long_line) {
+        if (field > 0 && !long_line && last != nullptr && last->line == text && last->line_n == n) {
+            value = text + last->at.at, value_n = last->at.n; // found as the whole line was counted
+        } else if (field > 0 && !long_line) {
             value_n = 0;
             each_field(text, n, separator, [&](std::int32_t f, Field fd) {
                 if (f == field) value = text + fd.at, value_n = fd.n;
@@ -776,7 +785,7 @@ struct Guess {
     bool full() const { return whole.full(); }
     Builder::Last last{};
     void line(const char* text, std::size_t n, End e, bool long_line) {
-        if (guessed) last.text = nullptr;
+        if (guessed) last.text = last.line = nullptr;
         whole.line(text, n, e, long_line);
         if (guessed) {
             by_field.line(text, n, e, long_line);
