@@ -423,7 +423,11 @@ struct Builder {
     FormCounts c{};
     std::int64_t in_field[std::size(separators)][max_fields + 1] = {}; // values by field
 
-    bool full() const { return redo >= 0 ? redo == redo_end : t.lines() == max_lines; }
+    std::int64_t count_to = 0; // where set, the lines to count, no row kept
+    bool full() const {
+        if (count_to > 0) return c.lines == count_to;
+        return redo >= 0 ? redo == redo_end : t.lines() == max_lines;
+    }
 
     // Whether the number read, r, is a value that is evidence of a form: one of the run's
     // values, with decimals. A number outside them, or an integer, is other text.
@@ -526,11 +530,37 @@ struct Builder {
         const char* text = nullptr;
         std::size_t n = 0;
         Told told{};
+        // The line whose guessed field count_fields found last, and that field ({0, 0}: none).
+        const char* line = nullptr;
+        std::size_t line_n = 0;
+        Field at{0, 0};
     };
     Last* last = nullptr;
 
-    // Counts the fields of a line that is no value as a whole, for each separator it holds.
+    // After the guess, the field guessed (from 1) and its separator's place in separators, or
+    // 0; and the lines whose count is that field's alone, its value evidence: the other
+    // fields of those lines are not counted, and may each have held evidence in all of them.
+    std::int32_t guessed = 0;
+    std::size_t guessed_s = 0;
+    std::int64_t guessed_only = 0;
+
+    // Counts the fields of a line that is no value as a whole, for each separator it holds;
+    // after the guess, where the guessed field holds evidence, that field alone.
     void count_fields(const char* text, std::size_t n) {
+        if (guessed > 0 && std::memchr(text, separators[guessed_s], n) != nullptr) {
+            bool evidence = false;
+            Field at{0, 0};
+            each_field(text, n, separators[guessed_s], [&](std::int32_t k, Field fd) {
+                if (k == guessed)
+                    at = fd, evidence = (told(text + fd.at, fd.n).bits & Told::evidence) != 0;
+                return k < guessed;
+            });
+            if (last != nullptr) last->line = text, last->line_n = n, last->at = at;
+            if (evidence) {
+                ++in_field[guessed_s][guessed], ++guessed_only;
+                return;
+            }
+        }
         for (std::size_t s = 0; s < std::size(separators); ++s) {
             if (std::memchr(text, separators[s], n) == nullptr) continue;
             each_field(text, n, separators[s], [&](std::int32_t k, Field fd) {
@@ -677,7 +707,9 @@ struct Builder {
         }
         const char* value = text;
         std::size_t value_n = long_line ? 0 : n;
-        if (field > 0 && !long_line) {
+        if (field > 0 && !long_line && last != nullptr && last->line == text && last->line_n == n) {
+            value = text + last->at.at, value_n = last->at.n; // found as the whole line was counted
+        } else if (field > 0 && !long_line) {
             value_n = 0;
             each_field(text, n, separator, [&](std::int32_t f, Field fd) {
                 if (f == field) value = text + fd.at, value_n = fd.n;
@@ -722,6 +754,21 @@ struct Builder {
                 if (in_field[s][k] > best) best = in_field[s][k], out = k, sep = separators[s];
         return best > c.values && 2 * best > c.lines ? out : 0;
     }
+
+    // Whether best_field is the guessed field's verdict on every count, the fields of the lines
+    // of guessed_only taken at the most they can be: that field's count exceeds each other
+    // field's, or equals it where best_field meets that one later.
+    bool guess_holds() const {
+        const std::int64_t g = in_field[guessed_s][guessed];
+        for (std::size_t s = 0; s < std::size(separators); ++s)
+            for (std::int32_t k = 1; k <= max_fields; ++k) {
+                if (s == guessed_s && k == guessed) continue;
+                const bool later = s > guessed_s || (s == guessed_s && k > guessed);
+                const std::int64_t most = in_field[s][k] + guessed_only;
+                if (most > g || (most == g && !later)) return false;
+            }
+        return true;
+    }
 };
 
 // The lines read before the field that holds the values is guessed: enough that the field
@@ -738,7 +785,7 @@ struct Guess {
     bool full() const { return whole.full(); }
     Builder::Last last{};
     void line(const char* text, std::size_t n, End e, bool long_line) {
-        if (guessed) last.text = nullptr;
+        if (guessed) last.text = last.line = nullptr;
         whole.line(text, n, e, long_line);
         if (guessed) {
             by_field.line(text, n, e, long_line);
@@ -762,7 +809,10 @@ struct Guess {
         char sep = 0;
         if (const std::int32_t f = whole.best_field(sep); f > 0)
             guessed = true, whole.keep_rows = false, by_field.field = f, by_field.separator = sep,
-            whole.last = by_field.last = &last;
+            whole.last = by_field.last = &last, whole.guessed = f,
+            whole.guessed_s = static_cast<std::size_t>(
+                std::find(std::begin(separators), std::end(separators), sep) -
+                std::begin(separators));
     }
 };
 
@@ -1131,7 +1181,18 @@ FileLines read_lines(ByteSource& src) {
     // Lines of fields: the values from the field that holds them in most lines; the lines before
     // it was guessed read again by it, or where it was not guessed, all lines.
     char sep = 0;
-    const std::int32_t field = whole.best_field(sep);
+    std::int32_t field = 0;
+    if (guess.guessed && !whole.guess_holds() && src.restart()) {
+        // The lines' fields counted again, each of them: the guess is not the certain best.
+        Builder count{t, told};
+        count.keep_rows = false, count.count_to = whole.c.lines;
+        Splitter again;
+        each_line(src, count, again);
+        count.flush();
+        field = count.best_field(sep);
+    } else {
+        field = whole.best_field(sep);
+    }
     const Builder* b = &whole;
     bool fields = false;
     std::optional<Builder> again;

@@ -361,6 +361,18 @@ python3 "$here/check_json.py" r.txt utf16le.txt=utf16le utf16le-bare.txt=utf16le
   "comma-1000.txt=comma1000:$(python3 "$here/make_forms.py" comma --show 1000 <r.txt)" <out >&2 ||
   fail "--json of forms: its objects, above"
 
+# Two fields of the run's values in the first 1024 lines, from which the field is guessed (the
+# 2nd, the first of the two); past them one of the two is text in every other line. The field
+# that holds values in the most lines of the whole file is named: the 3rd where the 2nd gave
+# way, the 2nd where the 3rd did.
+awk -v FS='\r' 'NR > 1024 && NR % 2 { print NR ",x," $1; next } { print NR "," $1 "," $1 }' \
+  r.txt >guess-lost.txt
+awk -v FS='\r' 'NR > 1024 && NR % 2 { print NR "," $1 ",x"; next } { print NR "," $1 "," $1 }' \
+  r.txt >guess-kept.txt
+expected_out="guess-lost.txt: CHANGED seed 26176: its 3rd field holds the run's values; and lines end in LF, not CR LF
+guess-kept.txt: CHANGED seed 26176: its 2nd field holds the run's values; and lines end in LF, not CR LF"
+run 1 guess-lost.txt guess-kept.txt
+
 # 10.000000 however a tool writes it where values are read as numbers: 10.0 (repr, sorted, so
 # that each line is counted by its value), 10 and 1e1 (trailing zeros dropped) are the run's
 # value, and the run's file is named whole.
