@@ -216,13 +216,14 @@ struct Chance {
     double mean, bound;
 };
 
-Chance chance_of(const DrawCounts& counts) {
+// Bernstein's bound above for a file's counts against draws X Poisson of mean lambda, at g =
+// ln(hypotheses' odds). The tails are clamped at 0, where P(X < j) summed in doubles passes 1.
+Chance bernstein_chance(const DrawCounts& counts, double lambda, double g) {
     constexpr int terms = 64; // P(X >= 64) is below 10^-25 for lambda near 9: min(c, X) <= 64
-    const double lambda = double{N} / (rand_max + 1);
     double sum[terms + 1] = {0}, square[terms + 1] = {0}; // of P(X >= j), of (2j - 1) P(X >= j)
     double p = std::exp(-lambda), below = p;              // P(X = j), P(X < j + 1)
     for (int j = 1; j <= terms; ++j) {
-        const double tail = 1 - below; // P(X >= j)
+        const double tail = std::max(0.0, 1 - below); // P(X >= j)
         sum[j] = sum[j - 1] + tail;
         square[j] = square[j - 1] + (2 * j - 1) * tail;
         p *= lambda / j;
@@ -235,8 +236,13 @@ Chance chance_of(const DrawCounts& counts) {
         variance += square[c] - sum[c] * sum[c];
         b = std::max(b, double(c));
     }
-    const double g = std::log(double{seed_count} * double(counts_share.odds())), third = b * g / 3;
-    return {mean, third + std::sqrt(third * third + 2 * g * variance)};
+    const double third = b * g / 3;
+    return {mean, third + std::sqrt(third * third + 2 * g * std::max(0.0, variance))};
+}
+
+Chance chance_of(const DrawCounts& counts) {
+    return bernstein_chance(counts, double{N} / (rand_max + 1),
+                            std::log(double{seed_count} * double(counts_share.odds())));
 }
 
 // The N draws of `seed`'s run counted by value into `run` (rand_max + 1 counts), its four
@@ -756,27 +762,8 @@ namespace {
 // the file's c lines of it. Bernstein's bound as for whole runs (chance_of), with g =
 // ln(2 2^31 odds), at one in span_share.odds() for the best of the windows.
 Chance span_chance(const DrawCounts& counts, std::int32_t lines) {
-    constexpr int terms = 64;
-    const double lambda = double(lines) / rand_max;
-    double sum[terms + 1] = {0}, square[terms + 1] = {0};
-    double p = std::exp(-lambda), below = p;
-    for (int j = 1; j <= terms; ++j) {
-        const double tail = std::max(0.0, 1 - below);
-        sum[j] = sum[j - 1] + tail;
-        square[j] = square[j - 1] + (2 * j - 1) * tail;
-        p *= lambda / j;
-        below += p;
-    }
-    double mean = 0, variance = 0, b = 0;
-    for (std::size_t k = 1; k <= rand_max; ++k) {
-        const int c = std::min(counts[k], terms);
-        mean += sum[c];
-        variance += square[c] - sum[c] * sum[c];
-        b = std::max(b, double(c));
-    }
-    const double g = std::log(2 * double(cycle_length) * double(span_share.odds())),
-                 third = b * g / 3;
-    return {mean, third + std::sqrt(third * third + 2 * g * std::max(0.0, variance))};
+    return bernstein_chance(counts, double(lines) / rand_max,
+                            std::log(2 * double(cycle_length) * double(span_share.odds())));
 }
 
 // The file's lines a span of the cycle can be looked for in at most: past them, each value is
